@@ -1,0 +1,107 @@
+#include "zConfiguracoes.h"
+
+#include "zCaminhos.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace zConfiguracoes {
+namespace {
+
+// Os padrões vivem só aqui.
+const char *const PadraoSenha = "quietbird";
+const char *const PadraoCifra = "370E52194408";
+const char *const PadraoGrupos = "MALVERO;MALVERODEV;MALVEROSUP;MALVEROTESTE";
+
+QMutex trava;
+bool carregado = false;
+QHash<QString, QString> doArquivo;
+
+void carregar()
+{
+    if (carregado)
+        return;
+    carregado = true;
+    doArquivo.clear();
+    QFile f(CaminhoArquivo());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    for (const QByteArray &bruta : linhas) {
+        const QString linha = QString::fromUtf8(bruta).trimmed();
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char('#')) || linha.startsWith(QLatin1Char(';'))
+            || linha.startsWith(QLatin1Char('[')))
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual <= 0)
+            continue;
+        doArquivo.insert(linha.left(igual).trimmed().toLower(), linha.mid(igual + 1).trimmed());
+    }
+}
+
+QString ler(const char *chave, const char *ambiente, const char *padrao)
+{
+    if (ambiente && qEnvironmentVariableIsSet(ambiente))
+        return qEnvironmentVariable(ambiente);
+    QMutexLocker l(&trava);
+    carregar();
+    const auto it = doArquivo.constFind(QString::fromLatin1(chave).toLower());
+    if (it != doArquivo.constEnd())
+        return it.value();
+    return padrao ? QString::fromLatin1(padrao) : QString();
+}
+
+} // namespace
+
+QString CaminhoArquivo()
+{
+    if (!qEnvironmentVariableIsEmpty(AmbienteArquivo))
+        return qEnvironmentVariable(AmbienteArquivo);
+    return zCaminhos::DirPrograma() + QLatin1String(NomeArquivo);
+}
+
+QString SenhaAdministradorPadrao()
+{
+    return ler(ChaveSenhaPadrao, AmbienteSenhaPadrao, PadraoSenha);
+}
+
+QByteArray ChaveCifraCampos()
+{
+    QByteArray bytes = QByteArray::fromHex(ler(ChaveCifra, AmbienteCifra, PadraoCifra).toLatin1());
+    if (bytes.isEmpty())
+        bytes = QByteArray::fromHex(PadraoCifra);
+    return bytes;
+}
+
+QStringList GruposTrabalhoInternos()
+{
+    QStringList grupos;
+    for (const QString &g : ler(ChaveGruposInternos, AmbienteGruposInternos, PadraoGrupos).split(QLatin1Char(';')))
+        if (!g.trimmed().isEmpty())
+            grupos << g.trimmed();
+    return grupos;
+}
+
+QString Valor(const QString &_AChave)
+{
+    const QString k = _AChave.toLower();
+    if (k == QString::fromLatin1(ChaveSenhaPadrao).toLower())
+        return SenhaAdministradorPadrao();
+    if (k == QString::fromLatin1(ChaveCifra).toLower())
+        return QString::fromLatin1(ChaveCifraCampos().toHex().toUpper());
+    if (k == QString::fromLatin1(ChaveGruposInternos).toLower())
+        return GruposTrabalhoInternos().join(QLatin1Char(';'));
+    QMutexLocker l(&trava);
+    carregar();
+    return doArquivo.value(k);
+}
+
+void Recarregar()
+{
+    QMutexLocker l(&trava);
+    carregado = false;
+}
+
+} // namespace zConfiguracoes

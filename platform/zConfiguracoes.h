@@ -1,0 +1,39 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Configurações da instalação que não podem ficar fixas no código.
+// Ordem: variável de ambiente, depois o arquivo "zmalvero.conf" da pasta do programa,
+// depois o padrão. O arquivo tem linhas "Chave=valor"; "#" e ";" começam comentários.
+namespace zConfiguracoes {
+
+// Nomes das chaves no arquivo e das variáveis de ambiente.
+inline constexpr const char *ChaveSenhaPadrao = "SenhaAdministradorPadrao";
+inline constexpr const char *AmbienteSenhaPadrao = "ZMALVERO_SENHA_PADRAO";
+inline constexpr const char *ChaveCifra = "ChaveCifra";           // hexadecimal
+inline constexpr const char *AmbienteCifra = "ZMALVERO_CHAVE_CIFRA";
+inline constexpr const char *ChaveGruposInternos = "GruposTrabalhoInternos"; // separados por ";"
+inline constexpr const char *AmbienteGruposInternos = "ZMALVERO_GRUPOS_INTERNOS";
+inline constexpr const char *NomeArquivo = "zmalvero.conf";
+inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
+
+// Arquivo de configurações em uso.
+QString CaminhoArquivo();
+
+// Senha padrão do administrador (SYSDBA) dos bancos Firebird.
+QString SenhaAdministradorPadrao();
+
+// Chave da cifra de campos (bytes).
+QByteArray ChaveCifraCampos();
+
+// Grupos de trabalho das redes internas do fabricante (IgnorarBackup).
+QStringList GruposTrabalhoInternos();
+
+// Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
+QString Valor(const QString &_AChave);
+
+// Esquece o que foi lido do arquivo (testes trocam o arquivo ou o ambiente).
+void Recarregar();
+
+} // namespace zConfiguracoes

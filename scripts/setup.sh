@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Instala os pacotes Debian do projeto e dos testes (idempotente) e compila.
+# Uso: scripts/setup.sh [pasta-de-build]   (ZM_SANITIZERS=ON|OFF, padrão OFF)
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$raiz/build}"
+
+pacotes=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-ibase libgl-dev
+  firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
+  libzip-dev libcurl4-openssl-dev libssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  7zip p7zip-full zip unzip
+  xvfb xauth imagemagick fonts-dejavu-core
+  vsftpd python3-aiosmtpd python3-dbusmock dbus
+  systemd xdg-utils desktop-file-utils
+)
+
+faltam=()
+for p in "${pacotes[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    faltam+=("$p")
+  fi
+done
+
+if ((${#faltam[@]})); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Faltam pacotes. Rode como root (ou com sudo):" >&2
+    echo "  apt-get update && apt-get install -y --no-install-recommends ${faltam[*]}" >&2
+    exit 1
+  fi
+  echo "Instalando: ${faltam[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update
+  apt-get install -y --no-install-recommends "${faltam[@]}"
+fi
+
+cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZM_SANITIZERS="${ZM_SANITIZERS:-OFF}" >/dev/null
+cmake --build "$build"

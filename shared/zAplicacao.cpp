@@ -1,0 +1,33 @@
+#include "zAplicacao.h"
+
+#include "zDialogos.h"
+#include "zExcecao.h"
+
+TzAplicacao::TzAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TzAplicacao::notify(QObject *_AReceptor, QEvent *_AEvento)
+{
+    try {
+        return QApplication::notify(_AReceptor, _AEvento);
+    } catch (const std::exception &e) {
+        MostrarExcecao(e);
+    } catch (...) {
+        zDialogos::MostrarErro(QStringLiteral("Erro desconhecido"));
+    }
+    return false;
+}
+
+void TzAplicacao::MostrarExcecao(const std::exception &_AErro)
+{
+    zDialogos::MostrarErro(MensagemDaExcecao(_AErro));
+}
+
+bool PrepararPlataformaGrafica()
+{
+    const bool semTela = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen");
+    if (semTela)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return semTela;
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <QApplication>
+
+// Aplicação dos três programas: uma exceção que sai de um tratador de evento vira uma caixa
+// de erro com o título da aplicação, e a janela continua utilizável.
+class TzAplicacao : public QApplication
+{
+public:
+    TzAplicacao(int &argc, char **argv);
+    bool notify(QObject *_AReceptor, QEvent *_AEvento) override;
+
+    // Mostra o erro de uma exceção pela costura de diálogos.
+    static void MostrarExcecao(const std::exception &_AErro);
+};
+
+// Antes de criar a aplicação: sem tela usa a plataforma "offscreen". Devolve true quando não
+// há tela (nem DISPLAY nem WAYLAND_DISPLAY, e nenhuma plataforma escolhida pelo usuário).
+bool PrepararPlataformaGrafica();
