@@ -17,8 +17,9 @@ parar() {
   for s in "${servicos[@]}"; do "$raiz/scripts/$s" stop || true; done
 }
 trap parar EXIT
+# Só para o que este script iniciou: um servidor já no ar (de outra sessão) continua.
 for s in firebird-teste.sh; do
-  if [[ -x "$raiz/scripts/$s" ]]; then
+  if [[ -x "$raiz/scripts/$s" ]] && ! "$raiz/scripts/$s" status >/dev/null 2>&1; then
     "$raiz/scripts/$s" start
     servicos+=("$s")
   fi

@@ -1,0 +1,19 @@
+#pragma once
+#include "zUtilMini.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+// Máscaras com "*", "?" e ">" inicial de negação, e a busca recursiva de arquivos.
+
+bool XLike(const QString &_ANome, const QString &_AMascara, bool _ADiferenciarCaixa);
+bool XLikeLista(const QString &_ANome, const QString &_AMascaras, QChar _ASeparador, bool _ADiferenciarCaixa);
+
+enum TzOpcaoListar : int { olRecursivo = 1 };
+
+// Arquivos vão para _AArquivos com o tamanho em bytes (ou, com _APegarData, a data-hora
+// compactada do DOS) como número anexo; pastas vão para _APastas. Listas e contadores podem ser nulos.
+void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
+                    TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes,
+                    int *_AContPastas = nullptr, int *_AContArquivos = nullptr, bool _APegarData = false);
