@@ -1,0 +1,29 @@
+#pragma once
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Executor de programas de console: saída e erro num só pipe, entregues linha a linha.
+
+// Chamado a cada linha; pôr _AParar = true encerra o filho (resultado 1223).
+using TzCallbackLinha = std::function<void(const QString &_ALinha, bool &_AParar)>;
+
+struct TzOpcoesProcesso
+{
+    // Variáveis a acrescentar só ao ambiente do filho (ex.: ISC_PASSWORD): segredos fora da linha de comando.
+    QHash<QString, QString> ambiente;
+    // Quando presente, escrito na entrada padrão do filho, que é fechada em seguida
+    // (ex.: a senha do 7-Zip). Ausente: o filho herda a entrada padrão de quem chama.
+    std::optional<QByteArray> entrada;
+};
+
+inline constexpr int ErroCancelado = 1223;
+
+// Linha de comando _AComando + " " + _AParametros, dividida em argumentos nos brancos (trecho
+// entre aspas é um argumento, sem as aspas). O programa sem pasta é procurado na pasta do
+// programa, na pasta atual e no PATH. Resultado: código de saída; -2 quando não inicia; -1
+// quando o código não pode ser lido; 1223 quando parado pelo callback.
+int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
+                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes = {});

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// Versões de arquivos e as cópias de ferramentas por versão (gbak_3.0.11.33637 ...).
+
+// "a.b.c.d" da primeira marca de compilação do Firebird nos bytes do arquivo; vazio sem ela.
+// O nome "libfbclient.so.2" sem pasta: a da pasta do programa, senão a que o carregador acharia.
+QString VersaoArquivo(const QString &_AArquivo);
+QString VersaoArquivoMsg(const QString &_AArquivo);
+QString ArquivoVersaoAproximada(const QString &_AVersao, const QString &_AArquivoBase);
+// Mensagem final: true = a do zMalveroBackup (longa, silenciosa para firebird.msg);
+// false = a do DbMender (curta, para todo arquivo).
+void RenomearArqVerAproximada(const QString &_AAlvo, const QString &_AOrigem, bool _AMensagemLonga = true);
