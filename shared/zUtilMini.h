@@ -1,4 +1,5 @@
 #pragma once
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,12 @@ struct TCronometro
     int64_t Microssegundos = 0;
 };
 
+// Contador de alta resolução: nanossegundos do relógio monotônico; frequência fixa de 1e9.
+int64_t ContadorAtual();
+int64_t FrequenciaContador();
+// (Fim - Inicio) em microssegundos, arredondado ao mais próximo.
+int64_t MicrossegundosEntre(int64_t _AInicio, int64_t _AFim);
+
 void IniciarCronometro(TCronometro &_ACronometro);
 void PararCronometro(TCronometro &_ACronometro);
 QString FormatarMicrossegundos(int64_t _AMicrossegundos);
@@ -40,3 +47,28 @@ QString PegarPrimeiroToken(const QString &_ATexto, const QString &_ASeparador);
 void MostrarMensagem(const QString &_ATexto);
 
 QString EnvolverTexto(const QString &_APrefixo, const QString &_AValor, const QString &_ASufixo);
+
+// Lê um arquivo de bytes de um só byte por caractere (Windows-1252) como texto UTF-16.
+class TzFileStreamNotUnicodeMini
+{
+public:
+    // Abre para leitura; EzErro quando o arquivo não abre.
+    explicit TzFileStreamNotUnicodeMini(const QString &_AArquivo,
+                                        QIODevice::OpenMode _AModo = QIODevice::ReadOnly);
+    virtual ~TzFileStreamNotUnicodeMini() = default;
+    TzFileStreamNotUnicodeMini(const TzFileStreamNotUnicodeMini &) = delete;
+    TzFileStreamNotUnicodeMini &operator=(const TzFileStreamNotUnicodeMini &) = delete;
+
+    // Lê até _AContador bytes e grava um caractere por byte em _ABuffer (que comporta
+    // _AContador caracteres). Devolve os bytes lidos; 0 no fim ou em erro.
+    virtual int64_t Read(char16_t *_ABuffer, int64_t _AContador);
+    // Grava os bytes como estão.
+    virtual int64_t Write(const void *_ABuffer, int64_t _AContador);
+
+    bool Seek(int64_t _APosicao);
+    int64_t Posicao() const;
+    int64_t Tamanho() const;
+
+private:
+    QFile FArquivo;
+};
