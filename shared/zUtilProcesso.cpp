@@ -1,0 +1,51 @@
+#include "zUtilProcesso.h"
+
+#include "zCortadorLinhas.h"
+#include "zProcessos.h"
+
+#include <cerrno>
+
+int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
+                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes)
+{
+    const QStringList args = zProcessos::DividirLinhaComando(_AComando + QLatin1Char(' ') + _AParametros);
+    if (args.isEmpty())
+        return -2;
+    const QString programa = zProcessos::LocalizarPrograma(args.first());
+    if (programa.isEmpty()) {
+        errno = ENOENT;
+        return -2;
+    }
+
+    // O destrutor encerra e espera o filho também quando o callback lança uma exceção.
+    TzProcessoFilho filho;
+    switch (filho.Iniciar(programa, args, _AOpcoes.ambiente, _AOpcoes.entrada)) {
+    case TzProcessoFilho::Inicio::Ok: break;
+    case TzProcessoFilho::Inicio::FalhaPipe: return filho.Erro();
+    case TzProcessoFilho::Inicio::FalhaInicio: errno = filho.Erro(); return -2;
+    }
+
+    TzCortadorLinhas cortador;
+    bool parar = false;
+    // Linhas de um pedaço já lido são todas entregues; a parada vale antes da próxima leitura.
+    char buffer[255];
+    while (!parar) {
+        const qint64 n = filho.Ler(buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        if (!_ACallback)
+            continue;
+        cortador.Acrescentar(buffer, n);
+        while (const auto linha = cortador.ProximaLinha())
+            _ACallback(*linha, parar);
+    }
+    if (parar)
+        filho.Encerrar();
+    int resultado = filho.Esperar();
+    if (parar)
+        resultado = ErroCancelado;
+    if (_ACallback)
+        if (const auto resto = cortador.Restante())
+            _ACallback(*resto, parar);
+    return resultado;
+}
