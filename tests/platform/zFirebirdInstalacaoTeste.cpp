@@ -1,0 +1,91 @@
+#include "zFirebirdInstalacao.h"
+#include "zTesteUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zFirebirdInstalacao;
+
+namespace {
+
+// Uma raiz falsa com /opt/firebird e /usr/lib/<multiarch>/firebird/<versões>.
+class InstanciaFirebird : public ::testing::Test
+{
+protected:
+    QTemporaryDir raiz;
+    TzLocaisFirebird locais()
+    {
+        TzLocaisFirebird l;
+        l.DirOpt = raiz.filePath(QStringLiteral("opt/firebird"));
+        l.DirLib = raiz.filePath(QStringLiteral("usr/lib"));
+        l.Multiarch = QStringLiteral("x86_64-linux-gnu");
+        return l;
+    }
+    void pasta(const QString &_ARel) { ASSERT_TRUE(QDir().mkpath(raiz.filePath(_ARel))); }
+    QString lib(const QString &_ARel) { return raiz.filePath(QStringLiteral("usr/lib/") + _ARel); }
+};
+
+TEST_F(InstanciaFirebird, VariavelFirebirdVenceTudoEGanhaBarra)
+{
+    zTesteUtil::Gravar(raiz.filePath(QStringLiteral("opt/firebird/firebird.conf")), "");
+    TzLocaisFirebird l = locais();
+    l.Variavel = QStringLiteral("/srv/fb5");
+    EXPECT_EQ(DiretorioInstanciaFirebird(l), QStringLiteral("/srv/fb5/"));
+    l.Variavel = QStringLiteral("/srv/fb5/");
+    EXPECT_EQ(DiretorioInstanciaFirebird(l), QStringLiteral("/srv/fb5/"));
+}
+
+TEST_F(InstanciaFirebird, OptSoComFirebirdConf)
+{
+    pasta(QStringLiteral("opt/firebird"));
+    pasta(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/3.0"));
+    EXPECT_EQ(DiretorioInstanciaFirebird(locais()), lib(QStringLiteral("x86_64-linux-gnu/firebird/3.0/")));
+
+    zTesteUtil::Gravar(raiz.filePath(QStringLiteral("opt/firebird/firebird.conf")), "");
+    EXPECT_EQ(DiretorioInstanciaFirebird(locais()), raiz.filePath(QStringLiteral("opt/firebird/")));
+}
+
+TEST_F(InstanciaFirebird, DebianEscolheAMaiorVersaoNumerica)
+{
+    for (const char *v : {"3.0", "4.0", "10.0", "lixo", "5.0.bak"})
+        pasta(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/") + QLatin1String(v));
+    // Outra arquitetura não conta quando a da máquina é conhecida.
+    pasta(QStringLiteral("usr/lib/i386-linux-gnu/firebird/11.0"));
+    EXPECT_EQ(DiretorioInstanciaFirebird(locais()), lib(QStringLiteral("x86_64-linux-gnu/firebird/10.0/")));
+
+    TzLocaisFirebird qualquer = locais();
+    qualquer.Multiarch.clear();
+    EXPECT_EQ(DiretorioInstanciaFirebird(qualquer), lib(QStringLiteral("i386-linux-gnu/firebird/11.0/")));
+}
+
+TEST_F(InstanciaFirebird, VazioQuandoNaoHaInstancia)
+{
+    pasta(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/lixo"));
+    EXPECT_EQ(DiretorioInstanciaFirebird(locais()), QString());
+}
+
+TEST(InstanciaFirebirdDaMaquina, PadraoLeAVariavelEAchaAInstalacaoDoDebian)
+{
+    const QByteArray antes = qgetenv("FIREBIRD");
+    qputenv("FIREBIRD", "/srv/firebird");
+    EXPECT_EQ(DiretorioInstanciaFirebird(), QStringLiteral("/srv/firebird/"));
+    qunsetenv("FIREBIRD");
+    const QString dir = DiretorioInstanciaFirebird();
+    if (!antes.isEmpty())
+        qputenv("FIREBIRD", antes);
+    ASSERT_FALSE(dir.isEmpty());
+    EXPECT_TRUE(dir.endsWith(QLatin1Char('/')));
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("firebird.msg")).isFile()) << dir.toStdString();
+}
+
+TEST(ClienteFirebird, OCarregadorAchaABibliotecaInstalada)
+{
+    const QString c = CaminhoClienteFirebird();
+    ASSERT_FALSE(c.isEmpty());
+    EXPECT_TRUE(QFileInfo(c).isFile()) << c.toStdString();
+    EXPECT_TRUE(QFileInfo(c).fileName().startsWith(QStringLiteral("libfbclient.so"))) << c.toStdString();
+}
+
+} // namespace
