@@ -1,0 +1,212 @@
+#include "zIniArquivo.h"
+
+#include "zExcecao.h"
+#include "zUtilTexto.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String FimLinha("\r\n");
+
+bool Igual(const QString &_AA, const QString &_AB)
+{
+    return QString::compare(_AA, _AB, Qt::CaseInsensitive) == 0;
+}
+
+bool TemQuebra(const QString &_ATexto)
+{
+    return _ATexto.contains(QLatin1Char('\r')) || _ATexto.contains(QLatin1Char('\n'));
+}
+
+QString ErroGravacao(const QString &_AArquivo, const QString &_AErro)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_AArquivo, _AErro);
+}
+
+// Arquivo existente em que não podemos gravar. Sem nenhum bit de escrita conta como
+// somente leitura também para o root, como o atributo do Windows vale para o administrador.
+bool SomenteLeituraParaNos(const QString &_AArquivo, QString *_AErro)
+{
+    const QByteArray nome = QFile::encodeName(_AArquivo);
+    struct stat st{};
+    if (::stat(nome.constData(), &st) != 0)
+        return false;
+    int erro = 0;
+    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        erro = EACCES;
+    else if (::access(nome.constData(), W_OK) != 0)
+        erro = errno;
+    if (erro == 0)
+        return false;
+    *_AErro = QString::fromLocal8Bit(std::strerror(erro));
+    return true;
+}
+
+} // namespace
+
+TzIniArquivo::TzIniArquivo(const QString &_AArquivo)
+    : FArquivo(_AArquivo)
+{
+    QFile f(_AArquivo);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
+    CarregarBytes(f.readAll());
+}
+
+void TzIniArquivo::CarregarBytes(const QByteArray &_ABytes)
+{
+    FSecoes.clear();
+    const QString texto = zCodificacao::DecodificarComBom(_ABytes, &FBom);
+    Secao *atual = nullptr;
+    for (const QString &bruta : LinhasDoTexto(texto)) {
+        const QString linha = AparaBrancos(bruta);
+        if (linha.isEmpty() || linha.startsWith(QLatin1Char(';')))
+            continue;
+        if (linha.size() >= 2 && linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
+            const QString nome = AparaBrancos(linha.mid(1, linha.size() - 2));
+            atual = acharSecao(nome);
+            if (!atual) {
+                FSecoes.append(Secao{nome, {}});
+                atual = &FSecoes.last();
+            }
+            continue;
+        }
+        if (!atual)
+            continue;
+        const qsizetype igual = linha.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            atual->entradas.append(Entrada{linha, {}, true});
+        else
+            atual->entradas.append(Entrada{AparaBrancosDireita(linha.left(igual)), AparaBrancosEsquerda(linha.mid(igual + 1)), false});
+    }
+}
+
+TzIniArquivo::Secao *TzIniArquivo::acharSecao(const QString &_ANome)
+{
+    for (Secao &s : FSecoes)
+        if (Igual(s.nome, _ANome))
+            return &s;
+    return nullptr;
+}
+
+const TzIniArquivo::Secao *TzIniArquivo::acharSecao(const QString &_ANome) const
+{
+    for (const Secao &s : FSecoes)
+        if (Igual(s.nome, _ANome))
+            return &s;
+    return nullptr;
+}
+
+QStringList TzIniArquivo::Secoes() const
+{
+    QStringList r;
+    for (const Secao &s : FSecoes)
+        r << s.nome;
+    return r;
+}
+
+QStringList TzIniArquivo::Chaves(const QString &_ASecao) const
+{
+    QStringList r;
+    if (const Secao *s = acharSecao(_ASecao))
+        for (const Entrada &e : s->entradas)
+            r << e.chave;
+    return r;
+}
+
+bool TzIniArquivo::ExisteSecao(const QString &_ASecao) const
+{
+    return acharSecao(_ASecao) != nullptr;
+}
+
+bool TzIniArquivo::ExisteChave(const QString &_ASecao, const QString &_AChave) const
+{
+    if (const Secao *s = acharSecao(_ASecao))
+        for (const Entrada &e : s->entradas)
+            if (Igual(e.chave, _AChave))
+                return true;
+    return false;
+}
+
+QString TzIniArquivo::Ler(const QString &_ASecao, const QString &_AChave, const QString &_APadrao) const
+{
+    if (const Secao *s = acharSecao(_ASecao))
+        for (const Entrada &e : s->entradas)
+            if (Igual(e.chave, _AChave))
+                return e.valor;
+    return _APadrao;
+}
+
+void TzIniArquivo::Gravar(const QString &_ASecao, const QString &_AChave, const QString &_AValor)
+{
+    // O valor não vai na mensagem: pode ser uma senha.
+    if (TemQuebra(_ASecao) || TemQuebra(_AChave) || TemQuebra(_AValor))
+        throw EzErro(QStringLiteral("Quebra de linha não pode ser gravada no arquivo INI (seção \"%1\", chave \"%2\").")
+                         .arg(_ASecao.simplified(), _AChave.simplified()));
+    Secao *s = acharSecao(_ASecao);
+    if (!s) {
+        FSecoes.append(Secao{_ASecao, {}});
+        s = &FSecoes.last();
+    }
+    for (Entrada &e : s->entradas)
+        if (Igual(e.chave, _AChave)) {
+            e.valor = _AValor;
+            e.semIgual = false;
+            return;
+        }
+    s->entradas.append(Entrada{_AChave, _AValor, false});
+}
+
+void TzIniArquivo::ApagarChave(const QString &_ASecao, const QString &_AChave)
+{
+    if (Secao *s = acharSecao(_ASecao))
+        s->entradas.removeIf([&](const Entrada &e) { return Igual(e.chave, _AChave); });
+}
+
+void TzIniArquivo::ApagarSecao(const QString &_ASecao)
+{
+    FSecoes.removeIf([&](const Secao &s) { return Igual(s.nome, _ASecao); });
+}
+
+QString TzIniArquivo::Texto() const
+{
+    QString t;
+    for (const Secao &s : FSecoes) {
+        t += QLatin1Char('[') + s.nome + QLatin1Char(']') + FimLinha;
+        for (const Entrada &e : s.entradas)
+            t += (e.semIgual ? e.chave : e.chave + QLatin1Char('=') + e.valor) + FimLinha;
+        t += FimLinha;
+    }
+    return t;
+}
+
+QByteArray TzIniArquivo::Bytes() const
+{
+    return zCodificacao::CodificarComBom(Texto(), FBom);
+}
+
+void TzIniArquivo::Salvar() const
+{
+    if (FArquivo.isEmpty())
+        throw EzErro(QStringLiteral("Arquivo INI sem nome."));
+    QString erro;
+    // O QSaveFile trocaria o arquivo somente leitura pelo novo: verificar antes.
+    if (SomenteLeituraParaNos(FArquivo, &erro))
+        throw EzErro(ErroGravacao(FArquivo, erro));
+    QSaveFile f(FArquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EzErro(ErroGravacao(FArquivo, f.errorString()));
+    const QByteArray bytes = Bytes();
+    if (f.write(bytes) != bytes.size() || !f.commit())
+        throw EzErro(ErroGravacao(FArquivo, f.errorString()));
+}
