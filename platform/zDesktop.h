@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// Integração com a área de trabalho do freedesktop: associação de tipo de arquivo e abertura
+// de páginas no navegador. Falhas saem como std::runtime_error com a mensagem em português.
+namespace zDesktop {
+
+struct TzRegistroTipo
+{
+    QString Icone;               // caminho ou nome de ícone; pode ser vazio
+    QString NomeTipo;            // "zBackup"
+    QString Programa;            // caminho do programa que abre os arquivos
+    QString Extensao;            // sem ponto: "zbk"
+    QString ParametrosImpressao; // vazio: sem ação de impressão
+};
+
+// Nomes derivados do tipo: "application/x-zbackup" e "zmalvero-zbackup" (base do .xml e do .desktop).
+QString TipoMime(const QString &_ANomeTipo);
+QString NomeArquivos(const QString &_ANomeTipo);
+
+// Um argumento da linha Exec de um .desktop, entre aspas quando preciso, com "%" dobrado e o
+// escape de valores de texto aplicado por cima.
+QString ArgumentoExec(const QString &_AArgumento);
+
+// Conteúdo dos arquivos gerados.
+QString TextoPacoteMime(const TzRegistroTipo &_ARegistro);
+QString TextoArquivoDesktop(const TzRegistroTipo &_ARegistro);
+
+// mimeapps.list com "tipo=desktop;" em [Default Applications]; o resto fica como estava.
+QString DefinirPadraoMimeApps(const QString &_ATexto, const QString &_ATipoMime, const QString &_ADesktop);
+// Tira o tipo de [Default Applications] (escolhas de outras áreas de trabalho que passariam na frente).
+QString RemoverPadraoMimeApps(const QString &_ATexto, const QString &_ATipoMime);
+
+// $XDG_DATA_HOME e $XDG_CONFIG_HOME (absolutos), senão ~/.local/share e ~/.config; sem "/" no fim.
+QString PastaDadosUsuario();
+QString PastaConfigUsuario();
+
+// Grava o tipo MIME, o .desktop e o padrão do usuário e roda update-mime-database e
+// update-desktop-database quando existem.
+void RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro);
+
+// Quem abre URLs; vazio volta ao QDesktopServices::openUrl.
+using TzAbridorUrl = std::function<bool(const QUrl &)>;
+void DefinirAbridorUrl(TzAbridorUrl _AAbridor);
+bool AbrirUrl(const QUrl &_AUrl);
+
+// "zBackup.htm" -> "zBackup.html": some a extensão (todas as ocorrências), "." vira "_", + ".html".
+QString NomeTopicoAjuda(const QString &_ATopico);
+// Abre _APastaAjuda + tópico; sem a pasta: "Arquivo de ajuda não encontrado!".
+void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico);
+
+} // namespace zDesktop
