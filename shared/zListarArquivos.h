@@ -2,13 +2,19 @@
 #include "zUtilMini.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 // Máscaras com "*", "?" e ">" inicial de negação, e a busca recursiva de arquivos.
 
 bool XLike(const QString &_ANome, const QString &_AMascara, bool _ADiferenciarCaixa);
 bool XLikeLista(const QString &_ANome, const QString &_AMascaras, QChar _ASeparador, bool _ADiferenciarCaixa);
+
+// Data-hora local na forma compactada do DOS: data nos 16 bits altos, hora (segundos / 2)
+// nos baixos. Fora de 1980..2107 vale o extremo mais próximo.
+int64_t DataHoraDos(const QDateTime &_AData);
 
 enum TzOpcaoListar : int { olRecursivo = 1 };
 
