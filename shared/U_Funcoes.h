@@ -1,10 +1,31 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class QWidget;
 
 // Guarda e lê os controles nomeados de um contêiner numa seção (o objectName do contêiner)
 // de um arquivo INI. Não entra em quadros filhos: um widget com a propriedade dinâmica
-// "zQuadro" = true tem a sua própria seção. Arquivo vazio: caminho do programa + ".ini".
+// "zQuadro" = true tem a sua própria seção. Nem em janelas filhas, nem trata as peças
+// internas do Qt (nomes "qt_..."). Arquivo vazio: caminho do programa + ".ini".
+// Por tipo, nesta ordem: QComboBox com itens (N.Items, N.ItemIndex, N); QLineEdit com eco
+// de senha (cifrado); QLineEdit, QPlainTextEdit e QTextEdit não somente leitura (o texto de
+// um memo são as linhas unidas por CR LF); QListWidget; QCheckBox; QTabWidget e
+// QStackedWidget (página atual); TzRadioGroup (item escolhido).
+// A leitura usa os setters comuns: disparam os mesmos sinais da edição do usuário
+// (textChanged, toggled, currentIndexChanged, ItemIndexMudou...).
+// Um arquivo que existe e não pode ser lido, ou não pode ser gravado: EzErro.
 void GravarComponentes(QWidget *_AContainer, const QString &_AArquivo);
 void LerComponentes(QWidget *_AContainer, const QString &_AArquivo);
+
+// Quebras CR LF <-> "{#13#10}"; CR ou LF sozinhos ficam como estão.
+QString CodificarQuebras(const QString &_ATexto);
+QString DecodificarQuebras(const QString &_ATexto);
+
+// Inteiro como no arquivo: decimal com sinal, ou hexadecimal com "0x"/"0X" (até 32 bits,
+// 0xFFFFFFFF = -1). Qualquer outra coisa: nullopt.
+std::optional<int> LerInteiro(const QString &_ATexto);
+
+// Arquivo de fato para um nome dado (vazio: caminho do programa + ".ini").
+QString ArquivoComponentes(const QString &_AArquivo);
