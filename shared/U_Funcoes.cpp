@@ -37,7 +37,7 @@ QString ParaMemo(const QString &_ATexto)
     return QuebrasCrLf(_ATexto).replace(CrLf, QLatin1String("\n"));
 }
 
-bool SomenteLeitura(QWidget *_AW)
+bool TextoSomenteLeitura(QWidget *_AW)
 {
     if (auto *e = qobject_cast<QLineEdit *>(_AW))
         return e->isReadOnly();
@@ -143,7 +143,7 @@ QList<QWidget *> Componentes(QWidget *_AContainer)
 bool EhTexto(QWidget *_AW)
 {
     return (qobject_cast<QLineEdit *>(_AW) || qobject_cast<QPlainTextEdit *>(_AW) || qobject_cast<QTextEdit *>(_AW))
-           && !SomenteLeitura(_AW);
+           && !TextoSomenteLeitura(_AW);
 }
 
 int PaginaAtual(QWidget *_AW)

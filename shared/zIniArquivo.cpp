@@ -1,16 +1,14 @@
 #include "zIniArquivo.h"
 
 #include "zExcecao.h"
+#include "zUtilArquivos.h"
 #include "zUtilTexto.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,23 +29,14 @@ QString ErroGravacao(const QString &_AArquivo, const QString &_AErro)
     return QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_AArquivo, _AErro);
 }
 
-// Arquivo existente em que não podemos gravar. Sem nenhum bit de escrita conta como
-// somente leitura também para o root, como o atributo do Windows vale para o administrador.
-bool SomenteLeituraParaNos(const QString &_AArquivo, QString *_AErro)
+// O erro do sistema para um arquivo em que não podemos gravar; sem nenhum bit de escrita o
+// root abriria, e o erro é o de acesso negado.
+QString ErroSomenteLeitura(const QString &_AArquivo)
 {
-    const QByteArray nome = QFile::encodeName(_AArquivo);
-    struct stat st{};
-    if (::stat(nome.constData(), &st) != 0)
-        return false;
-    int erro = 0;
-    if (S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        erro = EACCES;
-    else if (::access(nome.constData(), W_OK) != 0)
-        erro = errno;
-    if (erro == 0)
-        return false;
-    *_AErro = QString::fromLocal8Bit(std::strerror(erro));
-    return true;
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return f.errorString();
+    return QString::fromLocal8Bit(std::strerror(EACCES));
 }
 
 } // namespace
@@ -199,10 +188,9 @@ void TzIniArquivo::Salvar() const
 {
     if (FArquivo.isEmpty())
         throw EzErro(QStringLiteral("Arquivo INI sem nome."));
-    QString erro;
     // O QSaveFile trocaria o arquivo somente leitura pelo novo: verificar antes.
-    if (SomenteLeituraParaNos(FArquivo, &erro))
-        throw EzErro(ErroGravacao(FArquivo, erro));
+    if (SomenteLeitura(FArquivo))
+        throw EzErro(ErroGravacao(FArquivo, ErroSomenteLeitura(FArquivo)));
     QSaveFile f(FArquivo);
     if (!f.open(QIODevice::WriteOnly))
         throw EzErro(ErroGravacao(FArquivo, f.errorString()));
