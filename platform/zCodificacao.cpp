@@ -85,7 +85,9 @@ QByteArray ParaWindows1252(const QString &_ATexto)
     r.reserve(_ATexto.size());
     for (qsizetype i = 0; i < _ATexto.size(); ++i) {
         const char16_t c = _ATexto.at(i).unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        // Os cinco bytes indefinidos voltam como os controles C1 em que foram lidos.
+        const bool indefinido = c >= 0x80 && c <= 0x9F && Faixa80[c - 0x80] == 0;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF) || indefinido) {
             r.append(static_cast<char>(c));
             continue;
         }

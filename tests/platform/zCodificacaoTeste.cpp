@@ -17,6 +17,11 @@ TEST(Codificacao, Windows1252IdaEVolta)
     const QString t = QString::fromUtf16(u"Ação € “x” — œ");
     EXPECT_EQ(DeWindows1252(ParaWindows1252(t)), t);
     EXPECT_EQ(ParaWindows1252(QStringLiteral("é")), QByteArray("\xE9"));
+    // Todo byte sobrevive à ida e volta, também os cinco sem caractere definido.
+    QByteArray todos;
+    for (int b = 0; b < 256; ++b)
+        todos.append(static_cast<char>(b));
+    EXPECT_EQ(ParaWindows1252(DeWindows1252(todos)), todos);
     // Fora da página: "?" (um só para um par substituto).
     EXPECT_EQ(ParaWindows1252(QString::fromUtf16(u"a\u4E2Db\U0001F600c")), QByteArray("a?b?c"));
 }
