@@ -5,15 +5,18 @@
 
 namespace {
 
+// Com um "c" no fim nenhum "a" casa na última posição, e o retrocesso literal
+// tentaria cada combinação de seis "a": C(n, 6).
 void Adversaria(benchmark::State &_AEstado)
 {
-    const QString nome(static_cast<qsizetype>(_AEstado.range(0)), u'a');
+    QString nome(static_cast<qsizetype>(_AEstado.range(0)), u'a');
+    if (_AEstado.range(1))
+        nome += u'c';
     const QString mascara = QStringLiteral("*a*a*a*a*a*a*b");
     for (auto _ : _AEstado)
         benchmark::DoNotOptimize(XLike(nome, mascara, true));
-    _AEstado.SetComplexityN(_AEstado.range(0));
 }
-BENCHMARK(Adversaria)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
+BENCHMARK(Adversaria)->ArgsProduct({{10, 100, 1000, 10000}, {0, 1}})->ArgNames({"n", "c"});
 
 void Comum(benchmark::State &_AEstado, const char *_ANome, const char *_AMascara, bool _ADiferenciar)
 {

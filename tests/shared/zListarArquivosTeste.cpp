@@ -207,9 +207,11 @@ TEST(XLike, MascaraAdversariaContraNomeLongo)
     EXPECT_FALSE(XLike(QString(10000, u'a'), mascara, true));
     EXPECT_TRUE(XLike(QString(10000, u'a') + u'b', mascara, true));
     EXPECT_FALSE(XLike(QString(10000, u'a') + u'b' + u'a', mascara, true));
+    // Sem "a" na última posição o retrocesso literal tentaria C(n, 6) combinações.
+    EXPECT_FALSE(XLike(QString(10000, u'a') + u'c', mascara, true));
     // Onde o literal ainda termina, os dois concordam.
     for (int n = 0; n <= 18; ++n)
-        for (const QString &fim : {QString(), QStringLiteral("b"), QStringLiteral("ba"), QStringLiteral("bab")}) {
+        for (const QString &fim : {QString(), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("ba"), QStringLiteral("bac")}) {
             const QString s = QString(n, u'a') + fim;
             EXPECT_EQ(XLike(s, mascara, true), XLikeLiteral(s, mascara)) << s.toStdString();
         }
