@@ -1,0 +1,206 @@
+#include "zFirebirdConfCalculo.h"
+
+#include <limits>
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+constexpr int64_t UmMega = 1048576;
+
+std::optional<int64_t> paraInt64(Int128 _AValor)
+{
+    if (_AValor > std::numeric_limits<int64_t>::max() || _AValor < std::numeric_limits<int64_t>::min())
+        return std::nullopt;
+    return static_cast<int64_t>(_AValor);
+}
+
+// Divisão com arredondamento "metade para o par"; _ADivisor > 0.
+Int128 dividirArredondado(Int128 _AValor, Int128 _ADivisor)
+{
+    Int128 q = _AValor / _ADivisor;
+    Int128 r = _AValor % _ADivisor;
+    if (r < 0) {
+        r += _ADivisor;
+        q -= 1;
+    }
+    const Int128 dobro = 2 * r;
+    if (dobro > _ADivisor || (dobro == _ADivisor && (q & 1) != 0))
+        q += 1;
+    return q;
+}
+
+// Só dígitos ASCII, ao menos um.
+bool soDigitos(QStringView _ATexto)
+{
+    if (_ATexto.isEmpty())
+        return false;
+    for (const QChar c : _ATexto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<int64_t> LerInteiro(const QString &_ATexto)
+{
+    const QString t = _ATexto.trimmed();
+    QStringView v(t);
+    const bool negativo = v.startsWith(QLatin1Char('-'));
+    if (negativo || v.startsWith(QLatin1Char('+')))
+        v = v.mid(1);
+    if (!soDigitos(v))
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+std::optional<TzDecimal> LerDecimal(const QString &_ATexto)
+{
+    const QString t = _ATexto.trimmed();
+    QStringView v(t);
+    const bool negativo = v.startsWith(QLatin1Char('-'));
+    if (negativo || v.startsWith(QLatin1Char('+')))
+        v = v.mid(1);
+    qsizetype sep = v.indexOf(QLatin1Char(','));
+    if (sep < 0)
+        sep = v.indexOf(QLatin1Char('.'));
+    const QStringView inteira = sep < 0 ? v : v.left(sep);
+    const QStringView fracao = sep < 0 ? QStringView() : v.mid(sep + 1);
+    if ((!inteira.isEmpty() && !soDigitos(inteira)) || (!fracao.isEmpty() && !soDigitos(fracao))
+        || inteira.size() + fracao.size() == 0)
+        return std::nullopt;
+    Int128 n = 0;
+    for (const QChar c : inteira.toString() + fracao.toString()) {
+        n = n * 10 + (c.unicode() - '0');
+        if (n > std::numeric_limits<int64_t>::max())
+            return std::nullopt;
+    }
+    TzDecimal d;
+    d.Numerador = static_cast<int64_t>(negativo ? -n : n);
+    d.Casas = static_cast<int>(fracao.size());
+    return d;
+}
+
+std::optional<int64_t> MultDivArredondado(int64_t _AValor, int64_t _ANum, int64_t _ADen)
+{
+    if (_ADen == 0)
+        return std::nullopt;
+    Int128 produto = static_cast<Int128>(_AValor) * _ANum;
+    Int128 den = _ADen;
+    if (den < 0) {
+        den = -den;
+        produto = -produto;
+    }
+    return paraInt64(dividirArredondado(produto, den));
+}
+
+std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntrada)
+{
+    const TzEntradaCalculo &e = _AEntrada;
+    if (e.MemoriaMB < 0 || e.Percentual.Numerador < 0 || e.PageSize <= 0 || e.Usuarios < 0
+        || e.Percentual.Casas < 0 || e.Percentual.Casas > 36)
+        return std::nullopt;
+
+    // 1. memória do Firebird em bytes: MB × 1048576 × percentual ÷ 100
+    Int128 den = 100;
+    for (int i = 0; i < e.Percentual.Casas; ++i)
+        den *= 10;
+    Int128 produto = 0;
+    if (__builtin_mul_overflow(static_cast<Int128>(e.MemoriaMB) * UmMega, static_cast<Int128>(e.Percentual.Numerador),
+                               &produto))
+        return std::nullopt;
+    const auto m = paraInt64(dividirArredondado(produto, den));
+    if (!m)
+        return std::nullopt;
+
+    // 3 e 4: um nono para o cache, oito nonos para o espaço temporário
+    const auto cacheBytes = MultDivArredondado(*m, 8388608, 75497472);
+    const auto limite = MultDivArredondado(*m, 67108864, 75497472);
+    if (!cacheBytes || !limite)
+        return std::nullopt;
+
+    TzValoresPropostos v;
+    v.DefaultDbCachePages = *cacheBytes / e.PageSize;
+    v.SortMemUpperLimit = *limite;
+    v.SortMemBlockSize = UmMega;
+
+    // 6. no Classic cada conexão tem o seu cache
+    if (e.Classic) {
+        if (e.Usuarios == 0)
+            return std::nullopt;
+        v.DefaultDbCachePages /= e.Usuarios;
+        v.SortMemUpperLimit /= e.Usuarios;
+    }
+
+    // 7. um mega mais um para cada dez usuários
+    if (__builtin_mul_overflow(e.Usuarios / 10, UmMega, &v.LockMemSize)
+        || __builtin_add_overflow(v.LockMemSize, UmMega, &v.LockMemSize))
+        return std::nullopt;
+
+    int64_t w = 0;
+    if (__builtin_mul_overflow(v.DefaultDbCachePages, e.PageSize, &w)
+        || __builtin_add_overflow(w, v.SortMemUpperLimit, &w)
+        || (e.Classic && __builtin_mul_overflow(w, e.Usuarios, &w)))
+        return std::nullopt;
+    v.MemoriaMaxima = w;
+    return v;
+}
+
+std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
+                                                  const QString &_APageSize, const QString &_AUsuarios,
+                                                  bool _AClassic)
+{
+    const auto memoria = LerInteiro(_AMemoriaMB);
+    const auto perc = LerDecimal(_APercentual);
+    const auto pagina = LerInteiro(_APageSize);
+    const auto usuarios = LerInteiro(_AUsuarios);
+    if (!memoria || !perc || !pagina || !usuarios)
+        return std::nullopt;
+    TzEntradaCalculo e;
+    e.MemoriaMB = *memoria;
+    e.Percentual = *perc;
+    e.PageSize = *pagina;
+    e.Usuarios = *usuarios;
+    e.Classic = _AClassic;
+    return CalcularValores(e);
+}
+
+QStringList LinhasProposta(const TzValoresPropostos &_AValores)
+{
+    const auto linha = [](const QString &_AChave, int64_t _AValor) {
+        return _AChave + QStringLiteral(" = ") + QString::number(_AValor);
+    };
+    return {linha(ChaveDefaultDbCachePages(), _AValores.DefaultDbCachePages),
+            linha(ChaveTempBlockSize(), _AValores.SortMemBlockSize),
+            linha(ChaveTempCacheLimit(), _AValores.SortMemUpperLimit),
+            linha(ChaveLockMemSize(), _AValores.LockMemSize),
+            QStringLiteral("#Memoria Maxima: ") + QString::number(_AValores.MemoriaMaxima) + QLatin1Char(' ')
+                + QString::number(_AValores.MemoriaMaxima / UmMega) + QStringLiteral(" MB")};
+}
+
+QString TextoMemoriaFirebird(const QString &_AMemoriaMB, const QString &_APercentual)
+{
+    const auto memoria = LerInteiro(_AMemoriaMB);
+    const auto perc = LerInteiro(_APercentual);
+    int64_t produto = 0;
+    if (!memoria || !perc || __builtin_mul_overflow(*memoria, *perc, &produto))
+        return {};
+    return QString::number(produto / 100) + QStringLiteral(" MB");
+}
+
+bool CPUMarcada(int _AIndice, int _AQuantidade, bool _AClassic, bool _ADedicado)
+{
+    return _AClassic || _ADedicado || _AQuantidade == 1 || _AIndice > 0;
+}
+
+QString PrefixoTemp() { return QStringLiteral("Temp"); }
+QString ChaveDefaultDbCachePages() { return QStringLiteral("DefaultDbCachePages"); }
+QString ChaveTempBlockSize() { return PrefixoTemp() + QStringLiteral("BlockSize"); }
+QString ChaveTempCacheLimit() { return PrefixoTemp() + QStringLiteral("Cache") + QStringLiteral("Limit"); }
+QString ChaveLockMemSize() { return QStringLiteral("LockMemSize"); }
+QString ChaveRemoteServicePort() { return QStringLiteral("RemoteServicePort"); }

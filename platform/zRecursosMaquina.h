@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+
+// Memória e processadores desta máquina.
+namespace zRecursosMaquina {
+
+// Memória física instalada em bytes; 0 quando o sistema não informa.
+int64_t MemoriaFisica();
+
+// Processadores lógicos em uso; ao menos 1.
+int QuantidadeProcessadores();
+
+} // namespace zRecursosMaquina
