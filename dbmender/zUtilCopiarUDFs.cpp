@@ -55,11 +55,16 @@ bool SistemaDe64Bits()
     return maquina.contains("64") || maquina == "s390x";
 }
 
+TzCopiarUDFs::TzCopiarUDFs(const QString &_ADirPrograma)
+    : FDirPrograma(_ADirPrograma.isEmpty() ? zCaminhos::DirPrograma() : zCaminhos::IncluirBarra(_ADirPrograma))
+{
+}
+
 QString TzCopiarUDFs::PastaPlataforma() const { return PastaPlataformaUDF(SistemaDe64Bits(), FInstancia); }
 
 QString TzCopiarUDFs::PastaOrigem() const
 {
-    return zCaminhos::DirPrograma() + QStringLiteral("udf_") + PastaPlataforma() + QLatin1Char('/');
+    return FDirPrograma + QStringLiteral("udf_") + PastaPlataforma() + QLatin1Char('/');
 }
 
 // A pasta das UDFs do Firebird no Linux é "UDF" (Debian e o instalador do projeto).

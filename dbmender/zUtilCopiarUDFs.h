@@ -7,7 +7,8 @@
 class TzCopiarUDFs
 {
 public:
-    TzCopiarUDFs() = default;
+    // A pasta do programa (com as pastas "udf_" + plataforma); vazia: a do executável.
+    explicit TzCopiarUDFs(const QString &_ADirPrograma = {});
 
     void Executar();
 
@@ -25,6 +26,7 @@ public:
     void CopiarArquivos();
 
 private:
+    QString FDirPrograma;
     QString FInstancia; // pasta da instância do Firebird, com "/" no fim
 };
 
