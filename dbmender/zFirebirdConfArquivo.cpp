@@ -2,6 +2,7 @@
 
 #include "zCodificacao.h"
 #include "zExcecao.h"
+#include "zFirebirdConfCalculo.h"
 #include "zUtilArquivos.h"
 
 #include <QFile>
@@ -158,18 +159,12 @@ std::optional<int64_t> LerValorConf(const QString &_ATexto)
         if (fator != 1)
             t.chop(1);
     }
-    if (t.isEmpty())
+    // O sufixo vem colado ao número.
+    if (t.isEmpty() || t.back().isSpace())
         return std::nullopt;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        const bool sinal = i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'));
-        if (!sinal && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
+    const auto n = LerInteiro(t);
     int64_t r = 0;
-    if (!ok || __builtin_mul_overflow(static_cast<int64_t>(n), fator, &r))
+    if (!n || __builtin_mul_overflow(*n, fator, &r))
         return std::nullopt;
     return r;
 }

@@ -41,16 +41,22 @@ bool soDigitos(QStringView _ATexto)
     return true;
 }
 
+// Tira o sinal da frente; *_ANegativo diz se era "-".
+QStringView semSinal(QStringView _ATexto, bool *_ANegativo)
+{
+    *_ANegativo = _ATexto.startsWith(QLatin1Char('-'));
+    if (*_ANegativo || _ATexto.startsWith(QLatin1Char('+')))
+        return _ATexto.mid(1);
+    return _ATexto;
+}
+
 } // namespace
 
 std::optional<int64_t> LerInteiro(const QString &_ATexto)
 {
     const QString t = _ATexto.trimmed();
-    QStringView v(t);
-    const bool negativo = v.startsWith(QLatin1Char('-'));
-    if (negativo || v.startsWith(QLatin1Char('+')))
-        v = v.mid(1);
-    if (!soDigitos(v))
+    bool negativo = false;
+    if (!soDigitos(semSinal(t, &negativo)))
         return std::nullopt;
     bool ok = false;
     const qlonglong n = t.toLongLong(&ok);
@@ -62,10 +68,8 @@ std::optional<int64_t> LerInteiro(const QString &_ATexto)
 std::optional<TzDecimal> LerDecimal(const QString &_ATexto)
 {
     const QString t = _ATexto.trimmed();
-    QStringView v(t);
-    const bool negativo = v.startsWith(QLatin1Char('-'));
-    if (negativo || v.startsWith(QLatin1Char('+')))
-        v = v.mid(1);
+    bool negativo = false;
+    const QStringView v = semSinal(t, &negativo);
     qsizetype sep = v.indexOf(QLatin1Char(','));
     if (sep < 0)
         sep = v.indexOf(QLatin1Char('.'));

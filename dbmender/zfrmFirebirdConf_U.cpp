@@ -422,7 +422,7 @@ void TzfrmFirebirdConf::LerConfAtual()
 {
     const QString arquivo = zEditArqFbConf->text();
     const bool existe = !arquivo.isEmpty() && QFileInfo(arquivo).isFile();
-    habilitarSalvar(existe);
+    habilitarSalvar(existe && FTemProposta);
     if (!existe)
         return;
     const QStringList linhas = TzArquivoConf::Ler(arquivo).Linhas();
@@ -487,8 +487,9 @@ void TzfrmFirebirdConf::Calcular()
     if (!alguma)
         return;
     Memo1->setPlainText(LinhasProposta(*v).join(QLatin1Char('\n')));
-    habilitarSalvar(true);
     FTemProposta = true;
+    // Salvar pede também o arquivo: sem ele a cópia datada falharia.
+    habilitarSalvar(QFileInfo(zEditArqFbConf->text()).isFile());
 }
 
 void TzfrmFirebirdConf::ButtonSalvarConfiguracoesClick()

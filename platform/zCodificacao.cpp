@@ -18,7 +18,8 @@ constexpr char16_t Faixa80[32] = {
 bool EhUtf8Valido(const QByteArray &_ABytes)
 {
     QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)d.decode(_ABytes);
+    // decode() só converte quando o resultado vira QString.
+    const QString s = d.decode(_ABytes);
     return !d.hasError();
 }
 

@@ -10,6 +10,10 @@ TEST(Codificacao, Utf8ValidoOuWindows1252)
     // "ação" gravado no Windows: não é UTF-8.
     EXPECT_EQ(DecodificarTexto("a\xE7\xE3o"), QStringLiteral("ação"));
     EXPECT_EQ(DecodificarTexto("\x80\x99"), QString::fromUtf16(u"\u20AC\u2122"));
+    EXPECT_TRUE(EhUtf8Valido("a\xC3\xA7\xC3\xA3o"));
+    EXPECT_TRUE(EhUtf8Valido(QByteArray()));
+    EXPECT_FALSE(EhUtf8Valido("a\xE7\xE3o"));
+    EXPECT_FALSE(EhUtf8Valido("\xC3"));
 }
 
 TEST(Codificacao, Windows1252IdaEVolta)
