@@ -10,28 +10,6 @@
 
 namespace {
 
-// Os cinco bytes que o Windows-1252 não define voltaram como controles C1: voltam iguais.
-bool indefinidoWindows1252(char16_t _AChar)
-{
-    return _AChar == 0x81 || _AChar == 0x8D || _AChar == 0x8F || _AChar == 0x90 || _AChar == 0x9D;
-}
-
-QByteArray paraWindows1252Exato(const QString &_ATexto)
-{
-    QByteArray r;
-    r.reserve(_ATexto.size());
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i < _ATexto.size(); ++i) {
-        if (!indefinidoWindows1252(_ATexto.at(i).unicode()))
-            continue;
-        r += zCodificacao::ParaWindows1252(_ATexto.mid(inicio, i - inicio));
-        r += static_cast<char>(_ATexto.at(i).unicode());
-        inicio = i + 1;
-    }
-    r += zCodificacao::ParaWindows1252(_ATexto.mid(inicio));
-    return r;
-}
-
 // Link simbólico (o firebird.conf do Debian aponta para /etc): trabalha no arquivo de verdade.
 QString caminhoReal(const QString &_AArquivo)
 {
@@ -110,7 +88,7 @@ QByteArray TzArquivoConf::Bytes() const
     case Codificacao::Utf16BE: return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf16BE);
     case Codificacao::Windows1252: break;
     }
-    return paraWindows1252Exato(texto);
+    return zCodificacao::ParaWindows1252(texto);
 }
 
 void TzArquivoConf::Gravar(const QString &_AArquivo) const
