@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+// Arquivo em uso. O Windows recusa mover ou apagar um banco que o servidor tem aberto; aqui
+// não, e um banco movido enquanto conectado continua recebendo gravações que se perdem. O
+// servidor Firebird segura um flock exclusivo enquanto o banco está conectado: quem move ou
+// apaga um banco tenta essa trava antes, sem esperar, e desiste quando ela está tomada.
+namespace zTravaArquivo {
+
+// Trava exclusiva tentada sem espera; liberada na destruição.
+class TzTravaExclusiva
+{
+public:
+    explicit TzTravaExclusiva(const QString &_AArquivo);
+    ~TzTravaExclusiva();
+    TzTravaExclusiva(const TzTravaExclusiva &) = delete;
+    TzTravaExclusiva &operator=(const TzTravaExclusiva &) = delete;
+
+    bool Obtida() const { return FErro == 0; }
+    // 0 quando obtida; EBUSY quando outro a segura; o errno da abertura quando o arquivo não abre.
+    int Erro() const { return FErro; }
+
+private:
+    int FDescritor = -1;
+    int FErro = 0;
+};
+
+// Move sem sobrescrever o destino e só com a trava obtida. 0 ou o errno da falha
+// (EEXIST quando o destino existe, EBUSY quando o arquivo está em uso).
+int MoverArquivoLivre(const QString &_AOrigem, const QString &_ADestino);
+
+// Apaga só com a trava obtida. 0 ou o errno da falha.
+int ApagarArquivoLivre(const QString &_AArquivo);
+
+} // namespace zTravaArquivo
