@@ -1,0 +1,72 @@
+#include "zArquivosTrabalho.h"
+
+#include "zCodificacao.h"
+#include "zDbMenderNomes.h"
+#include "zExcecao.h"
+#include "zTravaArquivo.h"
+#include "zUtilArquivos.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+QString ErrosDoLog(const QString &_ALog)
+{
+    const int fd = ::open(QFile::encodeName(_ALog).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EzErro(QStringLiteral("Não é possível abrir o arquivo \"") + _ALog + QStringLiteral("\". ")
+                     + TextoErroWindows(errno));
+    QFile f;
+    f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QString texto = zCodificacao::DecodificarComBom(f.readAll());
+    QStringList erros;
+    static const QRegularExpression fimDeLinha(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &linha : texto.split(fimDeLinha))
+        if (linha.contains(QLatin1String("ERROR:")))
+            erros << linha;
+    return erros.join(QStringLiteral("\r\n"));
+}
+
+void ApagarComEspera(const QString &_AArquivo, const std::function<void()> &_AEsperar)
+{
+    if (!QFileInfo::exists(_AArquivo))
+        return;
+    int erro = 0;
+    for (int tentativa = 0; tentativa < 31; ++tentativa) {
+        if (_AEsperar)
+            _AEsperar();
+        else
+            QThread::msleep(100);
+        erro = zTravaArquivo::ApagarArquivoLivre(_AArquivo);
+        if (erro == 0 || erro == ENOENT)
+            return;
+    }
+    throw EzErro(TextoErroWindows(erro));
+}
+
+int AfastarParaNomeLivre(const QString &_AArquivo, QString *_ADestino)
+{
+    if (!ArquivoExiste(_AArquivo))
+        return 0;
+    // Outro processo pode ocupar o nome livre no meio: então vale o seguinte.
+    int erro = EEXIST;
+    for (int tentativa = 0; tentativa < 100 && erro == EEXIST; ++tentativa) {
+        const QString destino = ProximoNomeLivre(_AArquivo);
+        erro = zTravaArquivo::MoverArquivoLivre(_AArquivo, destino);
+        if (erro == 0 && _ADestino)
+            *_ADestino = destino;
+    }
+    return erro;
+}
+
+void AfastarOuFalhar(const QString &_AArquivo)
+{
+    if (const int erro = AfastarParaNomeLivre(_AArquivo))
+        throw EzErro(TextoErroWindows(erro));
+}

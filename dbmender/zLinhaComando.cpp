@@ -1,0 +1,101 @@
+#include "zLinhaComando.h"
+
+const QString TzLinhaComando::Mascara = QStringLiteral("******");
+
+TzLinhaComando::TzLinhaComando(const QString &_APrograma) : FPrograma(_APrograma) {}
+
+QString TzLinhaComando::Citar(const QString &_ATexto)
+{
+    if (_ATexto.contains(QLatin1Char(' ')))
+        return QLatin1Char('"') + _ATexto + QLatin1Char('"');
+    return _ATexto;
+}
+
+TzLinhaComando &TzLinhaComando::Chaves(const QString &_AChaves)
+{
+    if (!_AChaves.isEmpty())
+        FPartes.append({_AChaves, false});
+    return *this;
+}
+
+TzLinhaComando &TzLinhaComando::Valor(const QString &_AValor)
+{
+    FPartes.append({Citar(_AValor), false});
+    return *this;
+}
+
+TzLinhaComando &TzLinhaComando::Senha(const QString &_AChave, const QString &_ASenha)
+{
+    FPartes.append({_AChave + QLatin1Char(' ') + Mascara, true});
+    FSenha = _ASenha;
+    FTemSenha = true;
+    return *this;
+}
+
+QString TzLinhaComando::Registro() const
+{
+    QStringList t{Citar(FPrograma)};
+    for (const Parte &p : FPartes)
+        t << p.texto;
+    return t.join(QLatin1Char(' '));
+}
+
+QString TzLinhaComando::Parametros() const
+{
+    QStringList t;
+    for (const Parte &p : FPartes)
+        if (!p.senha)
+            t << p.texto;
+    return t.join(QLatin1Char(' '));
+}
+
+QHash<QString, QString> TzLinhaComando::Ambiente() const
+{
+    QHash<QString, QString> a;
+    if (FTemSenha)
+        a.insert(QStringLiteral("ISC_PASSWORD"), FSenha);
+    return a;
+}
+
+QString OpcaoPageSize(int _AIndice, const QString &_ATexto)
+{
+    if (_AIndice <= 0)
+        return {};
+    return QStringLiteral("-PAGE_SIZE ") + _ATexto;
+}
+
+TzLinhaComando LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco)
+{
+    TzLinhaComando l(_AFerramentas.Gfix);
+    l.Chaves(QStringLiteral("-v -full")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
+    l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
+    return l;
+}
+
+TzLinhaComando LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco)
+{
+    TzLinhaComando l(_AFerramentas.Gfix);
+    l.Chaves(QStringLiteral("-mend -full -ignore")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
+    l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
+    return l;
+}
+
+TzLinhaComando LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
+                           const QString &_ABackup)
+{
+    TzLinhaComando l(_AFerramentas.Gbak);
+    l.Chaves(QStringLiteral("-backup")).Chaves(_AChaves).Valor(_ABanco).Valor(_ABackup);
+    l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
+    l.Chaves(QStringLiteral("-v -y")).Valor(_ABackup + QStringLiteral(".log"));
+    return l;
+}
+
+TzLinhaComando LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
+                                const QString &_ABanco)
+{
+    TzLinhaComando l(_AFerramentas.Gbak);
+    l.Chaves(_AChaves).Valor(_ABackup).Valor(_ABanco);
+    l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
+    l.Chaves(_AFerramentas.PageSize).Chaves(QStringLiteral("-v -y")).Valor(_ABanco + QStringLiteral(".log"));
+    return l;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "zContextoDbMender.h"
+
+#include <QString>
+
+// Validação com o gfix e a recuperação: conserto, três backups cada vez mais tolerantes e
+// duas restaurações, a segunda sem índices só para provar que o backup restaura.
+class TzRecuperacaoBanco
+{
+public:
+    explicit TzRecuperacaoBanco(const TzContextoDbMender &_AContexto);
+
+    // Lança EzErro quando a caixa do banco nomeia um backup.
+    static void ExigirBanco(const QString &_ABanco);
+
+    // Registra a linha do gfix e devolve o que ele imprimiu (vazio: sem erro).
+    QString Validar(const QString &_ABanco);
+    // Texto da mensagem do veredito.
+    static QString MensagemValidacao(const QString &_ASaidaGfix);
+
+    // A sequência inteira para o texto da caixa do banco.
+    void Recuperar(const QString &_ABanco);
+
+    // Resultado de uma execução do gbak: o que imprimiu seguido dos erros do log; vazio é sucesso.
+    static QString ResultadoGbak(const QString &_ASaida, const QString &_ALog);
+
+    static const QString TextoInicial;
+
+private:
+    bool TentarBackup(const QString &_AChaves, QString &_AResultado);
+    bool Restaurar(const QString &_AChaves, const QString &_ATitulo, QString &_AResultado);
+    void Registrar(const QString &_ALinha) const { FContexto.Log.Registrar(_ALinha); }
+
+    TzContextoDbMender FContexto;
+    TzCaminhosAcao &FCaminhos;
+    int FTentativa = 0;
+};

@@ -1,0 +1,155 @@
+#include "zBancosTeste.h"
+
+#include "zTravaArquivo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <cstring>
+#include <ibase.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zBancosTeste {
+
+bool CriarBanco(const QString &_ACaminho, int _ALinhas)
+{
+    const QString sql = QStringLiteral(
+                            "create database '%1' page_size 4096;\n"
+                            "create table T (ID integer not null primary key, NOME varchar(200));\n"
+                            "commit;\n"
+                            "set term ^;\n"
+                            "execute block as declare i integer = 0; begin while (i < %2) do begin "
+                            "insert into T values (:i, 'linha ' || :i || ' com um texto comprido para encher paginas'); "
+                            "i = i + 1; end end^\n"
+                            "set term ;^\n"
+                            "commit;\n")
+                            .arg(zFirebirdTeste::Conexao(_ACaminho))
+                            .arg(_ALinhas);
+    int codigo = -1;
+    const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    return codigo == 0 && EsperarBancoLivre(_ACaminho);
+}
+
+bool CriarBancoIndiceQuebrado(const QString &_ACaminho)
+{
+    const QString sql = QStringLiteral(
+                            "create database '%1' page_size 4096;\n"
+                            "set term ^;\n"
+                            "create function F(x integer) returns integer as begin return x; end^\n"
+                            "set term ;^\n"
+                            "create table T (ID integer, NOME varchar(20));\n"
+                            "create unique index IX_T on T computed by (F(ID));\n"
+                            "insert into T values (1, 'a');\n"
+                            "insert into T values (2, 'b');\n"
+                            "commit;\n"
+                            "set term ^;\n"
+                            "alter function F(x integer) returns integer as begin return 0; end^\n"
+                            "set term ;^\n"
+                            "commit;\n")
+                            .arg(zFirebirdTeste::Conexao(_ACaminho));
+    int codigo = -1;
+    const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    return codigo == 0 && EsperarBancoLivre(_ACaminho);
+}
+
+int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas)
+{
+    QFile f(_ACaminho);
+    if (!f.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray dados = f.readAll();
+    const auto u16 = [&](qsizetype _APos) {
+        return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8);
+    };
+    // Cabeçalho do banco: tamanho da página no deslocamento 16; página de dados: tipo 5 no
+    // primeiro byte e a relação no deslocamento 20 (as do usuário começam em 128).
+    const int tamanho = u16(16);
+    QList<qsizetype> paginas;
+    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
+        if (dados[p * tamanho] == 5 && u16(p * tamanho + 20) >= 128)
+            paginas << p;
+    int danificadas = 0;
+    for (qsizetype i = paginas.size() / 3; i < paginas.size() && danificadas < _APaginas; ++i, ++danificadas)
+        std::memset(dados.data() + paginas[i] * tamanho + 16, 0xAB, size_t(tamanho - 16));
+    f.seek(0);
+    f.write(dados);
+    return danificadas;
+}
+
+bool CriarTransacaoEmLimbo(const QString &_ACaminho)
+{
+    const QByteArray conexao = zFirebirdTeste::Conexao(_ACaminho).toUtf8();
+    const QByteArray usuario = zFirebirdTeste::Usuario().toUtf8();
+    const QByteArray senha = zFirebirdTeste::Senha().toUtf8();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Filho: prepara (primeira fase) e morre sem confirmar nem desfazer.
+        ISC_STATUS_ARRAY st;
+        isc_db_handle db = 0;
+        isc_tr_handle tr = 0;
+        char dpb[256];
+        int n = 0;
+        dpb[n++] = isc_dpb_version1;
+        dpb[n++] = isc_dpb_user_name;
+        dpb[n++] = char(usuario.size());
+        std::memcpy(dpb + n, usuario.constData(), size_t(usuario.size()));
+        n += int(usuario.size());
+        dpb[n++] = isc_dpb_password;
+        dpb[n++] = char(senha.size());
+        std::memcpy(dpb + n, senha.constData(), size_t(senha.size()));
+        n += int(senha.size());
+        if (isc_attach_database(st, 0, conexao.constData(), &db, short(n), dpb)
+            || isc_start_transaction(st, &tr, 1, &db, 0, nullptr)
+            || isc_dsql_execute_immediate(st, &db, &tr, 0, "update T set NOME = 'limbo' where ID < 100", 3, nullptr)
+            || isc_prepare_transaction(st, &tr))
+            _exit(1);
+        _exit(0);
+    }
+    int estado = 0;
+    waitpid(pid, &estado, 0);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && EsperarBancoLivre(_ACaminho);
+}
+
+bool EsperarBancoLivre(const QString &_ACaminho)
+{
+    for (int i = 0; i < 600; ++i) {
+        if (zTravaArquivo::TzTravaExclusiva(_ACaminho).Obtida())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+int ContarLinhas(const QString &_ACaminho)
+{
+    const QString saida = zFirebirdTeste::Isql(_ACaminho, QStringLiteral("select 'N=' || count(*) from T;\n"));
+    const auto m = QRegularExpression(QStringLiteral("N=(\\d+)")).match(saida);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+TzLogExecucao TzLogTeste::Log()
+{
+    TzLogExecucao l;
+    l.Registrar = [this](const QString &_ATexto) { linhas << _ATexto; };
+    l.Substituir = [this](const QString &_ATexto) { linhas = QStringList{_ATexto}; };
+    l.Repintar = [] {};
+    return l;
+}
+
+TzContextoDbMender Contexto(TzLogTeste &_ALog, TzCaminhosAcao &_ACaminhos, const QString &_ADirPrograma,
+                            const QString &_AGbak)
+{
+    TzContextoDbMender c;
+    c.Ferramentas = {QStringLiteral("/usr/bin/gfix"), _AGbak, zFirebirdTeste::Usuario(), zFirebirdTeste::Senha(),
+                     QStringLiteral("-PAGE_SIZE 8192")};
+    c.Log = _ALog.Log();
+    c.Caminhos = &_ACaminhos;
+    c.DirPrograma = _ADirPrograma;
+    return c;
+}
+
+} // namespace zBancosTeste

@@ -1,0 +1,35 @@
+#pragma once
+#include "zContextoDbMender.h"
+#include "zFirebirdTeste.h"
+
+#include <QString>
+#include <QStringList>
+
+// Bancos de verdade para os testes do assistente: saudável, danificado, com transação em
+// limbo, com índice que não restaura; o log das ações num QStringList.
+namespace zBancosTeste {
+
+// Banco pelo servidor com a tabela T (ID, NOME) e _ALinhas linhas.
+bool CriarBanco(const QString &_ACaminho, int _ALinhas);
+// Índice único por expressão que o restore não consegue recriar (a função mudou depois).
+bool CriarBancoIndiceQuebrado(const QString &_ACaminho);
+// Preenche com lixo _APaginas páginas de dados da tabela T (tipo de página 5, relação de usuário).
+int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas);
+// Transação preparada cujo processo morre antes de confirmar: fica em limbo no banco.
+bool CriarTransacaoEmLimbo(const QString &_ACaminho);
+// Espera o servidor soltar a trava do arquivo (fim das conexões).
+bool EsperarBancoLivre(const QString &_ACaminho);
+// Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
+int ContarLinhas(const QString &_ACaminho);
+
+// Log das ações e o contexto com as ferramentas reais.
+struct TzLogTeste
+{
+    QStringList linhas;
+    TzLogExecucao Log();
+};
+
+TzContextoDbMender Contexto(TzLogTeste &_ALog, TzCaminhosAcao &_ACaminhos, const QString &_ADirPrograma = {},
+                            const QString &_AGbak = QStringLiteral("/usr/bin/gbak"));
+
+} // namespace zBancosTeste
