@@ -3,11 +3,13 @@
 #include "zTravaArquivo.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <cstring>
 #include <ibase.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +124,29 @@ bool EsperarBancoLivre(const QString &_ACaminho)
         QThread::msleep(50);
     }
     return false;
+}
+
+bool FazerBackup(const QString &_ABanco, const QString &_ABackup)
+{
+    QProcess gbak;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
+    gbak.setProcessEnvironment(amb);
+    gbak.setProcessChannelMode(QProcess::MergedChannels);
+    gbak.start(QStringLiteral("/usr/bin/gbak"),
+               {QStringLiteral("-b"), _ABanco, _ABackup, QStringLiteral("-user"), zFirebirdTeste::Usuario()});
+    gbak.closeWriteChannel();
+    const bool ok = gbak.waitForFinished(120000) && gbak.exitCode() == 0;
+    EXPECT_TRUE(ok) << gbak.readAll().toStdString();
+    return ok;
+}
+
+quint64 Inode(const QString &_ACaminho)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(_ACaminho).constData(), &st) != 0)
+        return 0;
+    return st.st_ino;
 }
 
 int ContarLinhas(const QString &_ACaminho)

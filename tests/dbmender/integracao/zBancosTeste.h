@@ -19,6 +19,10 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas);
 bool CriarTransacaoEmLimbo(const QString &_ACaminho);
 // Espera o servidor soltar a trava do arquivo (fim das conexões).
 bool EsperarBancoLivre(const QString &_ACaminho);
+// Backup pelo gbak real, fora do assistente.
+bool FazerBackup(const QString &_ABanco, const QString &_ABackup);
+// Identidade do arquivo (inode): o mesmo banco, movido ou não, mesmo com o cabeçalho atualizado.
+quint64 Inode(const QString &_ACaminho);
 // Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
 int ContarLinhas(const QString &_ACaminho);
 
