@@ -1,0 +1,99 @@
+#include "fraFbBase_U.h"
+
+#include "zConfiguracoes.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase,
+                     const QString &_AUsuario, const QString &_ASenha)
+{
+    QString t = _AServidor;
+    if (!_APorta.isEmpty())
+        t += QLatin1Char('/') + _APorta;
+    if (!_ABase.isEmpty()) {
+        if (!t.isEmpty())
+            t += QLatin1Char(':');
+        t += _ABase;
+    }
+    if (!_AUsuario.isEmpty())
+        t += QStringLiteral(" -USER ") + _AUsuario;
+    if (!_ASenha.isEmpty())
+        t += QStringLiteral(" -PAS ") + _ASenha;
+    return t;
+}
+
+namespace {
+
+QLineEdit *NovaCaixa(QWidget *_APai, const char *_ANome, const QString &_ADica, const QString &_ATexto)
+{
+    auto *e = new QLineEdit(_ATexto, _APai);
+    e->setObjectName(QLatin1String(_ANome));
+    e->setToolTip(_ADica);
+    return e;
+}
+
+} // namespace
+
+TfraFbBase::TfraFbBase(QWidget *_APai) : QFrame(_APai)
+{
+    setProperty("zQuadro", true);
+    resize(605, 21);
+
+    EditServidor = NovaCaixa(this, "EditServidor", QStringLiteral("Servidor"), QStringLiteral("Servidor"));
+    EditPorta = NovaCaixa(this, "EditPorta", QStringLiteral("Porta"), QStringLiteral("3050"));
+    EditBase = NovaCaixa(this, "EditBase", QStringLiteral("base"), QStringLiteral("Malvero"));
+    EditUser = NovaCaixa(this, "EditUser", QStringLiteral("Usuário"), QStringLiteral("SYSDBA"));
+    EditSenha = NovaCaixa(this, "EditSenha", QStringLiteral("Senha"), zConfiguracoes::SenhaAdministradorPadrao());
+    EditSenha->setEchoMode(QLineEdit::Password);
+    EditSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(2);
+    // Só a base cresce com o quadro.
+    EditServidor->setFixedWidth(120);
+    EditPorta->setFixedWidth(48);
+    EditUser->setFixedWidth(80);
+    EditSenha->setFixedWidth(80);
+    l->addWidget(EditServidor);
+    l->addWidget(EditPorta);
+    l->addWidget(EditBase, 1);
+    l->addWidget(EditUser);
+    l->addWidget(EditSenha);
+
+    for (QLineEdit *e : {EditServidor, EditPorta, EditBase, EditUser})
+        connect(e, &QLineEdit::textChanged, this, &TfraFbBase::Alterado);
+    connect(EditSenha, &QLineEdit::textChanged, this, &TfraFbBase::EditSenhaChange);
+}
+
+QString TfraFbBase::AsText(bool _AComSenha) const
+{
+    QString senha;
+    if (_AComSenha)
+        senha = FSenha.isEmpty() ? EditSenha->text() : FSenha;
+    return TextoConexao(EditServidor->text(), EditPorta->text(), EditBase->text(), EditUser->text(), senha);
+}
+
+void TfraFbBase::OcultarSenha()
+{
+    const QString senha = EditSenha->text();
+    EditSenha->setText(QString(senha.size(), QLatin1Char('*')));
+    // Depois da troca: a mudança da caixa limpa FSenha.
+    FSenha = senha;
+}
+
+void TfraFbBase::MostrarSenha()
+{
+    if (FSenha.isEmpty())
+        return;
+    EditSenha->setText(FSenha);
+    FSenha.clear();
+}
+
+void TfraFbBase::EditSenhaChange()
+{
+    emit Alterado();
+    // O que a caixa mostra agora é a senha.
+    FSenha.clear();
+}

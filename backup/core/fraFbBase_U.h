@@ -1,0 +1,54 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+
+class QLineEdit;
+
+// Texto de conexão para as ferramentas do Firebird: servidor, "/" porta, ":" base,
+// " -USER " usuário e, quando a senha não é vazia, " -PAS " senha.
+QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase,
+                     const QString &_AUsuario, const QString &_ASenha);
+
+// Uma base do job numa linha: servidor, porta, base, usuário e senha. Tem a sua própria seção
+// no arquivo do job (propriedade "zQuadro").
+class TfraFbBase : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TfraFbBase(QWidget *_APai = nullptr);
+
+    QLineEdit *EditServidor;
+    QLineEdit *EditPorta;
+    QLineEdit *EditBase;
+    QLineEdit *EditUser;
+    QLineEdit *EditSenha;
+
+    // A senha verdadeira enquanto a caixa mostra só a máscara; vazia fora disso.
+    QString FSenha;
+
+    QString AsText(bool _AComSenha) const;
+    // Troca o texto da caixa de senha por "*" (um por caractere) e guarda a senha em FSenha.
+    void OcultarSenha();
+    // Devolve a senha guardada à caixa.
+    void MostrarSenha();
+
+signals:
+    // Qualquer mudança nas caixas: o job mudou.
+    void Alterado();
+
+private:
+    void EditSenhaChange();
+};
+
+// Senha verdadeira na caixa enquanto dura o escopo; mascarada de novo na saída, também em erro.
+class TzSenhaVisivel
+{
+public:
+    explicit TzSenhaVisivel(TfraFbBase *_AQuadro) : FQuadro(_AQuadro) { FQuadro->MostrarSenha(); }
+    ~TzSenhaVisivel() { FQuadro->OcultarSenha(); }
+    TzSenhaVisivel(const TzSenhaVisivel &) = delete;
+    TzSenhaVisivel &operator=(const TzSenhaVisivel &) = delete;
+
+private:
+    TfraFbBase *FQuadro;
+};

@@ -1,0 +1,64 @@
+#include "zBackup_U.h"
+
+#include "zAplicacao.h"
+#include "zCaminhos.h"
+#include "zExcecao.h"
+#include "zModoInicio.h"
+#include "zUtilMini.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace {
+
+bool SemTela() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+} // namespace
+
+void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
+{
+    FAtivada = true;
+    const TzModoInicio modo = DecidirModoInicio(_AArgumentos, zCaminhos::CaminhoPrograma());
+    FModoAutomatico = false;
+    FNomeArquivo = modo.Arquivo;
+    setWindowTitle(windowTitle() + QStringLiteral(" [") + FNomeArquivo + QLatin1Char(']'));
+    try {
+        FChanged = CarregarConfiguracao(FNomeArquivo);
+    } catch (const std::exception &e) {
+        if (!modo.Automatico)
+            throw;
+        FalharAutomatico(e);
+        return;
+    }
+    ButtonIniciarzBackup->setFocus();
+    if (!modo.Automatico)
+        return;
+
+    FModoAutomatico = true;
+    CheckBoxRestore->setChecked(modo.Restore);
+    QCoreApplication::processEvents();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    try {
+        ButtonIniciarzBackupClick();
+    } catch (const std::exception &e) {
+        FalharAutomatico(e);
+        return;
+    }
+    close();
+}
+
+void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
+{
+    // O erro entra no coletor: é ele que dá o código de saída do programa.
+    AdicionarItemLista(FErro, MensagemDaExcecao(_AErro), QStringLiteral("\r\n"));
+    TzAplicacao::MostrarExcecao(_AErro);
+    // Com tela, a janela fica aberta com o erro à vista; sem tela, ninguém a fecharia.
+    if (!SemTela())
+        return;
+    FModoAutomatico = true;
+    close();
+}

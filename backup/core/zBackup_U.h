@@ -1,0 +1,145 @@
+#pragma once
+#include "zBackupTipos.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+class TfraFbBase;
+
+// A janela do zMalveroBackup: cada valor do job é um controle dela, e ela guarda o estado de
+// uma execução (etapas em curso, cancelamento, erros e saídas das ferramentas). As etapas são
+// métodos desta classe, cada uma no seu .cpp.
+class TzfrmBackup : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TzfrmBackup(QWidget *_APai = nullptr);
+    ~TzfrmBackup() override;
+
+    // Controles; os nomes (objectName) são as chaves do arquivo do job.
+    QLabel *LabelFirebird;
+    QScrollArea *ScrollBoxFb;
+    QPushButton *ButtonAdd;
+    QPushButton *ButtonDel;
+    QLabel *LabelLinhaComando;
+    QPlainTextEdit *MemoLinhaComando;
+    QLabel *LabelBackup;
+    QPlainTextEdit *MemoBackup;
+    QLabel *LabelExclusao;
+    QPlainTextEdit *MemoExclusao;
+    QLabel *LabelDestino;
+    QPlainTextEdit *EditDestino;
+    QToolButton *ButtonProcurarDestino;
+    QLabel *LabelMascara;
+    QLineEdit *EditMascara;
+    QCheckBox *CheckBoxDelLocal;
+    QLabel *LabelSenhaZip;
+    QLineEdit *EditSenhaZip;
+    QCheckBox *CheckBoxHibernar;
+    QCheckBox *CheckBoxUsar7Zip;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QCheckBox *CheckBoxCopiarServidor;
+    QLineEdit *EditSenhaServidor;
+    QLineEdit *EditUsuario;
+    QLineEdit *EditHost;
+    QLineEdit *EditDiretorio;
+    QCheckBox *CheckBoxModoPassivo;
+    QWidget *TabSheet2;
+    QCheckBox *CheckBoxEnviarEmail;
+    QLineEdit *EditEmailSenha;
+    QLineEdit *EditEmailUsuario;
+    QLineEdit *EditEmailHost;
+    QLineEdit *EditEmails;
+    QLineEdit *EditDivdirAnexo;
+    QPushButton *ButtonAgendar;
+    QCheckBox *CheckBoxRestore;
+    QPushButton *ButtonIniciarzBackup;
+    QPushButton *ButtonCancelarzBackup;
+    QProgressBar *ProgressBarzBackup;
+    QLabel *Label7;
+    QSplitter *SplitterPaineis;
+
+    // Campos do job e da execução.
+    QString FNomeArquivo;
+    QString FDirDestino;     // linha 0 dos destinos, com "/" no fim
+    QString FLogCmd;         // saída do 7-Zip, linhas separadas por CR LF
+    QString FLogGBak;        // saída do último gbak, linhas separadas por CR LF
+    QString FFile7Zip;
+    QString FErro;           // erros da execução, um por linha (CR LF entre eles)
+    QString FPassword;
+    TBackupFile *FBackupFileAtual = nullptr;
+    bool FModoAutomatico = false;
+    bool FChanged = false;
+    bool EmZip = false;
+    bool EmFTP = false;
+    bool Em7Zip = false;
+    bool Cancel7Zip = false;
+
+    // Quadros de conexão na ordem em que estão empilhados.
+    QList<TfraFbBase *> Bases() const;
+    // Novo quadro com os padrões, embaixo dos outros.
+    TfraFbBase *AdicionarBase();
+
+    // Linhas das ferramentas, entregues pelo executor de processos.
+    void RegistrarLinha7Zip(const QString &_ALinha, bool &_AAbortar);
+    void RegistrarLinhaGbak(const QString &_ALinha);
+    // Aviso no banco do ERP com a conexão do primeiro quadro.
+    void GravarAviso(const QString &_ATitulo, const QString &_ATexto);
+
+    // Arquivo do job (zBackup_Configuracao.cpp).
+    // Preenche a janela; true quando bases no formato antigo foram convertidas.
+    bool CarregarConfiguracao(const QString &_AArquivo);
+    // As perguntas antes de gravar; nada no modo automático.
+    void SalvarConfiguracao();
+    // Grava sem perguntar; limpa FChanged.
+    void GravarConfiguracao(const QString &_AArquivo);
+
+    // Primeira ativação (zBackup_Inicio.cpp): arquivo do job, título, carga e modo de início.
+    void IniciarJob(const QStringList &_AArgumentos);
+
+public slots:
+    void ButtonAddClick();
+    void ButtonDelClick();
+    void ButtonProcurarDestinoClick();
+    void ButtonCancelarzBackupClick();
+    // Execução de um backup (zBackup_Execucao.cpp).
+    void ButtonIniciarzBackupClick();
+
+protected:
+    void showEvent(QShowEvent *_AEvento) override;
+    void closeEvent(QCloseEvent *_AEvento) override;
+    // Vê as teclas antes do controle com o foco (F1).
+    bool eventFilter(QObject *_AObjeto, QEvent *_AEvento) override;
+
+private:
+    QWidget *FConteudoBases = nullptr;
+    QVBoxLayout *FLayoutBases = nullptr;
+    bool FAtivada = false;
+
+    void CriarControles();
+    void LigarEventos();
+    void MarcarAlterado();
+    void OrdenarPaginas();
+    void CheckBoxServidorClick();
+    void CheckBoxUsar7ZipClick();
+    void AplicarRegraFTP();
+    void FormKeyDown();
+    void DestruirBases();
+    TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const QString &_AArquivo);
+    void GravarSecoesBases(const QString &_AArquivo);
+    void FalharAutomatico(const std::exception &_AErro);
+};
