@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -112,7 +113,7 @@ void TzfrmFirebirdConf::montarControles()
     rolagem->setWidget(cima);
     auto *g = new QGridLayout(cima);
     g->setContentsMargins(2, 2, 2, 2);
-    g->setVerticalSpacing(4);
+    g->setVerticalSpacing(3);
     int l = 0;
 
     zCheckBoxEhServidor = novaCaixa(cima, QStringLiteral("zCheckBoxEhServidor"),
@@ -137,7 +138,7 @@ void TzfrmFirebirdConf::montarControles()
     zEditQuantCPU = novaEdicao(cima, QStringLiteral("zEditQuantCPU"), QStringLiteral("[0-9]{0,4}"));
     zCheckListBoxCPU = new QListWidget(cima);
     zCheckListBoxCPU->setObjectName(QStringLiteral("zCheckListBoxCPU"));
-    zCheckListBoxCPU->setFixedHeight(64);
+    zCheckListBoxCPU->setFixedHeight(60);
     g->addWidget(novoRotulo(cima, QStringLiteral("Quant CPU"), zEditQuantCPU), l, 0, Qt::AlignTop);
     g->addWidget(zEditQuantCPU, l, 1, Qt::AlignTop);
     g->addWidget(novoRotulo(cima, QStringLiteral("Quant usar"), zCheckListBoxCPU), l, 2, Qt::AlignTop);
@@ -260,10 +261,15 @@ void TzfrmFirebirdConf::montarControles()
     // Mostra a proposta; o que se grava são os valores calculados, não o texto.
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // As cinco linhas da proposta cabem sem rolar.
+    Memo1->setMinimumHeight(Memo1->fontMetrics().lineSpacing() * 5
+                            + 2 * static_cast<int>(Memo1->document()->documentMargin()) + 2 * Memo1->frameWidth() + 2);
     v->addWidget(Memo1, 1);
 
-    divisor->setStretchFactor(0, 3);
-    divisor->setStretchFactor(1, 2);
+    // A parte de cima com todo o espaço; a de baixo no mínimo, que mostra a proposta inteira.
+    divisor->setStretchFactor(0, 1);
+    divisor->setStretchFactor(1, 0);
+    divisor->setSizes({642, 1});
     habilitarSalvar(false);
 }
 
