@@ -1,10 +1,23 @@
 #include "zUtilVersao.h"
 
+#include "zCaminhos.h"
 #include "zCodificacao.h"
+#include "zExcecao.h"
 #include "zFirebirdInstalacao.h"
+#include "zListarArquivos.h"
 #include "zMarcaFirebird.h"
+#include "zUtilArquivos.h"
+#include "zUtilMini.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -59,4 +72,140 @@ QString VersaoArquivoMsg(const QString &_AArquivo)
         if (c == QChar(d.Caractere))
             return QString::fromLatin1(d.Versao);
     return {};
+}
+
+namespace {
+
+struct TzPartesNome
+{
+    QString Pasta;     // com "/" no fim, ou vazia
+    QString Nome;      // sem extensão
+    QString Extensao;  // com o ponto, ou vazia
+};
+
+TzPartesNome PartesNome(const QString &_AArquivo)
+{
+    TzPartesNome p;
+    const qsizetype barra = _AArquivo.lastIndexOf(QLatin1Char('/'));
+    p.Pasta = _AArquivo.left(barra + 1);
+    const QString nome = _AArquivo.mid(barra + 1);
+    const qsizetype ponto = nome.lastIndexOf(QLatin1Char('.'));
+    p.Nome = ponto < 0 ? nome : nome.left(ponto);
+    p.Extensao = ponto < 0 ? QString() : nome.mid(ponto);
+    return p;
+}
+
+// Nome sem pasta fica na pasta do programa.
+QString NaPastaDoPrograma(const QString &_AArquivo)
+{
+    return _AArquivo.contains(QLatin1Char('/')) ? _AArquivo : zCaminhos::DirPrograma() + _AArquivo;
+}
+
+bool ExisteArquivo(const QString &_AArquivo)
+{
+    return QFileInfo(_AArquivo).isFile();
+}
+
+// Renomeia sem substituir um destino que exista, como no Windows; devolve errno (0 = certo).
+int RenomearSemSubstituir(const QString &_ADe, const QString &_APara)
+{
+    if (ExisteArquivo(_APara) || QFileInfo(_APara).isSymLink())
+        return EEXIST;
+    if (::rename(QFile::encodeName(_ADe).constData(), QFile::encodeName(_APara).constData()) == 0)
+        return 0;
+    return errno;
+}
+
+} // namespace
+
+QString NomeComVersao(const QString &_AArquivo, const QString &_AVersao, int _ASequencia)
+{
+    const TzPartesNome p = PartesNome(_AArquivo);
+    QString r = p.Pasta + p.Nome + QLatin1Char('_') + _AVersao;
+    if (_ASequencia > 0)
+        r += QLatin1Char('-') + QString::number(_ASequencia);
+    return r + p.Extensao;
+}
+
+QString ArquivoVersaoAproximada(const QString &_AVersao, const QString &_AArquivoBase)
+{
+    if (_AVersao.isEmpty())
+        return {};
+    const QString base = NaPastaDoPrograma(_AArquivoBase);
+    const TzPartesNome p = PartesNome(base);
+    const QStringList partes = _AVersao.split(QLatin1Char('.'));
+    QString aproximado;
+    for (int k = 4; k >= 1; --k) {
+        const QString prefixo = partes.mid(0, k).join(QLatin1Char('.'));
+        const QString candidato = NomeComVersao(base, prefixo);
+        // Um nome exato, mesmo com menos partes, vence uma cópia aproximada achada antes.
+        if (ExisteArquivo(candidato))
+            return candidato;
+        if (!aproximado.isEmpty())
+            continue;
+        TzListaNumerada achados;
+        ListarArquivos(p.Pasta, p.Nome + QLatin1Char('_') + prefixo + QLatin1Char('*') + p.Extensao, QString(),
+                       &achados, nullptr, 0);
+        if (achados.isEmpty())
+            continue;
+        QStringList caminhos;
+        for (const TzItemNumerado &a : achados)
+            caminhos << a.Texto;
+        std::sort(caminhos.begin(), caminhos.end(), [](const QString &a, const QString &b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        aproximado = caminhos.last();
+    }
+    return aproximado;
+}
+
+void RenomearArqVerAproximada(const QString &_AAlvo, const QString &_AOrigem, bool _AMensagemLonga)
+{
+    if (_AAlvo.isEmpty() || _AOrigem.isEmpty())
+        return;
+    const QString alvo = NaPastaDoPrograma(_AAlvo);
+    if (!ExisteArquivo(_AOrigem))
+        throw EzErro(QStringLiteral("RenomearArqVerAproximada: Arquivo não existe: ") + _AOrigem);
+
+    const TzPartesNome p = PartesNome(alvo);
+    const QString versao = p.Extensao.compare(QLatin1String(".msg"), Qt::CaseInsensitive) == 0
+                               ? VersaoArquivoMsg(alvo)
+                               : VersaoArquivo(alvo);
+    QString guardado = NomeComVersao(alvo, versao);
+
+    // A cópia de segurança pode falhar: o que importa é pôr a origem no lugar.
+    (void)CopiarArquivo(alvo, guardado, false);
+    if (CopiarArquivo(_AOrigem, alvo, false))
+        return;
+
+    // Alvo em uso (programa rodando): tira o alvo do caminho com outro nome e copia de novo.
+    QFile::remove(guardado);
+    int sequencia = 0;
+    for (int tentativa = 0; tentativa < 31; ++tentativa) {
+        const int erro = RenomearSemSubstituir(alvo, guardado);
+        if (erro == 0 || erro == EACCES || erro == EPERM)
+            break;
+        if (ExisteArquivo(guardado)) {
+            guardado = NomeComVersao(alvo, versao, ++sequencia);
+            QFile::remove(guardado);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    if (CopiarArquivo(_AOrigem, alvo, false))
+        return;
+    const QString erro = TextoUltimoErroWindows();
+    if (!_AMensagemLonga) {
+        MostrarMensagem(QStringLiteral("RenomearArqVerAproximada: ") + erro);
+        return;
+    }
+    // Falha no arquivo de mensagens fica em silêncio.
+    if (QFileInfo(alvo).fileName().compare(QLatin1String("firebird.msg"), Qt::CaseInsensitive) == 0)
+        return;
+    MostrarMensagem(QStringLiteral("RenomearArqVerAproximada: ") + erro + QStringLiteral("\r\n\r\n")
+                    + QStringLiteral("Impossível copiar o arquivo ") + _AOrigem + QStringLiteral(" para ") + alvo
+                    + QStringLiteral(".\r\n")
+                    + QStringLiteral("Solicite ao administrador copiar manualmente o arquivo ou liberar permissão "
+                                     "total na pasta para o sistema funcionar corretamente."));
 }

@@ -11,3 +11,7 @@ QString ArquivoVersaoAproximada(const QString &_AVersao, const QString &_AArquiv
 // Mensagem final: true = a do zMalveroBackup (longa, silenciosa para firebird.msg);
 // false = a do DbMender (curta, para todo arquivo).
 void RenomearArqVerAproximada(const QString &_AAlvo, const QString &_AOrigem, bool _AMensagemLonga = true);
+
+// Pasta + nome + "_" + versão (+ "-" + n quando n > 0) + extensão. A extensão vai do último
+// "." do nome ao fim (vazia em "gbak"): "gbak.exe" -> "gbak_2.5.exe", "gbak" -> "gbak_2.5".
+QString NomeComVersao(const QString &_AArquivo, const QString &_AVersao, int _ASequencia = 0);
