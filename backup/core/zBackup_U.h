@@ -116,7 +116,8 @@ public slots:
     void ButtonDelClick();
     void ButtonProcurarDestinoClick();
     void ButtonCancelarzBackupClick();
-    // Execução de um backup (zBackup_Execucao.cpp).
+    // Execução de um backup (zBackup_Execucao.cpp). O modo automático a chama direto, sem
+    // sender(): quem precisar do botão usa ButtonIniciarzBackup.
     void ButtonIniciarzBackupClick();
 
 protected:

@@ -1,0 +1,84 @@
+// O programa de verdade, sem tela, como o agendamento o inicia.
+#include "zTesteUtil.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zTesteUtil::Gravar;
+using zTesteUtil::Ler;
+
+struct Saida
+{
+    int codigo = -1;
+    QString erro;
+};
+
+class ProgramaSemTela : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FPasta.isValid());
+        FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
+    }
+
+    static Saida Rodar(const QStringList &_AArgumentos)
+    {
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        // Nenhuma tela: nem X, nem Wayland, nem a plataforma escolhida pelos testes.
+        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            amb.remove(QLatin1String(v));
+        p.setProcessEnvironment(amb);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zMalveroBackup"), _AArgumentos);
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.closeWriteChannel();
+        const bool terminou = p.waitForFinished(120000);
+        EXPECT_TRUE(terminou) << "o programa ficou esperando alguém";
+        if (!terminou)
+            p.kill();
+        Saida s;
+        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        s.erro = QString::fromUtf8(p.readAllStandardError());
+        return s;
+    }
+
+    QTemporaryDir FPasta;
+    QString FJob;
+};
+
+TEST_F(ProgramaSemTela, InterativoSemTelaAvisaESai2)
+{
+    Gravar(FJob, "[zfrmBackup]\r\nEditMascara=YYYY\r\n");
+    const Saida s = Rodar({FJob});
+    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("/auto"))) << s.erro.toStdString();
+}
+
+TEST_F(ProgramaSemTela, AutomaticoRodaEFechaSemGravarOJob)
+{
+    // Job antigo: convertido na carga, nunca gravado no automático.
+    Gravar(FJob, "[zfrmBackup]\r\nMemoFirebird=srv/3050:C:\\x.fdb\r\nCheckBoxRestore=1\r\n");
+    const QByteArray antes = Ler(FJob);
+    for (const QStringList &args : {QStringList{FJob, QStringLiteral("/auto")},
+                                    QStringList{FJob, QStringLiteral("-AUTO"), QStringLiteral("/restore")}}) {
+        const Saida s = Rodar(args);
+        EXPECT_EQ(s.codigo, 0) << args.join(QLatin1Char(' ')).toStdString() << "\n" << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("Gravar Origem/Destino?"))) << s.erro.toStdString();
+        EXPECT_EQ(Ler(FJob), antes);
+    }
+}
+
+TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
+{
+    Gravar(FJob, "[zfrmBackup]\r\n[fb_0]\r\nEditBase=/a.fdb\r\n[fb_nome ruim]\r\n");
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido."))) << s.erro.toStdString();
+}
+
+} // namespace
