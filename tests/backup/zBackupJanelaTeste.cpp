@@ -1,6 +1,9 @@
 #include "DialogosRoteiro.h"
 #include "fraFbBase_U.h"
 #include "zBackup_U.h"
+#include "zCaminhos.h"
+#include "zTesteUtil.h"
+#include "zUtilSistema.h"
 #include "zDesktop.h"
 
 #include <QCheckBox>
@@ -154,6 +157,32 @@ TEST_P(ControleDaJanela, NomeTipoLegendaDicaEPadrao)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, ControleDaJanela, ::testing::ValuesIn(Controles));
+
+TEST_F(Janela, CriarAJanelaRegistraOTipoDoJob)
+{
+    // O SetUp já criou uma janela.
+    const QString desktop = zDesktop::PastaDadosUsuario() + QStringLiteral("/applications/") +
+                            zDesktop::NomeArquivos(QStringLiteral("zBackup")) + QStringLiteral(".desktop");
+    const QString texto = QString::fromUtf8(zTesteUtil::Ler(desktop));
+    EXPECT_TRUE(texto.contains(zCaminhos::CaminhoPrograma())) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("%f"))) << texto.toStdString();
+}
+
+TEST_F(Janela, FalhaNoRegistroDoTipoNaoImpedeAJanela)
+{
+    // Pasta de dados que é um arquivo: o registro falha e a janela abre igual, sem mensagem.
+    const QByteArray dados = qgetenv("XDG_DATA_HOME");
+    const QString arquivo = FPasta.filePath(QStringLiteral("nao-e-pasta"));
+    zTesteUtil::Gravar(arquivo, "x");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(arquivo));
+    EXPECT_ANY_THROW(RegistrarExtensao(QString(), QStringLiteral("zBackup"), zCaminhos::CaminhoPrograma(),
+                                       QStringLiteral("zbk"), QString()));
+    std::unique_ptr<TzfrmBackup> k;
+    EXPECT_NO_THROW(k = std::make_unique<TzfrmBackup>());
+    qputenv("XDG_DATA_HOME", dados);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->objectName(), QStringLiteral("zfrmBackup"));
+}
 
 TEST_F(Janela, FormaDaJanelaPaginasEFoco)
 {
