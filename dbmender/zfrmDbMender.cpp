@@ -1,0 +1,479 @@
+#include "zfrmDbMender.h"
+
+#include "zCaminhos.h"
+#include "zCaminhosIniciais.h"
+#include "zCarregarBiblioteca.h"
+#include "zConfiguracoes.h"
+#include "zDbMenderNomes.h"
+#include "zDialogos.h"
+#include "zFirebirdInstalacao.h"
+#include "zRadioGroup.h"
+#include "zReconstrucaoBanco.h"
+#include "zRecuperacaoBanco.h"
+#include "zUtilCopiarUDFs.h"
+#include "zUtilVersao.h"
+#include "zfrmFirebirdConf_U.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+const QString ClienteFirebird = QString::fromLatin1(zFirebirdInstalacao::NomeClienteFirebird);
+const QString FiltroBanco = QStringLiteral(
+    "Bancos e backups Firebird (*.fdb *.FDB *.gdb *.GDB *.fbk *.FBK *.gbk *.GBK);;Todos os arquivos (*)");
+
+// Ampulheta enquanto uma ferramenta roda; volta ao normal também quando a ação falha.
+struct TzCursorEspera
+{
+    TzCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TzCursorEspera() { QApplication::restoreOverrideCursor(); }
+    TzCursorEspera(const TzCursorEspera &) = delete;
+    TzCursorEspera &operator=(const TzCursorEspera &) = delete;
+};
+
+// Usuário do Firebird sempre em maiúsculas, também quando colado.
+class TzValidadorMaiusculas : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &_ATexto, int &) const override
+    {
+        _ATexto = _ATexto.toUpper();
+        return Acceptable;
+    }
+};
+
+QLineEdit *novaCaixa(QWidget *_APai, const QString &_ANome, const QString &_ATexto, const QString &_ADica = {})
+{
+    auto *e = new QLineEdit(_ATexto, _APai);
+    e->setObjectName(_ANome);
+    e->setToolTip(_ADica);
+    return e;
+}
+
+QPushButton *novoBotao(QWidget *_APai, const QString &_ANome, const QString &_ATexto, const QString &_ADica = {})
+{
+    auto *b = new QPushButton(_ATexto, _APai);
+    b->setObjectName(_ANome);
+    b->setToolTip(_ADica);
+    return b;
+}
+
+QToolButton *novoProcurar(QWidget *_APai, const QString &_ANome)
+{
+    auto *b = new QToolButton(_APai);
+    b->setObjectName(_ANome);
+    b->setText(QStringLiteral("..."));
+    return b;
+}
+
+QLabel *novoRotulo(QWidget *_APai, const QString &_ATexto, QWidget *_AParceiro)
+{
+    auto *l = new QLabel(_ATexto, _APai);
+    l->setBuddy(_AParceiro);
+    return l;
+}
+
+QString avisoVersao(const QString &_AArquivo, const QString &_AVersao, const QString &_AEsperada, const QString &_AGbak)
+{
+    return QStringLiteral("A versão do arquivo ") + _AArquivo + QStringLiteral(" é ") + _AVersao + QStringLiteral("\r\n")
+           + QStringLiteral(" e esperava-se ") + _AEsperada + QStringLiteral(" que é a versão do arquivo ") + _AGbak
+           + QStringLiteral(".\r\n\r\n") + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
+}
+
+bool mesmaVersao(const QString &_AA, const QString &_AB) { return _AA.compare(_AB, Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+TzFrmVisual1::TzFrmVisual1(const QStringList &_AArgumentos, QWidget *_AParent)
+    : QWidget(_AParent), FDirPrograma(zCaminhos::DirPrograma())
+{
+    setObjectName(QStringLiteral("zFrmVisual1"));
+    MontarControles();
+    LigarEventos();
+    FormCreate(_AArgumentos);
+}
+
+void TzFrmVisual1::MontarControles()
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    zPageControl1 = new QTabWidget(this);
+    zPageControl1->setObjectName(QStringLiteral("zPageControl1"));
+    raiz->addWidget(zPageControl1, 1);
+
+    // Página 0: arquivos, credenciais e as ações diretas.
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *g = new QGridLayout(TabSheet1);
+    g->setContentsMargins(8, 8, 8, 8);
+    g->setVerticalSpacing(6);
+    zEditGDB = novaCaixa(TabSheet1, QStringLiteral("zEditGDB"), QStringLiteral("malvero.fdb"),
+                         QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
+    zSpeedButtonBancoDeDados = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonBancoDeDados"));
+    zEditgfix = novaCaixa(TabSheet1, QStringLiteral("zEditgfix"), QStringLiteral("gfix"), QStringLiteral("gfix"));
+    zSpeedButtonGfix = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGfix"));
+    zEditgbak = novaCaixa(TabSheet1, QStringLiteral("zEditgbak"), QStringLiteral("gbak"), QStringLiteral("gbak"));
+    zSpeedButtonGbak = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGbak"));
+    EditUsuario = novaCaixa(TabSheet1, QStringLiteral("EditUsuario"), QStringLiteral("SYSDBA"));
+    EditUsuario->setValidator(new TzValidadorMaiusculas(EditUsuario));
+    EditSenha = novaCaixa(TabSheet1, QStringLiteral("EditSenha"), zConfiguracoes::SenhaAdministradorPadrao());
+    EditSenha->setEchoMode(QLineEdit::Password);
+    cBoxPageSize = new QComboBox(TabSheet1);
+    cBoxPageSize->setObjectName(QStringLiteral("cBoxPageSize"));
+    cBoxPageSize->setEditable(false);
+    cBoxPageSize->addItems({QStringLiteral("Manter o mesmo"), QStringLiteral("4096"), QStringLiteral("8192"),
+                            QStringLiteral("16384")});
+    cBoxPageSize->setCurrentIndex(2);
+    const QString dicaPageSize = QStringLiteral("Tamanho da pagina de dados, recomentado 8192");
+    cBoxPageSize->setToolTip(dicaPageSize);
+
+    int l = 0;
+    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Banco ou backup"), zEditGDB), l, 0);
+    g->addWidget(zEditGDB, l, 1, 1, 3);
+    g->addWidget(zSpeedButtonBancoDeDados, l++, 4);
+    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("Gf&ix"), zEditgfix), l, 0);
+    g->addWidget(zEditgfix, l, 1, 1, 3);
+    g->addWidget(zSpeedButtonGfix, l++, 4);
+    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("Gba&k"), zEditgbak), l, 0);
+    g->addWidget(zEditgbak, l, 1, 1, 3);
+    g->addWidget(zSpeedButtonGbak, l++, 4);
+    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Usuário"), EditUsuario), l, 0);
+    g->addWidget(EditUsuario, l, 1);
+    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Senha"), EditSenha), l, 2);
+    g->addWidget(EditSenha, l++, 3, 1, 2);
+    auto *rotuloPage = novoRotulo(TabSheet1, QStringLiteral("PageSi&ze"), cBoxPageSize);
+    rotuloPage->setToolTip(dicaPageSize);
+    g->addWidget(rotuloPage, l, 0);
+    g->addWidget(cBoxPageSize, l++, 1);
+    g->setRowStretch(l++, 1);
+
+    const QString dicaReconstruir = QStringLiteral("Criar um novo banco com indices e dados defragmentados.");
+    ButtonReconstruir = novoBotao(TabSheet1, QStringLiteral("ButtonReconstruir"), QStringLiteral("&Reconstruir ou restaurar"),
+                                  dicaReconstruir);
+    ButtonArrumar = novoBotao(TabSheet1, QStringLiteral("ButtonArrumar"), QStringLiteral("Arrumar"));
+    ButtonCopiaSegura = novoBotao(TabSheet1, QStringLiteral("ButtonCopiaSegura"), QStringLiteral("&Copia segura"),
+                                  dicaReconstruir);
+    auto *acoes = new QHBoxLayout;
+    acoes->addWidget(ButtonReconstruir);
+    acoes->addWidget(ButtonArrumar);
+    acoes->addWidget(ButtonCopiaSegura);
+    g->addLayout(acoes, l, 0, 1, 5);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    zPageControl1->addTab(TabSheet1, QStringLiteral("Arquivos"));
+
+    // Página 1: o veredito da validação.
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    auto *v = new QVBoxLayout(TabSheet3);
+    v->setContentsMargins(8, 8, 8, 8);
+    RadioGroupTemErro = new TzRadioGroup(QStringLiteral("Tem erro??"), TabSheet3);
+    RadioGroupTemErro->setObjectName(QStringLiteral("RadioGroupTemErro"));
+    RadioGroupTemErro->DefinirItens({QStringLiteral("Sim"), QStringLiteral("Não")});
+    v->addWidget(RadioGroupTemErro);
+    v->addStretch(1);
+    ButtonRepetir = novoBotao(TabSheet3, QStringLiteral("ButtonRepetir"), QStringLiteral("Repetir"));
+    ButtonBackupRestore = novoBotao(TabSheet3, QStringLiteral("ButtonBackupRestore"), QStringLiteral("Backup/Restore"),
+                                    QStringLiteral("Criar um novo banco com índices e dados desfragmentados (Backup e Restore)"));
+    auto *botoes3 = new QHBoxLayout;
+    botoes3->addWidget(ButtonRepetir);
+    botoes3->addStretch(1);
+    botoes3->addWidget(ButtonBackupRestore);
+    v->addLayout(botoes3);
+    zPageControl1->addTab(TabSheet3, QStringLiteral("Verificar"));
+
+    // Página 2: o log de execução.
+    TabSheet4 = new QWidget;
+    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
+    auto *m = new QVBoxLayout(TabSheet4);
+    m->setContentsMargins(2, 2, 2, 2);
+    MemoResultado = new QPlainTextEdit(TabSheet4);
+    MemoResultado->setObjectName(QStringLiteral("MemoResultado"));
+    MemoResultado->setReadOnly(true);
+    MemoResultado->setPlainText(TzRecuperacaoBanco::TextoInicial);
+    m->addWidget(MemoResultado);
+    zPageControl1->addTab(TabSheet4, QStringLiteral("Recuperar"));
+
+    // As abas não aparecem: só os botões de baixo mudam de página.
+    zPageControl1->tabBar()->hide();
+
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("PanelBotoes"));
+    barra->setFixedHeight(41);
+    auto *h = new QHBoxLayout(barra);
+    h->setContentsMargins(6, 6, 6, 6);
+    zButtonAnterior = novoBotao(barra, QStringLiteral("zButtonAnterior"), QStringLiteral("<< &anterior"));
+    zButtonProximo = novoBotao(barra, QStringLiteral("zButtonProximo"), QStringLiteral("&próximo >>"));
+    ButtonFirebirdConf = novoBotao(barra, QStringLiteral("ButtonFirebirdConf"), QStringLiteral("&Firebird.Conf"));
+    ButtonCopiarUDFs = novoBotao(barra, QStringLiteral("ButtonCopiarUDFs"), QStringLiteral("Copiar &UDFs"));
+    h->addWidget(zButtonAnterior);
+    h->addWidget(zButtonProximo);
+    h->addStretch(1);
+    h->addWidget(ButtonFirebirdConf);
+    h->addWidget(ButtonCopiarUDFs);
+    raiz->addWidget(barra);
+
+    resize(396, 299);
+}
+
+void TzFrmVisual1::LigarEventos()
+{
+    connect(zEditGDB, &QLineEdit::textChanged, this, &TzFrmVisual1::zEditGDBChange);
+    connect(zSpeedButtonBancoDeDados, &QToolButton::clicked, this, [this] { EscolherArquivo(zEditGDB, FiltroBanco); });
+    connect(zSpeedButtonGfix, &QToolButton::clicked, this,
+            [this] { EscolherArquivo(zEditgfix, QStringLiteral("gfix (gfix)")); });
+    connect(zSpeedButtonGbak, &QToolButton::clicked, this,
+            [this] { EscolherArquivo(zEditgbak, QStringLiteral("gbak (gbak)")); });
+    connect(zButtonProximo, &QPushButton::clicked, this, &TzFrmVisual1::zButtonProximoClick);
+    connect(zButtonAnterior, &QPushButton::clicked, this, &TzFrmVisual1::zButtonAnteriorClick);
+    connect(ButtonRepetir, &QPushButton::clicked, this, &TzFrmVisual1::ButtonRepetirClick);
+    connect(ButtonArrumar, &QPushButton::clicked, this, &TzFrmVisual1::ButtonArrumarClick);
+    for (QPushButton *b : {ButtonReconstruir, ButtonCopiaSegura, ButtonBackupRestore})
+        connect(b, &QPushButton::clicked, this, [this, b] { ButtonReconstruirClick(b); });
+    connect(ButtonFirebirdConf, &QPushButton::clicked, this, &TzFrmVisual1::ButtonFirebirdConfClick);
+    connect(ButtonCopiarUDFs, &QPushButton::clicked, this, &TzFrmVisual1::ButtonCopiarUDFsClick);
+}
+
+void TzFrmVisual1::FormCreate(const QStringList &_AArgumentos)
+{
+    zPageControl1->setCurrentIndex(0);
+    DefinirTitulo();
+    const QString ferramentas = PastaFerramentasFirebird(zFirebirdInstalacao::DiretorioInstanciaFirebird());
+    if (!_AArgumentos.isEmpty())
+        zEditGDB->setText(_AArgumentos.first());
+    const QStringList pastas{ferramentas, FDirPrograma};
+    zEditGDB->setText(CaminhoInicial(zEditGDB->text(), pastas, false));
+    zEditgfix->setText(CaminhoInicial(zEditgfix->text(), pastas, true));
+    zEditgbak->setText(CaminhoInicial(zEditgbak->text(), pastas, true));
+    if (const QScreen *tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
+}
+
+void TzFrmVisual1::DefinirTitulo()
+{
+    setWindowTitle(QStringLiteral("Recuperar [") + zPageControl1->tabText(zPageControl1->currentIndex())
+                   + QLatin1Char(']'));
+}
+
+void TzFrmVisual1::zEditGDBChange()
+{
+    const bool banco = !EhBackup(zEditGDB->text());
+    ButtonArrumar->setEnabled(banco);
+    zButtonProximo->setEnabled(banco);
+    ButtonCopiaSegura->setEnabled(banco);
+}
+
+void TzFrmVisual1::EscolherArquivo(QLineEdit *_ACaixa, const QString &_AFiltro)
+{
+    if (const auto escolhido = zDialogos::AbrirArquivo(_ACaixa->toolTip(), _ACaixa->text(), _AFiltro, this))
+        _ACaixa->setText(*escolhido);
+}
+
+bool TzFrmVisual1::zPageControl1Changing()
+{
+    switch (zPageControl1->currentIndex()) {
+    case 0:
+        for (QLineEdit *caixa : {zEditGDB, zEditgfix, zEditgbak}) {
+            if (!ArquivoExiste(caixa->text())) {
+                zDialogos::Informar(QStringLiteral("Arquivo ") + caixa->text() + QStringLiteral(" não existe."),
+                                    zDialogos::Tipo::Aviso, this);
+                caixa->setFocus();
+                return false;
+            }
+        }
+        return ConferirVersoes();
+    case 1:
+        if (RadioGroupTemErro->ItemIndex() == Nenhum)
+            return false;
+        RadioGroupTemErro->DefinirItemIndex(Nenhum);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void TzFrmVisual1::zPageControl1Change()
+{
+    switch (zPageControl1->currentIndex()) {
+    case 1: Validar(); break;
+    case 2: Recuperar(); break;
+    default: break;
+    }
+}
+
+void TzFrmVisual1::MoverGuardado(int _APasso)
+{
+    if (!zPageControl1Changing())
+        return;
+    const int n = zPageControl1->count();
+    zPageControl1->setCurrentIndex((zPageControl1->currentIndex() + _APasso + n) % n);
+    zPageControl1Change();
+}
+
+void TzFrmVisual1::zButtonProximoClick()
+{
+    const auto depois = qScopeGuard([this] {
+        zPageControl1->currentWidget()->repaint();
+        DefinirTitulo();
+    });
+    if (zPageControl1->currentIndex() != 1) {
+        MoverGuardado(1);
+        return;
+    }
+    const int veredito = RadioGroupTemErro->ItemIndex();
+    if (veredito == Sim)
+        MoverGuardado(1);
+    else if (veredito == Nao)
+        zPageControl1->setCurrentIndex(0);
+    RadioGroupTemErro->DefinirItemIndex(Nenhum);
+}
+
+void TzFrmVisual1::zButtonAnteriorClick()
+{
+    const auto depois = qScopeGuard([this] {
+        zPageControl1->currentWidget()->repaint();
+        DefinirTitulo();
+    });
+    if (zPageControl1->currentIndex() == 2)
+        zPageControl1->setCurrentIndex(1);
+    else if (zPageControl1->currentIndex() == 1)
+        MoverGuardado(-1);
+}
+
+void TzFrmVisual1::ButtonRepetirClick() { zPageControl1Change(); }
+
+void TzFrmVisual1::ButtonArrumarClick()
+{
+    TzRecuperacaoBanco::ExigirBanco(zEditGDB->text());
+    Caminhos.FGDBcp = zEditGDB->text();
+    RadioGroupTemErro->DefinirItemIndex(Sim);
+    zPageControl1->setCurrentIndex(2);
+    zPageControl1Change();
+}
+
+TzContextoDbMender TzFrmVisual1::Contexto()
+{
+    TzContextoDbMender c;
+    c.Ferramentas.Gfix = zEditgfix->text();
+    c.Ferramentas.Gbak = zEditgbak->text();
+    c.Ferramentas.Usuario = EditUsuario->text();
+    c.Ferramentas.Senha = EditSenha->text();
+    c.Ferramentas.PageSize = OpcaoPageSize(cBoxPageSize->currentIndex(), cBoxPageSize->currentText());
+    c.Log.Registrar = [this](const QString &_ATexto) { Registrar(_ATexto); };
+    c.Log.Substituir = [this](const QString &_ATexto) { MemoResultado->setPlainText(_ATexto); };
+    c.Log.Repintar = [this] { MemoResultado->viewport()->repaint(); };
+    c.Caminhos = &Caminhos;
+    c.DirPrograma = FDirPrograma;
+    return c;
+}
+
+void TzFrmVisual1::Registrar(const QString &_ATexto)
+{
+    QString t = _ATexto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    MemoResultado->appendPlainText(t);
+}
+
+void TzFrmVisual1::Validar()
+{
+    TzRecuperacaoBanco::ExigirBanco(zEditGDB->text());
+    QString saida;
+    {
+        TzCursorEspera espera;
+        RadioGroupTemErro->DefinirItemIndex(Nenhum);
+        saida = TzRecuperacaoBanco(Contexto()).Validar(zEditGDB->text());
+    }
+    RadioGroupTemErro->DefinirItemIndex(saida.isEmpty() ? Nao : Sim);
+    zDialogos::Informar(TzRecuperacaoBanco::MensagemValidacao(saida), zDialogos::Tipo::Simples, this);
+}
+
+void TzFrmVisual1::Recuperar()
+{
+    TzRecuperacaoBanco::ExigirBanco(zEditGDB->text());
+    TzCursorEspera espera;
+    TzRecuperacaoBanco(Contexto()).Recuperar(zEditGDB->text());
+}
+
+void TzFrmVisual1::ButtonReconstruirClick(QPushButton *_ABotao)
+{
+    ButtonArrumar->setEnabled(true);
+    zButtonProximo->setEnabled(true);
+    zPageControl1->setCurrentIndex(2);
+    TzReconstrucaoBanco reconstrucao(Contexto());
+    reconstrucao.Anunciar(_ABotao->text());
+    if (!ConferirVersoes()) {
+        Registrar(QStringLiteral("Versão incorreta."));
+        return;
+    }
+    reconstrucao.Executar(zEditGDB->text(), _ABotao == ButtonCopiaSegura);
+}
+
+bool TzFrmVisual1::ConferirVersoes()
+{
+    bool resultado = true;
+    const QString gbak = zEditgbak->text();
+    const QString gfix = zEditgfix->text();
+    const QString vb = VersaoArquivo(gbak);
+    const QString vf = VersaoArquivo(gfix);
+    const QString vc = VersaoArquivo(ClienteFirebird);
+    if (!mesmaVersao(vb, vf)) {
+        const QString copia = ArquivoVersaoAproximada(vb, gfix);
+        if (copia.isEmpty()) {
+            zDialogos::Informar(avisoVersao(gfix, vf, vb, gbak), zDialogos::Tipo::Aviso, this);
+            resultado = false;
+        } else if (!mesmaVersao(VersaoArquivo(copia), vf)) {
+            RenomearArqVerAproximada(gfix, copia, false);
+        }
+    }
+    if (!mesmaVersao(vb, vc)) {
+        const QString copia = ArquivoVersaoAproximada(vb, ClienteFirebird);
+        if (copia.isEmpty()) {
+            zDialogos::Informar(avisoVersao(ClienteFirebird, vc, vb, gbak), zDialogos::Tipo::Aviso, this);
+            resultado = false;
+        } else if (!mesmaVersao(VersaoArquivo(copia), vc)) {
+            RenomearArqVerAproximada(ClienteFirebird, copia, false);
+        }
+    }
+    return resultado;
+}
+
+void TzFrmVisual1::ButtonFirebirdConfClick()
+{
+    std::unique_ptr<TzfrmFirebirdConf> editor;
+    try {
+        editor = std::make_unique<TzfrmFirebirdConf>(this);
+    } catch (const std::exception &) {
+        // Como a cópia do cliente para gds32.dll no Windows: o cliente da pasta do programa
+        // passa a ser o que o driver recebe. Sem ele, ou sem carregar, vale o primeiro erro.
+        const QString cliente = FDirPrograma + ClienteFirebird;
+        if (!ArquivoExiste(cliente) || !zCarregarBiblioteca::CarregarGlobal(cliente).isEmpty())
+            throw;
+        editor = std::make_unique<TzfrmFirebirdConf>(this);
+    }
+    editor->exec();
+}
+
+void TzFrmVisual1::ButtonCopiarUDFsClick()
+{
+    TzCopiarUDFs copiador;
+    copiador.Executar();
+}

@@ -1,0 +1,171 @@
+#include "DialogosRoteiro.h"
+#include "zBancosTeste.h"
+#include "zRadioGroup.h"
+#include "zTesteUtil.h"
+#include "zfrmDbMender.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zBancosTeste;
+
+namespace {
+
+// O assistente com as ferramentas reais do Firebird, dirigido pelos botões.
+class FrmDbMenderReal : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        EXIGIR_FIREBIRD();
+        ASSERT_TRUE(pasta.Valida());
+        banco = pasta.Caminho(QStringLiteral("malvero.fdb"));
+        j.zEditgfix->setText(QStringLiteral("/usr/bin/gfix"));
+        j.zEditgbak->setText(QStringLiteral("/usr/bin/gbak"));
+        j.zEditGDB->setText(banco);
+        j.show();
+    }
+    static void Clicar(QAbstractButton *_ABotao) { QTest::mouseClick(_ABotao, Qt::LeftButton); }
+    int Pagina() const { return j.zPageControl1->currentIndex(); }
+    int Veredito() const { return j.RadioGroupTemErro->ItemIndex(); }
+    QStringList Log() const { return j.MemoResultado->toPlainText().split(QLatin1Char('\n')); }
+
+    zFirebirdTeste::PastaBancos pasta;
+    QString banco;
+    TzFrmVisual1 j;
+};
+
+const QString SemErro = QStringLiteral("Nenhum erro detectado na base.");
+const QString ComErro = QStringLiteral("Esta base está com problema. Prossiga a recuperação!");
+
+} // namespace
+
+TEST_F(FrmDbMenderReal, BancoSaudavelVoltaParaOInicio)
+{
+    ASSERT_TRUE(CriarBanco(banco, 200));
+    Roteiro().EsperarMensagem(SemErro);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 1);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Nao);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Verificar]"));
+    EXPECT_EQ(Log().last(), QStringLiteral("/usr/bin/gfix -v -full ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
+    EXPECT_EQ(j.Caminhos.FGDBcp, banco);
+
+    // "Não": direto para a primeira página, sem validar de novo.
+    Clicar(j.zButtonProximo);
+    EXPECT_EQ(Pagina(), 0);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Nenhum);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Arquivos]"));
+}
+
+TEST_F(FrmDbMenderReal, BancoDanificadoPercorreAsTresPaginas)
+{
+    ASSERT_TRUE(CriarBanco(banco, 2000));
+    ASSERT_EQ(DanificarPaginasDeDados(banco, 2), 2);
+
+    Roteiro().EsperarMensagem(ComErro);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 1);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Sim);
+
+    // Voltar com veredito: limpa e vai para a primeira página, sem ação.
+    Clicar(j.zButtonAnterior);
+    EXPECT_EQ(Pagina(), 0);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Nenhum);
+
+    // O usuário pode mudar o veredito; "Sim" leva à recuperação.
+    Roteiro().EsperarMensagem(ComErro);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    const QString novo = pasta.Caminho(QStringLiteral("malveroNOVO.fdb"));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ") + novo);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 2);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Nenhum);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Recuperar]"));
+    EXPECT_EQ(Log().first(), QStringLiteral("Aguarde... tentanto recuperar."));
+    EXPECT_EQ(Log().last(), QStringLiteral("Banco de dados restaurado em: ") + novo);
+    EXPECT_GT(ContarLinhas(novo), 1000);
+    EXPECT_FALSE(QApplication::overrideCursor());
+
+    // Da recuperação volta à verificação sem validar; sem veredito nada anda.
+    Clicar(j.zButtonAnterior);
+    EXPECT_EQ(Pagina(), 1);
+    Clicar(j.zButtonProximo);
+    Clicar(j.zButtonAnterior);
+    EXPECT_EQ(Pagina(), 1);
+    EXPECT_TRUE(Roteiro().mensagens.isEmpty());
+    // "Repetir" valida de novo e escolhe um veredito.
+    Roteiro().EsperarMensagem(QStringLiteral("Esta base está com problema"));
+    Clicar(j.ButtonRepetir);
+    EXPECT_NE(Veredito(), TzFrmVisual1::Nenhum);
+}
+
+TEST_F(FrmDbMenderReal, ArrumarVaiDiretoParaARecuperacao)
+{
+    ASSERT_TRUE(CriarBanco(banco, 100));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: "));
+    Clicar(j.ButtonArrumar);
+    EXPECT_EQ(Pagina(), 2);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Sim);
+    EXPECT_EQ(j.Caminhos.FGDBcp, banco);
+    // Só os botões de baixo mudam o título.
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Arquivos]"));
+    EXPECT_TRUE(Log().contains(QStringLiteral("Gfix. Aguarde...")));
+}
+
+TEST_F(FrmDbMenderReal, BotoesDeReconstrucao)
+{
+    ASSERT_TRUE(CriarBanco(banco, 100));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + pasta.Caminho(QStringLiteral("malvero_1.fdb")));
+    Clicar(j.ButtonCopiaSegura);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 2);
+    const QStringList log = Log();
+    ASSERT_GE(log.size(), 3);
+    EXPECT_EQ(log[1], QString());
+    EXPECT_TRUE(log[2].startsWith(QStringLiteral("&Copia segura "))) << log[2].toStdString();
+
+    // Um backup na caixa: só "Reconstruir ou restaurar" serve, e depois dele "Arrumar" e
+    // "próximo" ficam ligados até a caixa mudar.
+    j.zEditGDB->setText(pasta.Caminho(QStringLiteral("malvero.fbk")));
+    EXPECT_FALSE(j.zButtonProximo->isEnabled());
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + banco);
+    Clicar(j.ButtonReconstruir);
+    Roteiro().Verificar();
+    EXPECT_TRUE(j.zButtonProximo->isEnabled());
+    EXPECT_TRUE(j.ButtonArrumar->isEnabled());
+    EXPECT_EQ(ContarLinhas(banco), 100);
+    EXPECT_EQ(ContarLinhas(pasta.Caminho(QStringLiteral("malvero_2.fdb"))), 100); // o que estava no caminho
+}
+
+TEST_F(FrmDbMenderReal, VersoesDiferentesSemCopiaParam)
+{
+    ASSERT_TRUE(CriarBanco(banco, 10));
+    const QString gfix = pasta.Caminho(QStringLiteral("gfix"));
+    zTesteUtil::Gravar(gfix, "binario antigo LI-V2.5.9.27139 Firebird 2.5");
+    j.zEditgfix->setText(gfix);
+    const QString aviso = QStringLiteral("A versão do arquivo ") + gfix + QStringLiteral(" é 2.5.9.27139\r\n e esperava-se ")
+                          + QStringLiteral("3.0.11.33637 que é a versão do arquivo /usr/bin/gbak.\r\n\r\n")
+                          + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
+    Roteiro().EsperarMensagem(aviso);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 0);
+
+    // Na reconstrução: "Versão incorreta." no log, e nada roda.
+    Roteiro().EsperarMensagem(aviso);
+    Clicar(j.ButtonReconstruir);
+    EXPECT_EQ(Log().last(), QStringLiteral("Versão incorreta."));
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
+}
