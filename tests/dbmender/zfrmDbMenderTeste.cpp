@@ -1,10 +1,16 @@
 #include "DialogosRoteiro.h"
+#include "zCaminhos.h"
 #include "zConfiguracoes.h"
 #include "zRadioGroup.h"
 #include "zTesteUtil.h"
 #include "zfrmDbMender.h"
+#include "zfrmFirebirdConf_U.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -173,4 +179,35 @@ TEST_F(FrmDbMender, ProcurarArquivos)
     EXPECT_TRUE(gfix.filtro.contains(QStringLiteral("(gfix)")));
     // Cancelado: a caixa fica como estava.
     EXPECT_EQ(j.zEditgfix->text(), QStandardPaths::findExecutable(QStringLiteral("gfix")));
+}
+
+TEST_F(FrmDbMender, FirebirdConfAbreOEditorModalEDestroiNoFim)
+{
+    TzFrmVisual1 j;
+    j.show();
+    QPointer<QWidget> editor;
+    bool doAssistente = false;
+    QTimer::singleShot(0, [&] {
+        editor = QApplication::activeModalWidget();
+        doAssistente = qobject_cast<TzfrmFirebirdConf *>(editor) && editor->parentWidget() == &j;
+        if (editor)
+            editor->close();
+    });
+    Clicar(j.ButtonFirebirdConf);
+    EXPECT_TRUE(doAssistente) << "o editor não abriu modal sobre o assistente";
+    EXPECT_TRUE(editor.isNull()); // destruído quando fechou
+    EXPECT_TRUE(j.findChildren<QDialog *>().isEmpty());
+}
+
+TEST(DbMenderPrograma, SemTelaAvisaESai)
+{
+    QProcess p;
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        amb.remove(QString::fromLatin1(v));
+    p.setProcessEnvironment(amb);
+    p.start(zCaminhos::DirPrograma() + QStringLiteral("DbMender"), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("não há tela")));
 }
