@@ -169,3 +169,19 @@ TEST_F(FrmDbMenderReal, VersoesDiferentesSemCopiaParam)
     EXPECT_EQ(Log().last(), QStringLiteral("Versão incorreta."));
     EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
 }
+
+TEST_F(FrmDbMenderReal, CopiaDaVersaoCertaEntraNoLugarDoGfix)
+{
+    ASSERT_TRUE(CriarBanco(banco, 10));
+    const QString gfix = pasta.Caminho(QStringLiteral("gfix"));
+    const QByteArray antigo = "binario antigo LI-V2.5.9.27139 Firebird 2.5";
+    zTesteUtil::Gravar(gfix, antigo);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/bin/gfix"), pasta.Caminho(QStringLiteral("gfix_3.0.11.33637"))));
+    j.zEditgfix->setText(gfix);
+    // Sem aviso: a cópia do gbak da mesma versão vira o gfix, e a validação roda com ela.
+    Roteiro().EsperarMensagem(SemErro);
+    Clicar(j.zButtonProximo);
+    EXPECT_EQ(Pagina(), 1);
+    EXPECT_EQ(zTesteUtil::Ler(gfix), zTesteUtil::Ler(QStringLiteral("/usr/bin/gfix")));
+    EXPECT_EQ(zTesteUtil::Ler(pasta.Caminho(QStringLiteral("gfix_2.5.9.27139"))), antigo);
+}
