@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+#include <curl/curl.h>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TzSessaoCurl;
+
+// Cliente FTP sobre o libcurl: uma sessão de comando aberta por Conectar, em que se muda de
+// pasta, cria pasta e grava arquivos (binário, substituindo). Sem prazos próprios.
+// Recusas do servidor saem como EzRecusaServidor; falhas de rede e de arquivo, como EzErro.
+class TzClienteFTP
+{
+public:
+    TzClienteFTP();
+    ~TzClienteFTP();
+    TzClienteFTP(const TzClienteFTP &) = delete;
+    TzClienteFTP &operator=(const TzClienteFTP &) = delete;
+
+    bool Passivo = true;
+    QString Host;
+    int Porta = 21;
+    QString Usuario = QStringLiteral("Anonymous");
+    QString Senha;
+
+    // Início de uma transferência com o tamanho anunciado; depois, os bytes já enviados.
+    std::function<void(int64_t)> AoIniciarTransferencia;
+    std::function<void(int64_t)> AoProgredir;
+
+    // Conecta e faz o login (desconecta antes, se preciso).
+    void Conectar();
+    bool Conectado() const;
+    void Desconectar();
+
+    void MudarPasta(const QString &_APasta);
+    void CriarPasta(const QString &_APasta);
+    // Grava o arquivo local com o nome remoto na pasta atual, desde o começo.
+    void Armazenar(const QString &_ALocal, const QString &_ARemoto);
+
+private:
+    QByteArray Url(const QString &_ANome) const;
+    void Comando(const QString &_AComando, const QString &_AArgumento);
+    void Executar(bool _AFalharNaRecusa);
+    static curl_socket_t AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_sockaddr *_AEndereco);
+    static int AoTransferir(void *_AEu, int64_t, int64_t, int64_t _ATotalEnvio, int64_t _AEnviado);
+
+    std::unique_ptr<TzSessaoCurl> FSessao;
+    bool FEnviando = false;
+    bool FReabriu = false;
+};

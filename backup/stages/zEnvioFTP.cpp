@@ -1,0 +1,91 @@
+#include "zEnvioFTP.h"
+
+#include "zClienteFTP.h"
+#include "zEnderecoServidor.h"
+#include "zExcecao.h"
+#include "zPastaFTP.h"
+#include "zRecusaServidor.h"
+
+namespace {
+
+void Avisar(const std::function<void(const QString &)> &_AEvento, const QString &_ATexto)
+{
+    if (_AEvento)
+        _AEvento(_ATexto);
+}
+
+// Cada nível: entra; recusado, cria e entra. Qualquer erro aqui encerra a etapa.
+void EntrarNaPasta(TzClienteFTP &_ACliente, const QStringList &_ANiveis)
+{
+    for (const QString &nivel : _ANiveis) {
+        try {
+            _ACliente.MudarPasta(nivel);
+        } catch (const EzRecusaServidor &) {
+            _ACliente.CriarPasta(nivel);
+            _ACliente.MudarPasta(nivel);
+        }
+    }
+}
+
+// EmFTP ligado enquanto os arquivos vão, desligado também num erro.
+struct TzMarcaEnviando
+{
+    const std::function<void(bool)> &Evento;
+    explicit TzMarcaEnviando(const std::function<void(bool)> &_AEvento) : Evento(_AEvento)
+    {
+        if (Evento)
+            Evento(true);
+    }
+    ~TzMarcaEnviando()
+    {
+        if (Evento)
+            Evento(false);
+    }
+};
+
+} // namespace
+
+QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
+                              const QStringList &_ANomes, const TzEventosFTP &_AEventos)
+{
+    QStringList erros;
+    TzClienteFTP cliente;
+    cliente.AoIniciarTransferencia = _AEventos.Inicio;
+    cliente.AoProgredir = _AEventos.Progresso;
+    try {
+        const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 21);
+        cliente.Passivo = _AParametros.Passivo;
+        cliente.Host = endereco.Host;
+        cliente.Porta = endereco.Porta;
+        cliente.Usuario = _AParametros.Usuario;
+        cliente.Senha = _AParametros.Senha;
+        cliente.Conectar();
+        try {
+            Avisar(_AEventos.Status, QStringLiteral("FTP"));
+            const QString pasta = PastaFTPComBarras(_AParametros.Pasta);
+            Avisar(_AEventos.PastaComBarras, pasta);
+            const QStringList niveis = NiveisPastaFTP(pasta);
+            EntrarNaPasta(cliente, niveis);
+            const TzMarcaEnviando marca(_AEventos.Enviando);
+            for (const QString &nome : _ANomes) {
+                Avisar(_AEventos.Status, QStringLiteral("FTP: ") + _ADirDestino + nome);
+                try {
+                    cliente.Armazenar(_ADirDestino + nome, nome);
+                } catch (const std::exception &e) {
+                    erros.append(QStringLiteral("FTP: ") + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
+                    // Sessão nova, na mesma pasta, para o próximo arquivo.
+                    cliente.Desconectar();
+                    cliente.Conectar();
+                    EntrarNaPasta(cliente, niveis);
+                }
+            }
+        } catch (...) {
+            cliente.Desconectar();
+            throw;
+        }
+        cliente.Desconectar();
+    } catch (const std::exception &e) {
+        erros.append(QStringLiteral("FTP: ") + MensagemDaExcecao(e));
+    }
+    return erros;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "zRecusaServidor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <curl/curl.h>
+#include <exception>
+
+// Um handle do libcurl com o que FTP e SMTP têm em comum: a última resposta do servidor
+// (linha e código, vistas pelo retorno de cabeçalho), o texto de erro, sem proxy, IPv4.
+// A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT).
+class TzSessaoCurl
+{
+public:
+    TzSessaoCurl();
+    ~TzSessaoCurl();
+    TzSessaoCurl(const TzSessaoCurl &) = delete;
+    TzSessaoCurl &operator=(const TzSessaoCurl &) = delete;
+
+    CURL *Handle() const { return FCurl; }
+
+    // Executa; a resposta guardada é só a desta execução. Uma exceção guardada por um retorno
+    // (progresso, leitura) é relançada aqui.
+    CURLcode Executar();
+    void ExecutarOuFalhar();
+
+    long CodigoResposta() const { return FCodigo; }
+    QString LinhaResposta() const;
+
+    // EzRecusaServidor quando a última resposta desta execução é uma recusa e a falha não é de
+    // rede; senão EzErro com o texto do libcurl. O detalhe do libcurl só vale na primeira
+    // execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
+    [[noreturn]] void Falhar(CURLcode _AResultado) const;
+
+    // Retornos C não deixam passar exceções: a primeira fica guardada até o fim de Executar.
+    void GuardarExcecao(std::exception_ptr _AErro);
+
+private:
+    static size_t AoReceberCabecalho(char *_ADados, size_t _ATamanho, size_t _AQuantidade, void *_AEu);
+
+    CURL *FCurl = nullptr;
+    char FErro[CURL_ERROR_SIZE] = {};
+    QByteArray FLinha;
+    long FCodigo = 0;
+    int FExecucoes = 0;
+    std::exception_ptr FExcecao;
+};
+
+// Sem quebras de linha nem outros controles: um texto de fora não vira outro comando.
+bool TextoDeUmaLinha(const QString &_ATexto);

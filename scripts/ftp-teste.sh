@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Servidor FTP (vsftpd) dos testes, um por pasta: start PASTA | stop PASTA | status PASTA.
+# Cada servidor tem seu usuário local temporário (senha aleatória), sua pasta raiz e uma porta
+# livre em 127.0.0.1; modos passivo e ativo. Depois do start, a PASTA guarda: raiz/ (a pasta
+# do login), porta, usuario, senha, pid e vsftpd.log.
+set -euo pipefail
+
+uso() { echo "uso: $0 start|stop|status PASTA" >&2; exit 2; }
+[[ $# -eq 2 ]] || uso
+acao="$1"
+pasta="$(realpath -m "$2")"
+py=/usr/bin/python3
+
+porta_livre() {
+  "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
+}
+
+porta_aberta() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+rodando() { [[ -f "$pasta/pid" ]] && kill -0 "$(cat "$pasta/pid")" 2>/dev/null; }
+
+# Usuários de servidores cuja pasta já não existe (teste interrompido) saem na próxima partida.
+limpar_orfaos() {
+  local nome pasta_usuario
+  while IFS=: read -r nome _ _ _ pasta_usuario _; do
+    [[ "$nome" == zmftp* && -n "$pasta_usuario" && ! -d "$pasta_usuario" ]] || continue
+    userdel "$nome" 2>/dev/null || true
+  done </etc/passwd
+}
+
+start() {
+  if [[ $(id -u) -ne 0 ]]; then echo "ftp-teste.sh: precisa de root" >&2; exit 1; fi
+  if rodando; then return 0; fi
+  limpar_orfaos
+  mkdir -p "$pasta/raiz" "$pasta/vazio"
+  # O usuário do FTP precisa atravessar o caminho até a raiz.
+  chmod 755 "$pasta" "$pasta/vazio"
+  local d="$pasta"
+  while [[ "$d" != / ]]; do d="$(dirname "$d")"; chmod o+x "$d" 2>/dev/null || true; done
+
+  local usuario senha porta
+  usuario="zmftp$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 10)"
+  senha="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
+  # O campo de comentário guarda a pasta, para a limpeza dos órfãos.
+  useradd -M -N -g nogroup -d "$pasta/raiz" -s /bin/sh -c "$pasta" "$usuario"
+  echo "$usuario:$senha" | chpasswd
+  chown "$usuario" "$pasta/raiz"
+
+  porta="$(porta_livre)"
+  cat >"$pasta/vsftpd.conf" <<EOF
+listen=YES
+listen_ipv6=NO
+listen_address=127.0.0.1
+listen_port=$porta
+background=NO
+anonymous_enable=NO
+local_enable=YES
+write_enable=YES
+local_umask=022
+local_root=$pasta/raiz
+chroot_local_user=YES
+allow_writeable_chroot=YES
+secure_chroot_dir=$pasta/vazio
+pam_service_name=vsftpd
+userlist_enable=NO
+pasv_enable=YES
+pasv_min_port=20000
+pasv_max_port=32000
+port_enable=YES
+connect_from_port_20=NO
+seccomp_sandbox=NO
+isolate=NO
+isolate_network=NO
+syslog_enable=NO
+xferlog_enable=YES
+xferlog_std_format=NO
+log_ftp_protocol=YES
+vsftpd_log_file=$pasta/vsftpd.log
+EOF
+  echo "$usuario" >"$pasta/usuario"
+  echo "$senha" >"$pasta/senha"
+  echo "$porta" >"$pasta/porta"
+  chmod 600 "$pasta/senha"
+
+  # Sessão própria: o stop encerra o grupo inteiro (o servidor e as sessões dele).
+  setsid /usr/sbin/vsftpd "$pasta/vsftpd.conf" >"$pasta/saida.log" 2>&1 </dev/null &
+  echo $! >"$pasta/pid"
+  for _ in $(seq 1 100); do
+    if porta_aberta "$porta"; then return 0; fi
+    if ! rodando; then break; fi
+    sleep 0.1
+  done
+  echo "ftp-teste.sh: o vsftpd não abriu a porta $porta" >&2
+  cat "$pasta/saida.log" >&2 || true
+  stop
+  exit 1
+}
+
+stop() {
+  if [[ -f "$pasta/pid" ]]; then
+    local pid
+    pid="$(cat "$pasta/pid")"
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 -- "-$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    rm -f "$pasta/pid"
+  fi
+  if [[ -f "$pasta/usuario" ]]; then
+    local usuario
+    usuario="$(cat "$pasta/usuario")"
+    for _ in $(seq 1 50); do
+      userdel "$usuario" 2>/dev/null && break
+      id "$usuario" >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    rm -f "$pasta/usuario"
+  fi
+}
+
+case "$acao" in
+  start) start ;;
+  stop) stop ;;
+  status) if rodando && porta_aberta "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
+  *) uso ;;
+esac

@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// Um vsftpd só deste teste (scripts/ftp-teste.sh): usuário local temporário, pasta raiz e porta
+// livre em 127.0.0.1. Parado no destrutor.
+class TzServidorFTPTeste
+{
+public:
+    TzServidorFTPTeste();
+    ~TzServidorFTPTeste();
+    TzServidorFTPTeste(const TzServidorFTPTeste &) = delete;
+    TzServidorFTPTeste &operator=(const TzServidorFTPTeste &) = delete;
+
+    bool NoAr() const { return FNoAr; }
+    QString Raiz() const;       // a pasta do login, vista daqui
+    int Porta() const { return FPorta; }
+    QString Usuario() const { return FUsuario; }
+    QString Senha() const { return FSenha; }
+    QString Host() const;       // "127.0.0.1:porta"
+    QString Log() const;        // conversa registrada pelo vsftpd
+
+    // Derruba as sessões abertas (os processos filhos do servidor), como uma queda da rede.
+    void DerrubarSessoes() const;
+
+private:
+    QTemporaryDir FPasta;
+    bool FNoAr = false;
+    int FPorta = 0;
+    QString FUsuario;
+    QString FSenha;
+};
+
+// Uma porta de 127.0.0.1 em que ninguém escuta (acabou de ser liberada).
+int PortaSemServidor();
