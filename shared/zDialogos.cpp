@@ -1,5 +1,6 @@
 #include "zDialogos.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -57,6 +58,9 @@ public:
         for (Botao b : m.botoes)
             botoes |= paraQt(b);
         caixa.setStandardButtons(botoes);
+        for (auto l = m.legendas.cbegin(); l != m.legendas.cend(); ++l)
+            if (QAbstractButton *b = caixa.button(paraQt(l.key())))
+                b->setText(l.value());
         caixa.setDefaultButton(paraQt(m.padrao));
         return deQt(caixa.exec());
     }

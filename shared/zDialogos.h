@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@ struct Mensagem
     QString texto;
     QList<Botao> botoes{Botao::Ok};
     Botao padrao = Botao::Ok;  // resposta do modo automático e do Enter
+    QMap<Botao, QString> legendas; // texto de um botão no lugar do padrão do Qt
     QWidget *pai = nullptr;
 };
 

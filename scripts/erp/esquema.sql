@@ -46,3 +46,10 @@ create table WZJAVISODESTIN (
 );
 
 commit;
+
+/* Cada usuário do ERP lê, ao entrar, o próprio cadastro, os grupos e os direitos. */
+grant select on USUARIO to public;
+grant select on GRUPOUSUARIO to public;
+grant select on USUARIOGRUPOUSU to public;
+grant select on DIREITOUSUARIO to public;
+commit;

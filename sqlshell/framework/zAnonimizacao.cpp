@@ -1,0 +1,3 @@
+#include "zAnonimizacao.h"
+
+void ProcessarAnonimizacoesCMD() {}

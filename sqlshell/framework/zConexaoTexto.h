@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// Banco de dados como o usuário o digita: "servidor/porta:caminho", "servidor:caminho" ou só o
+// caminho (aberto localmente). Um servidor IPv6 vai entre colchetes, que ficam no nome, como o
+// cliente do Firebird os espera: "[::1]/3050:caminho".
+struct TzConexaoTexto
+{
+    QString Servidor; // vazio: local
+    int Porta = -1;   // -1: a padrão
+    QString Caminho;  // arquivo ou apelido
+    bool operator==(const TzConexaoTexto &) const = default;
+};
+
+// EzErro quando falta o caminho ou a porta não é um número de 1 a 65535.
+TzConexaoTexto InterpretarConexao(const QString &_ATexto);

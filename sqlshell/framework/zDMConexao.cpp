@@ -1,0 +1,89 @@
+#include "zDMConexao.h"
+
+#include "zConexaoTexto.h"
+#include "zDialogos.h"
+#include "zErroBanco.h"
+#include "zExcecao.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+QPointer<TzDMConexao> zDMConexao;
+
+namespace {
+QString novoNome()
+{
+    static QAtomicInteger<quint64> contador;
+    return QStringLiteral("zDMConexao-%1").arg(contador.fetchAndAddRelaxed(1));
+}
+} // namespace
+
+TzDMConexao::TzDMConexao(QObject *_AOwner, TzFrmLoginClass _AClasseLogin) : QObject(_AOwner), FNome(novoNome())
+{
+    setObjectName(QStringLiteral("zDMConexao"));
+    QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
+    const std::unique_ptr<TzFrmLoginMalvero> login = _AClasseLogin(nullptr);
+    for (int tentativa = 1; tentativa <= TentativasLogin; ++tentativa) {
+        const std::optional<TzDadosLogin> dados = login->Executar();
+        if (!dados)
+            return;
+        const QString erro = Conectar(*dados);
+        if (erro.isEmpty())
+            return;
+        zDialogos::MostrarErro(QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2")
+                                   .arg(dados->Banco, erro));
+    }
+}
+
+TzDMConexao::~TzDMConexao()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FNome, false);
+        if (db.isOpen()) {
+            // O que não foi confirmado não vale (sem transação aberta, não faz nada).
+            db.rollback();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(FNome);
+}
+
+QSqlDatabase TzDMConexao::Conexao() const { return QSqlDatabase::database(FNome, false); }
+
+QString TzDMConexao::Conectar(const TzDadosLogin &_ADados)
+{
+    TzConexaoTexto alvo;
+    try {
+        alvo = InterpretarConexao(_ADados.Banco);
+    } catch (const EzErro &e) {
+        return e.Mensagem();
+    }
+    QSqlDatabase db = Conexao();
+    db.close();
+    db.setHostName(alvo.Servidor);
+    db.setPort(alvo.Porta);
+    db.setDatabaseName(alvo.Caminho);
+    db.setUserName(_ADados.Usuario);
+    db.setPassword(_ADados.Senha);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    const bool aberto = db.open();
+    // A senha não fica guardada depois de usada.
+    db.setPassword(QString());
+    if (!aberto)
+        return MensagemDoServidor(db.lastError());
+
+    QSqlQuery quem(db);
+    quem.setForwardOnly(true);
+    if (!quem.exec(QStringLiteral("select current_user from rdb$database")) || !quem.next()) {
+        const QString erro = MensagemDoServidor(quem.lastError());
+        db.close();
+        return erro;
+    }
+    FUsuario = quem.value(0).toString().trimmed();
+    FBanco = _ADados.Banco;
+    return {};
+}
+
+QSqlDatabase ConexaoPrincipal() { return zDMConexao ? zDMConexao->Conexao() : QSqlDatabase(); }

@@ -1,0 +1,8 @@
+#include "zDMDBXDataModel.h"
+
+QPointer<TzDMDBXDataModel> zDMDBXDataModel;
+
+TzDMDBXDataModel::TzDMDBXDataModel(QObject *_AOwner) : QObject(_AOwner)
+{
+    setObjectName(QStringLiteral("zDMDBXDataModel"));
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include "zDMSQLDataSet.h"
+
+#include <QAbstractTableModel>
+
+// Texto de um valor na grade: nulo como <null>, datas no formato brasileiro, binários pelo tamanho.
+QString TextoDoValor(const QVariant &_AValor);
+
+// Grade de uma consulta.
+class TzModeloResultado : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void Mostrar(const TzResultadoComando &_AResultado);
+    void Limpar();
+
+    int rowCount(const QModelIndex &_APai = {}) const override;
+    int columnCount(const QModelIndex &_APai = {}) const override;
+    QVariant data(const QModelIndex &_AIndice, int _APapel = Qt::DisplayRole) const override;
+    QVariant headerData(int _ASecao, Qt::Orientation _AOrientacao, int _APapel = Qt::DisplayRole) const override;
+
+private:
+    TzResultadoComando FResultado;
+};

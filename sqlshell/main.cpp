@@ -1,0 +1,20 @@
+// zSQL: executor de comandos SQL sobre o banco do ERP.
+#include "zAplicacao.h"
+#include "zSQLInicio.h"
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (PrepararPlataformaGrafica()) {
+        std::fprintf(stderr, "zSQL precisa de uma tela (DISPLAY ou WAYLAND_DISPLAY não definido).\n");
+        return 2;
+    }
+    TzAplicacao app(argc, argv);
+    try {
+        return ExecutarZSQL();
+    } catch (const std::exception &e) {
+        TzAplicacao::MostrarExcecao(e);
+        return 1;
+    }
+}
