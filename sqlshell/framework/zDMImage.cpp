@@ -11,7 +11,7 @@ TzDMImage::TzDMImage(QObject *_AOwner) : QObject(_AOwner)
     QStyle *estilo = QApplication::style();
     FImagens.insert(QStringLiteral("executar"), estilo->standardIcon(QStyle::SP_MediaPlay));
     FImagens.insert(QStringLiteral("commit"), estilo->standardIcon(QStyle::SP_DialogApplyButton));
-    FImagens.insert(QStringLiteral("rollback"), estilo->standardIcon(QStyle::SP_DialogDiscardButton));
+    FImagens.insert(QStringLiteral("rollback"), estilo->standardIcon(QStyle::SP_DialogCancelButton));
     FImagens.insert(QStringLiteral("aplicacao"), estilo->standardIcon(QStyle::SP_DriveNetIcon));
     QApplication::setWindowIcon(FImagens.value(QStringLiteral("aplicacao")));
 }

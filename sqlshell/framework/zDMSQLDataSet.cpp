@@ -89,6 +89,7 @@ TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando)
         for (int c = 0; c < registro.count(); ++c) {
             r.Colunas << registro.fieldName(c);
             r.ColunaNumerica << TipoNumerico(registro.field(c).metaType());
+            r.Escalas << std::max(0, registro.field(c).precision());
         }
         while (consulta.next()) {
             if (r.Linhas.size() >= LimiteLinhas) {
@@ -135,22 +136,15 @@ TzExecucaoScript TzDMSQLDataSet::ExecutarScript(const QString &_AScript)
     return e;
 }
 
-void TzDMSQLDataSet::Commit()
-{
-    if (!FEmTransacao)
-        return;
-    if (!FConexao.commit())
-        throw EzErro(MensagemDoServidor(FConexao.lastError()));
-    FEmTransacao = false;
-    FPendentes = false;
-    emit EstadoMudou();
-}
+void TzDMSQLDataSet::Commit() { TerminarTransacao(true); }
 
-void TzDMSQLDataSet::Rollback()
+void TzDMSQLDataSet::Rollback() { TerminarTransacao(false); }
+
+void TzDMSQLDataSet::TerminarTransacao(bool _AConfirmar)
 {
     if (!FEmTransacao)
         return;
-    if (!FConexao.rollback())
+    if (!(_AConfirmar ? FConexao.commit() : FConexao.rollback()))
         throw EzErro(MensagemDoServidor(FConexao.lastError()));
     FEmTransacao = false;
     FPendentes = false;

@@ -17,6 +17,7 @@ struct TzResultadoComando
     int Linha = 1;               // no script
     QStringList Colunas;         // consulta
     QList<bool> ColunaNumerica;  // alinhada à direita na grade
+    QList<int> Escalas;          // casas decimais de NUMERIC e DECIMAL; 0 nas outras
     QList<QVariantList> Linhas;  // consulta
     bool MaisLinhas = false;     // a consulta passou do limite e não foi lida até o fim
     int LinhasAfetadas = -1;     // alteração; -1 quando o servidor não informa
@@ -62,6 +63,7 @@ signals:
 
 private:
     void IniciarTransacao();
+    void TerminarTransacao(bool _AConfirmar);
 
     QSqlDatabase FConexao;
     bool FEmTransacao = false;

@@ -94,6 +94,7 @@ TzFrmSQL::TzFrmSQL(QWidget *_AOwner, TzDMSQLDataSet *_ADados)
     layoutResultado->setContentsMargins(0, 0, 0, 0);
     layoutResultado->addWidget(GridResultado);
     layoutResultado->addWidget(LabelLinhas);
+    LabelLinhas->setContentsMargins(4, 2, 4, 2);
 
     auto *divisor = new QSplitter(Qt::Vertical, this);
     divisor->addWidget(MemoSQL);
@@ -165,26 +166,21 @@ QString TzFrmSQL::Resumo(const TzResultadoComando &_AResultado) const
     return {};
 }
 
-void TzFrmSQL::Commit()
-{
-    if (!FDados)
-        return;
-    try {
-        FDados->Commit();
-        Registrar(QStringLiteral("Transação confirmada (Commit)."));
-    } catch (const EzErro &e) {
-        Registrar(QStringLiteral("ERRO: ") + e.Mensagem());
-        zDialogos::MostrarErro(e.Mensagem(), this);
-    }
-}
+void TzFrmSQL::Commit() { TerminarTransacao(true); }
 
-void TzFrmSQL::Rollback()
+void TzFrmSQL::Rollback() { TerminarTransacao(false); }
+
+void TzFrmSQL::TerminarTransacao(bool _AConfirmar)
 {
     if (!FDados)
         return;
     try {
-        FDados->Rollback();
-        Registrar(QStringLiteral("Transação desfeita (Rollback)."));
+        if (_AConfirmar)
+            FDados->Commit();
+        else
+            FDados->Rollback();
+        Registrar(_AConfirmar ? QStringLiteral("Transação confirmada (Commit).")
+                              : QStringLiteral("Transação desfeita (Rollback)."));
     } catch (const EzErro &e) {
         Registrar(QStringLiteral("ERRO: ") + e.Mensagem());
         zDialogos::MostrarErro(e.Mensagem(), this);

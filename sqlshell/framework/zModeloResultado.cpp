@@ -3,9 +3,10 @@
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QTime>
 
-QString TextoDoValor(const QVariant &_AValor)
+QString TextoDoValor(const QVariant &_AValor, int _AEscala)
 {
     if (_AValor.isNull())
         return QStringLiteral("<null>");
@@ -18,6 +19,22 @@ QString TextoDoValor(const QVariant &_AValor)
         return _AValor.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss.zzz"));
     case QMetaType::QByteArray:
         return QStringLiteral("(binário, %1 bytes)").arg(_AValor.toByteArray().size());
+    case QMetaType::QString: {
+        // NUMERIC e DECIMAL chegam como texto exato, sem os zeros finais.
+        QString texto = _AValor.toString();
+        static const QRegularExpression numero(QStringLiteral("^-?\\d+(\\.\\d*)?$"));
+        if (_AEscala <= 0 || !numero.match(texto).hasMatch())
+            return texto;
+        qsizetype ponto = texto.indexOf(QLatin1Char('.'));
+        if (ponto < 0) {
+            ponto = texto.size();
+            texto += QLatin1Char('.');
+        }
+        const qsizetype casas = texto.size() - ponto - 1;
+        if (casas < _AEscala)
+            texto += QString(_AEscala - casas, QLatin1Char('0'));
+        return texto;
+    }
     default:
         return _AValor.toString();
     }
@@ -52,7 +69,7 @@ QVariant TzModeloResultado::data(const QModelIndex &_AIndice, int _APapel) const
     const QVariant &valor = linha.at(_AIndice.column());
     switch (_APapel) {
     case Qt::DisplayRole:
-        return TextoDoValor(valor);
+        return TextoDoValor(valor, FResultado.Escalas.value(_AIndice.column(), 0));
     case Qt::ForegroundRole:
         return valor.isNull() ? QVariant(QBrush(Qt::gray)) : QVariant();
     case Qt::TextAlignmentRole: {

@@ -3,8 +3,9 @@
 
 #include <QAbstractTableModel>
 
-// Texto de um valor na grade: nulo como <null>, datas no formato brasileiro, binários pelo tamanho.
-QString TextoDoValor(const QVariant &_AValor);
+// Texto de um valor na grade: nulo como <null>, datas no formato brasileiro, binários pelo
+// tamanho, números exatos com todas as _AEscala casas decimais da coluna.
+QString TextoDoValor(const QVariant &_AValor, int _AEscala = 0);
 
 // Grade de uma consulta.
 class TzModeloResultado : public QAbstractTableModel
