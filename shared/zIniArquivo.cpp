@@ -192,7 +192,8 @@ void TzIniArquivo::Salvar() const
     if (SomenteLeitura(FArquivo))
         throw EzErro(ErroGravacao(FArquivo, ErroSomenteLeitura(FArquivo)));
     QSaveFile f(FArquivo);
-    if (!f.open(QIODevice::WriteOnly))
+    // Sem buffer: um disco cheio aparece no write e o commit não troca o arquivo pelo pedaço.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EzErro(ErroGravacao(FArquivo, f.errorString()));
     const QByteArray bytes = Bytes();
     if (f.write(bytes) != bytes.size() || !f.commit())

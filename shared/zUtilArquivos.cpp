@@ -99,7 +99,8 @@ void GravarArquivo(const QString &_ATexto, const QString &_AArquivo, bool _ASobr
     QSaveFile f(_AArquivo);
     f.setDirectWriteFallback(true);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) {
+    // Sem buffer: um disco cheio aparece no write e o commit não troca o arquivo pelo pedaço.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int e = errno;
         if (e == 0)
             throw EzErro(FalhaCriar.arg(_AArquivo, f.errorString()));

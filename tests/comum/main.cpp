@@ -3,9 +3,23 @@
 #include "zAplicacao.h"
 
 #include <QDir>
+#include <dlfcn.h>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+// As threads do cliente Firebird ainda rodando na saída derrubam o rastreador do LeakSanitizer:
+// encerra o cliente antes, quando ele foi carregado.
+static void EncerrarClienteFirebird()
+{
+    void *cliente = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!cliente)
+        return;
+    using TShutdown = int (*)(unsigned int, int);
+    if (auto encerrar = reinterpret_cast<TShutdown>(dlsym(cliente, "fb_shutdown")))
+        encerrar(0, -3); // fb_shutrsn_app_stopped
+    dlclose(cliente);
+}
 
 int main(int argc, char **argv)
 {
@@ -23,5 +37,7 @@ int main(int argc, char **argv)
     ::testing::InitGoogleMock(&argc, argv);
     TzAplicacao app(argc, argv);
     Roteiro();
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    EncerrarClienteFirebird();
+    return resultado;
 }
