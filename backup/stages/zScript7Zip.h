@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Arquivos que o estágio do 7-Zip grava na pasta de destino para cada arquivo compactado:
+// a lista das origens, a lista de exclusões e o script que roda o 7-Zip sobre elas.
+// Aqui não há unidades: todas as origens partem da raiz e formam um grupo só.
+
+inline const QString NomeLista7Zip = QStringLiteral("fi.txt");
+inline const QString NomeExclusao7Zip = QStringLiteral("fe.txt");
+inline const QString NomeScript7Zip = QStringLiteral("7zcomand.sh");
+
+// Linha da lista para uma origem: o caminho sem a "/" inicial (o script roda a partir da raiz).
+QString LinhaLista7Zip(const QString &_AOrigem);
+
+// Cada linha seguida de CR LF.
+QString TextoLista7Zip(const QStringList &_AOrigens);
+QString TextoExclusao7Zip(const QStringList &_AExclusoes);
+
+struct TzScript7Zip
+{
+    QString Programa;    // o 7-Zip encontrado
+    QString Arquivo;     // caminho completo do arquivo compactado
+    QString Destino;     // pasta das listas, terminada em "/"
+    bool ComExclusao = false;
+    // Só o "-p": a senha vai pela entrada padrão do 7-Zip, nunca para o script.
+    bool ComSenha = false;
+};
+
+// Script POSIX: "#!/bin/sh", a ida para a raiz e a linha do 7-Zip; linhas terminadas em LF.
+QString TextoScript7Zip(const TzScript7Zip &_AScript);
+
+// Entre aspas duplas do sh: protege "$", "`", "\" e as próprias aspas.
+QString AspasShell(const QString &_ATexto);

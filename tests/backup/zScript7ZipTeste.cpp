@@ -1,0 +1,76 @@
+#include "zScript7Zip.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+TEST(Script7Zip, LinhasDaLista)
+{
+    struct Caso
+    {
+        QString origem;
+        QString linha;
+    } casos[] = {
+        {"/home/erp/Usuario/", "home/erp/Usuario/"},
+        {"/home/erp/bancos/*.fdb", "home/erp/bancos/*.fdb"},
+        {"/srv/bk/Firebird/ERP_2403281435.fbk", "srv/bk/Firebird/ERP_2403281435.fbk"},
+        // Só a primeira barra sai; um caminho relativo fica como está e não existirá na raiz.
+        {"//servidor/pasta/", "/servidor/pasta/"},
+        {"dados/", "dados/"},
+        {"/", ""},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(LinhaLista7Zip(c.origem), c.linha) << c.origem.toStdString();
+
+    EXPECT_EQ(TextoLista7Zip({"/a/", "/b/ação.txt"}), "a/\r\nb/ação.txt\r\n");
+    EXPECT_EQ(TextoLista7Zip({}), "");
+    EXPECT_EQ(TextoExclusao7Zip({"*.dcu", "temp;\\temp\\", ""}), "*.dcu\r\ntemp;\\temp\\\r\n\r\n");
+}
+
+TEST(Script7Zip, TextoDoScript)
+{
+    struct Caso
+    {
+        const char *nome;
+        TzScript7Zip s;
+        QString linha7Zip;
+    } casos[] = {
+        {"sem exclusões nem senha: dois brancos depois do a",
+         {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", false, false},
+         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt")"},
+        {"com exclusões",
+         {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", true, false},
+         R"("/usr/bin/7z" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt")"},
+        {"com senha só o -p, a senha não vai para o script",
+         {"/usr/bin/7zz", "/srv/bk/2403281435_x.7z", "/srv/bk/", true, true},
+         R"("/usr/bin/7zz" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435_x.7z" -ir@"/srv/bk/fi.txt" -p)"},
+        {"caracteres do sh protegidos",
+         {"/opt/7-Zip/7z", "/mnt/bk$/a\"b`c\\.7z", "/mnt/bk$/", false, true},
+         R"("/opt/7-Zip/7z" a  "/mnt/bk\$/a\"b\`c\\.7z" -ir@"/mnt/bk\$/fi.txt" -p)"},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(TextoScript7Zip(c.s), "#!/bin/sh\ncd \"/\"\n" + c.linha7Zip + "\n") << c.nome;
+}
+
+// O sh de verdade lê o texto protegido como o valor original, sem expandir nada.
+TEST(Script7Zip, AspasResistemAoSh)
+{
+    const QString valores[] = {
+        "/srv/bk/2403281435.7z",
+        "/mnt/bk$HOME/x",
+        "/tmp/$(echo injetado)",
+        "/tmp/`id`",
+        "a\"b'c",
+        "fim com barra\\",
+        "\\\"",
+        "duas\nlinhas",
+        "ação ç",
+        "",
+    };
+    for (const QString &v : valores) {
+        QProcess sh;
+        sh.start("/bin/sh", {"-c", "printf '%s' " + AspasShell(v)});
+        ASSERT_TRUE(sh.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), v) << v.toStdString();
+        EXPECT_EQ(sh.exitCode(), 0);
+    }
+}
