@@ -361,6 +361,7 @@ void TzfrmBackup::LigarEventos()
     connect(ButtonProcurarDestino, &QToolButton::clicked, this, &TzfrmBackup::ButtonProcurarDestinoClick);
     connect(ButtonCancelarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonCancelarzBackupClick);
     connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
+    connect(ButtonAgendar, &QPushButton::clicked, this, &TzfrmBackup::ButtonAgendarClick);
 }
 
 void TzfrmBackup::MarcarAlterado() { FChanged = true; }

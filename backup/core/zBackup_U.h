@@ -119,6 +119,8 @@ public slots:
     // Execução de um backup (zBackup_Execucao.cpp). O modo automático a chama direto, sem
     // sender(): quem precisar do botão usa ButtonIniciarzBackup.
     void ButtonIniciarzBackupClick();
+    // Agenda a execução diária do job (zBackup_Agendar.cpp).
+    void ButtonAgendarClick();
 
 protected:
     void showEvent(QShowEvent *_AEvento) override;
@@ -143,4 +145,6 @@ private:
     TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const QString &_AArquivo);
     void GravarSecoesBases(const QString &_AArquivo);
     void FalharAutomatico(const std::exception &_AErro);
+    // Avisa e devolve false quando o caminho do job não sobrevive à linha da tarefa.
+    bool JobAgendavel();
 };
