@@ -111,6 +111,16 @@ public:
     // Primeira ativação (zBackup_Inicio.cpp): arquivo do job, título, carga e modo de início.
     void IniciarJob(const QStringList &_AArgumentos);
 
+    // Compactação (zBackup_Zip.cpp, zBackup_7Zip.cpp). Cada arquivo que falha vira uma
+    // entrada de FErro e os outros continuam sendo feitos.
+    // FPassword := EditSenhaZip; depois o 7-Zip ou o zip próprio, conforme "Usar 7 Zip".
+    void Compactar(const TBackupFileLista &_AArquivos);
+    void CompactarZip(const TBackupFileLista &_AArquivos);
+    // Procura o 7-Zip; FFile7Zip fica com o último candidato. true quando ele existe.
+    bool Localizar7Zip();
+    // Status 259 de um script encerra a execução inteira, em silêncio (EzFimSilencioso).
+    void Compactar7Zip(const TBackupFileLista &_AArquivos);
+
 public slots:
     void ButtonAddClick();
     void ButtonDelClick();
