@@ -1,6 +1,7 @@
 #include "zClienteFTP.h"
 
 #include "zSessaoCurl.h"
+#include "zFalhaArquivo.h"
 #include "zUtilArquivos.h"
 
 #include <QFile>
@@ -63,25 +64,7 @@ void TzClienteFTP::Desconectar()
 
 QByteArray TzClienteFTP::Url(const QString &_ANome) const
 {
-    // Montada por partes: o texto do host não muda o resto do endereço.
-    CURLU *u = curl_url();
-    const QByteArray host = Host.toUtf8();
-    const QByteArray porta = QByteArray::number(Porta);
-    const QByteArray caminho = "/" + _ANome.toUtf8();
-    QByteArray r;
-    if (curl_url_set(u, CURLUPART_SCHEME, "ftp", 0) == CURLUE_OK
-        && curl_url_set(u, CURLUPART_HOST, host.constData(), 0) == CURLUE_OK
-        && curl_url_set(u, CURLUPART_PORT, porta.constData(), 0) == CURLUE_OK
-        && curl_url_set(u, CURLUPART_PATH, caminho.constData(), CURLU_URLENCODE) == CURLUE_OK) {
-        char *texto = nullptr;
-        if (curl_url_get(u, CURLUPART_URL, &texto, 0) == CURLUE_OK)
-            r = texto;
-        curl_free(texto);
-    }
-    curl_url_cleanup(u);
-    if (r.isEmpty())
-        throw EzErro(QStringLiteral("Host inválido: \"%1\".").arg(Host));
-    return r;
+    return UrlServidor("ftp", Host, Porta, QStringLiteral("/") + _ANome);
 }
 
 void TzClienteFTP::Conectar()
@@ -146,7 +129,7 @@ void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
     TzArquivoC arquivo;
     arquivo.F = std::fopen(QFile::encodeName(_ALocal).constData(), "rbe");
     if (!arquivo.F)
-        throw EzErro(QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2").arg(_ALocal, TextoUltimoErroWindows()));
+        throw EzErro(TextoFalhaAbrirArquivo(_ALocal));
     const int64_t tamanho = TamanhoArquivo(_ALocal);
     CURL *c = FSessao->Handle();
     const QByteArray url = Url(_ARemoto);

@@ -11,27 +11,6 @@ void IniciarCurl()
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Falhas em que a resposta guardada não explica nada: a conversa foi cortada.
-bool FalhaDeRede(CURLcode _AResultado)
-{
-    switch (_AResultado) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_OPERATION_TIMEDOUT:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_READ_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_ABORTED_BY_CALLBACK:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_ACCEPT_TIMEOUT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 TzSessaoCurl::TzSessaoCurl()
@@ -41,8 +20,11 @@ TzSessaoCurl::TzSessaoCurl()
     if (!FCurl)
         throw EzErro(QStringLiteral("Não foi possível iniciar o libcurl."));
     curl_easy_setopt(FCurl, CURLOPT_ERRORBUFFER, FErro);
-    curl_easy_setopt(FCurl, CURLOPT_HEADERFUNCTION, &TzSessaoCurl::AoReceberCabecalho);
-    curl_easy_setopt(FCurl, CURLOPT_HEADERDATA, this);
+    // As respostas do servidor chegam pelo retorno de depuração (o SMTP não as passa ao de
+    // cabeçalho); só as que entram são lidas: as que saem levam a senha.
+    curl_easy_setopt(FCurl, CURLOPT_DEBUGFUNCTION, &TzSessaoCurl::AoDepurar);
+    curl_easy_setopt(FCurl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(FCurl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(FCurl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(FCurl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
     // Nenhum proxy, nem o das variáveis de ambiente.
@@ -88,7 +70,8 @@ QString TzSessaoCurl::LinhaResposta() const
 
 void TzSessaoCurl::Falhar(CURLcode _AResultado) const
 {
-    if (FCodigo >= 400 && !FalhaDeRede(_AResultado))
+    // A resposta é só desta execução: 4xx/5xx foi o servidor que negou.
+    if (FCodigo >= 400)
         throw EzRecusaServidor(LinhaResposta(), FCodigo);
     QString texto = FExecucoes == 1 ? QString::fromUtf8(FErro).trimmed() : QString();
     if (texto.isEmpty())
@@ -102,20 +85,22 @@ void TzSessaoCurl::GuardarExcecao(std::exception_ptr _AErro)
         FExcecao = _AErro;
 }
 
-size_t TzSessaoCurl::AoReceberCabecalho(char *_ADados, size_t _ATamanho, size_t _AQuantidade, void *_AEu)
+int TzSessaoCurl::AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu)
 {
+    if (_ATipo != CURLINFO_HEADER_IN)
+        return 0;
     auto *eu = static_cast<TzSessaoCurl *>(_AEu);
-    const size_t n = _ATamanho * _AQuantidade;
-    QByteArray linha(_ADados, qsizetype(n));
+    QByteArray linha(_ADados, qsizetype(_ATamanho));
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);
     // "NNN texto" encerra uma resposta; "NNN-texto" é linha do meio de uma resposta longa.
+    // O 221 responde ao QUIT que o libcurl manda ao desistir: não apaga o motivo.
     if (linha.size() >= 3 && std::isdigit(uchar(linha[0])) && std::isdigit(uchar(linha[1]))
-        && std::isdigit(uchar(linha[2])) && (linha.size() == 3 || linha[3] == ' ')) {
+        && std::isdigit(uchar(linha[2])) && (linha.size() == 3 || linha[3] == ' ') && !linha.startsWith("221")) {
         eu->FCodigo = linha.left(3).toLong();
         eu->FLinha = linha;
     }
-    return n;
+    return 0;
 }
 
 bool TextoDeUmaLinha(const QString &_ATexto)
@@ -124,4 +109,26 @@ bool TextoDeUmaLinha(const QString &_ATexto)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return false;
     return true;
+}
+
+QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta, const QString &_ACaminho)
+{
+    CURLU *u = curl_url();
+    const QByteArray host = _AHost.toUtf8();
+    const QByteArray porta = QByteArray::number(_APorta);
+    const QByteArray caminho = _ACaminho.toUtf8();
+    QByteArray r;
+    if (u && curl_url_set(u, CURLUPART_SCHEME, _AEsquema, 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_HOST, host.constData(), 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_PORT, porta.constData(), 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_PATH, caminho.isEmpty() ? "/" : caminho.constData(), CURLU_URLENCODE) == CURLUE_OK) {
+        char *texto = nullptr;
+        if (curl_url_get(u, CURLUPART_URL, &texto, 0) == CURLUE_OK)
+            r = texto;
+        curl_free(texto);
+    }
+    curl_url_cleanup(u);
+    if (r.isEmpty())
+        throw EzErro(QStringLiteral("Servidor inválido: \"%1\".").arg(_AHost));
+    return r;
 }

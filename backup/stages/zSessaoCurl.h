@@ -7,7 +7,7 @@
 #include <exception>
 
 // Um handle do libcurl com o que FTP e SMTP têm em comum: a última resposta do servidor
-// (linha e código, vistas pelo retorno de cabeçalho), o texto de erro, sem proxy, IPv4.
+// (linha e código), o texto de erro, sem proxy, IPv4.
 // A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT).
 class TzSessaoCurl
 {
@@ -27,8 +27,8 @@ public:
     long CodigoResposta() const { return FCodigo; }
     QString LinhaResposta() const;
 
-    // EzRecusaServidor quando a última resposta desta execução é uma recusa e a falha não é de
-    // rede; senão EzErro com o texto do libcurl. O detalhe do libcurl só vale na primeira
+    // EzRecusaServidor quando a última resposta desta execução é uma recusa; senão EzErro com
+    // o texto do libcurl. O detalhe do libcurl só vale na primeira
     // execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
     [[noreturn]] void Falhar(CURLcode _AResultado) const;
 
@@ -36,7 +36,7 @@ public:
     void GuardarExcecao(std::exception_ptr _AErro);
 
 private:
-    static size_t AoReceberCabecalho(char *_ADados, size_t _ATamanho, size_t _AQuantidade, void *_AEu);
+    static int AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu);
 
     CURL *FCurl = nullptr;
     char FErro[CURL_ERROR_SIZE] = {};
@@ -45,6 +45,9 @@ private:
     int FExecucoes = 0;
     std::exception_ptr FExcecao;
 };
+
+// Endereço montado por partes: o texto do host não muda o resto (EzErro quando não serve).
+QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta, const QString &_ACaminho);
 
 // Sem quebras de linha nem outros controles: um texto de fora não vira outro comando.
 bool TextoDeUmaLinha(const QString &_ATexto);

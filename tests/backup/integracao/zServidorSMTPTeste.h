@@ -1,0 +1,41 @@
+#pragma once
+#include <QJsonObject>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Um servidor SMTP só deste teste (scripts/smtp-teste.py, aiosmtpd) em 127.0.0.1, numa porta
+// livre; guarda cada mensagem já decodificada. Parado no destrutor.
+class TzServidorSMTPTeste
+{
+public:
+    struct Opcoes
+    {
+        QString Usuario;            // com usuário, o login é obrigatório
+        QString Senha;
+        QStringList Recusar;        // destinatários recusados (550)
+        QStringList RecusarRemetente;
+        int DerrubarNaMensagem = 0; // fecha a conexão ao receber a mensagem N (1, 2, ...)
+    };
+    TzServidorSMTPTeste();
+    explicit TzServidorSMTPTeste(const Opcoes &_AOpcoes);
+    ~TzServidorSMTPTeste();
+    TzServidorSMTPTeste(const TzServidorSMTPTeste &) = delete;
+    TzServidorSMTPTeste &operator=(const TzServidorSMTPTeste &) = delete;
+
+    bool NoAr() const { return FPorta > 0; }
+    int Porta() const { return FPorta; }
+    QString Host() const;  // "127.0.0.1:porta"
+
+    // As mensagens aceitas, na ordem de chegada: remetente, destinatarios, porta_cliente,
+    // login, cabecalhos, assunto, corpo, anexos [{nome, tipo, codificacao, arquivo, tamanho}].
+    QList<QJsonObject> Mensagens() const;
+    QByteArray Bruta(int _ANumero) const;  // a mensagem N como chegou
+
+private:
+    QTemporaryDir FPasta;
+    QProcess FProcesso;
+    int FPorta = 0;
+};
