@@ -100,6 +100,10 @@ public:
     // Aviso no banco do ERP com a conexão do primeiro quadro.
     void GravarAviso(const QString &_ATitulo, const QString &_ATexto);
 
+    // Etapa Firebird (zBackup_Firebird.cpp): um backup gbak por quadro em FDirDestino +
+    // "Firebird/", com o restore quando pedido. Devolve os arquivos de backup, na ordem dos quadros.
+    QStringList BackupFirebird();
+
     // Arquivo do job (zBackup_Configuracao.cpp).
     // Preenche a janela; true quando bases no formato antigo foram convertidas.
     bool CarregarConfiguracao(const QString &_AArquivo);

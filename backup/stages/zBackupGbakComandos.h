@@ -1,0 +1,59 @@
+#pragma once
+#include "zUtilProcesso.h"
+
+#include <QString>
+
+// Nomes, linhas de comando e textos de falha do gbak na etapa Firebird do backup.
+
+// A conexão de um quadro, com a senha verdadeira.
+struct TzConexaoGbak
+{
+    QString Servidor;
+    QString Porta;
+    QString Base;
+    QString Usuario;
+    QString Senha;
+
+    // O AsText do quadro.
+    QString Texto(bool _AComSenha) const;
+};
+
+// Uma linha do gbak em duas formas: a exibida, no formato de sempre com cada senha em
+// asteriscos, e a executada, sem senha, que segue no ambiente do filho (ISC_PASSWORD).
+struct TzComandoGbak
+{
+    QString Programa;    // sem pasta: pasta do programa, pasta atual, PATH
+    QString Parametros;  // executados
+    QString Exibicao;    // programa e parâmetros como mostrados
+    QString Senha;       // vazia: nada no ambiente
+
+    // Ambiente com a senha; entrada padrão vazia e fechada, para que uma pergunta do gbak
+    // (próximo volume) não espere ninguém numa execução sem usuário.
+    TzOpcoesProcesso Opcoes() const;
+};
+
+// O que substitui cada senha na forma exibida.
+extern const QString MascaraSenhaGbak;
+
+// Arquivo de backup de uma base: a conexão com "\", "/" e ":" trocados por "_", cortada no
+// primeiro branco, sem extensão de 3 letras, com ".GBK" (de ".gdb") ou ".FBK", em
+// _ADirDestino + "Firebird/".
+QString NomeArquivoBackupFirebird(const QString &_AConexaoComSenha, const QString &_ADirDestino);
+
+// O primeiro ".fdb" (qualquer caixa) vira "velho.fdb"; sem ".fdb", o próprio caminho.
+QString NomeBaseVelha(const QString &_ABase);
+
+// _ASenhaPadrao vale quando a conexão não traz "-pas"; "-USER SYSDBA" quando não traz "-user".
+TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                const QString &_ASenhaPadrao);
+// Restaura _AArquivoBackup em _AConexao.Base; o relatório vai para a base + ".log".
+TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                 const QString &_ASenhaPadrao);
+
+// _AEtapa + ":\r\nError cod: " + status + "\r\n" + conexão sem senha + "\r\n" + log.
+QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha,
+                       const QString &_ALog);
+
+// O log de uma falha: a saída do gbak; sem saída, o fim do relatório que ele gravou (-y);
+// sem os dois, "gbak.exe não Encontrado.".
+QString LogFalhaGbak(const QString &_ASaida, const QString &_ARelatorio);
