@@ -14,13 +14,13 @@
 #include "zUtilMini.h"
 #include "zUtilVersao.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QCheckBox>
 
 #include <cerrno>
 
