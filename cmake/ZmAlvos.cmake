@@ -20,6 +20,7 @@ function(zm_biblioteca alvo)
   target_include_directories(${alvo} PUBLIC ${A_PASTAS})
   target_link_libraries(${alvo} PUBLIC ${A_LIGA})
   zm_avisos(${alvo})
+  zm_pch(${alvo})
 endfunction()
 
 # Programa: main.cpp da pasta ligado à biblioteca da pasta.
@@ -31,4 +32,14 @@ function(zm_programa nome pasta biblioteca)
   target_link_libraries(${nome} PRIVATE ${biblioteca})
   zm_avisos(${nome})
   install(TARGETS ${nome} RUNTIME DESTINATION .)
+endfunction()
+
+# Cabeçalhos pré-compilados: o Qt domina o tempo de compilação (máquinas de 2 núcleos na CI).
+option(ZM_PCH "Cabeçalhos pré-compilados" ON)
+function(zm_pch alvo)
+  if(ZM_PCH)
+    target_precompile_headers(${alvo} PRIVATE
+      <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QObject>
+      <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> <QtWidgets/QWidget> ${ARGN})
+  endif()
 endfunction()
