@@ -346,6 +346,36 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300")));
 }
 
+// A base velha não pode tomar o lugar de nada: sobra de uma execução anterior ou caminho sem
+// ".fdb" (a velha é a própria base) encerram antes do gbak, com a base intacta.
+TEST_F(EtapaFirebirdServidor, RestoreSemNomeLivreParaAVelhaEncerra)
+{
+    const struct
+    {
+        const char *base;
+        const char *sobra; // nullptr: nenhuma
+    } casos[] = {{"sobra.fdb", "sobravelho.fdb"}, {"semextensao.gdb", nullptr}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.base);
+        const QString a = CriarBanco(QString::fromLatin1(c.base));
+        const QString antes = Resumo(a);
+        if (c.sobra)
+            zTesteUtil::Gravar(FPasta.Caminho(QString::fromLatin1(c.sobra)), "de ontem");
+        qDeleteAll(j.Bases());
+        Quadro(a);
+        j.CheckBoxRestore->setChecked(true);
+
+        const QString erro = Mensagem([&] { j.BackupFirebird(); });
+
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << erro.toStdString();
+        EXPECT_EQ(Resumo(a), antes);
+        EXPECT_FALSE(QFileInfo::exists(a + QStringLiteral(".log"))) << "o gbak não devia ter rodado";
+        if (c.sobra) {
+            EXPECT_EQ(zTesteUtil::Ler(FPasta.Caminho(QString::fromLatin1(c.sobra))), QByteArray("de ontem"));
+        }
+    }
+}
+
 // Restore que falha no meio (o backup estragado enquanto a pausa espera): a base parcial sai,
 // a velha volta ao nome dela e o aviso conta a falha.
 TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
