@@ -211,7 +211,7 @@ void TzfrmBackup::CriarControles()
         SplitterPaineis, "PanelBackup", "MemoBackup",
         QStringLiteral("Arquivos e/ou pastas para zBackup, uses _{nome} para dividir em mais arquivos."), "LabelBackup",
         QStringLiteral("&Pastas/Arquivos para Backup"), LabelBackup);
-    MemoBackup->setPlainText(QStringLiteral("C:\\zMalvero\\Usuario\\"));
+    MemoBackup->setPlainText(QStringLiteral("/opt/zmalvero/Usuario/"));
     MemoExclusao = NovoPainelMemo(SplitterPaineis, "PanelExclusao", "MemoExclusao",
                                   QStringLiteral("Extensões ou arquivos para serem ignorados no zBackup (exemplo *.dcu), "
                                                  "todos os arquivos *.dcu existentes nas pastas informadas acima serão "
@@ -221,7 +221,7 @@ void TzfrmBackup::CriarControles()
     // 5: destinos e opções dos arquivos compactados.
     QWidget *p5 = Novo<QWidget>(SplitterPaineis, "PanelDestino");
     EditDestino = NovoMemo(p5, "EditDestino");
-    EditDestino->setPlainText(QStringLiteral("C:\\zMalvero\\Backup\\"));
+    EditDestino->setPlainText(QStringLiteral("/opt/zmalvero/Backup/"));
     LabelDestino = NovoRotulo(p5, "LabelDestino", QStringLiteral("Pastas &Destinos Backup"), EditDestino);
     ButtonProcurarDestino = Novo<QToolButton>(p5, "ButtonProcurarDestino");
     ButtonProcurarDestino->setText(QStringLiteral("..."));

@@ -167,7 +167,7 @@ TEST_F(ArquivoJob, SemJobOuJobEstranhoDaOsPadroesComUmaBase)
         ASSERT_EQ(k->Bases().size(), 1) << c.nome;
         EXPECT_EQ(k->Bases()[0]->AsText(false), QStringLiteral("Servidor/3050:Malvero -USER SYSDBA")) << c.nome;
         EXPECT_EQ(k->EditMascara->text(), QStringLiteral("YYMMDDHHNN")) << c.nome;
-        EXPECT_EQ(k->MemoBackup->toPlainText(), QStringLiteral("C:\\zMalvero\\Usuario\\")) << c.nome;
+        EXPECT_EQ(k->MemoBackup->toPlainText(), QStringLiteral("/opt/zmalvero/Usuario/")) << c.nome;
         EXPECT_TRUE(k->CheckBoxUsar7Zip->isChecked()) << c.nome;
         EXPECT_EQ(k->PageControl1->currentIndex(), 1) << c.nome;
         if (c.criar) {

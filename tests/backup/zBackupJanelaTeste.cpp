@@ -106,12 +106,12 @@ const CasoControle Controles[] = {
     {"ButtonDel", "QPushButton", "Deleta&r", "", ""},
     {"MemoLinhaComando", "QPlainTextEdit", "&Linhas de Comando", "Linhas de comando para serem executadas", ""},
     {"MemoBackup", "QPlainTextEdit", "&Pastas/Arquivos para Backup",
-     "Arquivos e/ou pastas para zBackup, uses _{nome} para dividir em mais arquivos.", "C:\\zMalvero\\Usuario\\"},
+     "Arquivos e/ou pastas para zBackup, uses _{nome} para dividir em mais arquivos.", "/opt/zmalvero/Usuario/"},
     {"MemoExclusao", "QPlainTextEdit", "Pastas/Arquivos para &EXCLUSÃO do zBackup",
      "Extensões ou arquivos para serem ignorados no zBackup (exemplo *.dcu), todos os arquivos *.dcu existentes "
      "nas pastas informadas acima serão ignorados",
      ""},
-    {"EditDestino", "QPlainTextEdit", "Pastas &Destinos Backup", "", "C:\\zMalvero\\Backup\\"},
+    {"EditDestino", "QPlainTextEdit", "Pastas &Destinos Backup", "", "/opt/zmalvero/Backup/"},
     {"ButtonProcurarDestino", "QToolButton", "...", "", ""},
     {"EditMascara", "QLineEdit", "Mascara nome arquivo:", "", "YYMMDDHHNN"},
     {"CheckBoxDelLocal", "QCheckBox", "Deletar backup da primeira linha do destino", "", "0"},
@@ -348,7 +348,7 @@ TEST_F(Janela, ProcurarDestinoCanceladoOuSemLinhaNaoMuda)
     j->FChanged = false;
     Roteiro().ResponderArquivo(std::nullopt);
     QTest::mouseClick(j->ButtonProcurarDestino, Qt::LeftButton);
-    EXPECT_EQ(j->EditDestino->toPlainText(), QStringLiteral("C:\\zMalvero\\Backup\\"));
+    EXPECT_EQ(j->EditDestino->toPlainText(), QStringLiteral("/opt/zmalvero/Backup/"));
     EXPECT_FALSE(j->FChanged);
 
     j->EditDestino->clear();
