@@ -125,6 +125,11 @@ public:
     // Status 259 de um script encerra a execução inteira, em silêncio (EzFimSilencioso).
     void Compactar7Zip(const TBackupFileLista &_AArquivos);
 
+    // Envio dos arquivos (zBackup_FTP.cpp, zBackup_Email.cpp). Nunca lançam: cada falha vira
+    // uma entrada de FErro.
+    void EnviarFTP(const TBackupFileLista &_AArquivos);
+    void EnviarEmail(const TBackupFileLista &_AArquivos);
+
 public slots:
     void ButtonAddClick();
     void ButtonDelClick();

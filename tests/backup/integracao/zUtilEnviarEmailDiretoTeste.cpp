@@ -93,8 +93,8 @@ TEST_F(EmailDireto, SemPecaUmaMensagemComOArquivoInteiro)
     EXPECT_EQ("application/octet-stream", a["tipo"].toString());
     EXPECT_EQ("base64", a["codificacao"].toString());
     EXPECT_EQ("zMalveroBackup 2401011200.7z", m[0]["assunto"].toString());
-    EXPECT_EQ("localhost/3050:/dados/erp.fdb -USER SYSDBA\r\n\r\n\r\nQuant de anexos: 1 Tamanho Total: " + Milhar(123457) + " b",
-              m[0]["corpo"].toString().replace("\n", "\r\n").replace("\r\r\n", "\r\n"));
+    EXPECT_EQ("localhost/3050:/dados/erp.fdb -USER SYSDBA\n\n\nQuant de anexos: 1 Tamanho Total: " + Milhar(123457) + " b",
+              m[0]["corpo"].toString().replace("\r\n", "\n").trimmed());
     const QJsonObject cab = m[0]["cabecalhos"].toObject();
     for (const char *nome : {"Date", "Message-ID", "From", "To", "Subject", "Mime-Version"})
         EXPECT_TRUE(cab.contains(nome)) << nome;
