@@ -1,6 +1,7 @@
 #include "zEnvioEmail.h"
 #include "zServidorFTPTeste.h"
 #include "zServidorSMTPTeste.h"
+#include "zDadosEnvioTeste.h"
 #include "zTesteUtil.h"
 
 #include <QDir>
@@ -11,14 +12,6 @@
 using zTesteUtil::Gravar;
 
 namespace {
-
-QStringList Lista(const QJsonValue &_AValor)
-{
-    QStringList r;
-    for (const auto &v : _AValor.toArray())
-        r << v.toString();
-    return r;
-}
 
 class EnvioEmail : public ::testing::Test
 {
@@ -55,7 +48,7 @@ TEST_F(EnvioEmail, DoisDestinatariosPorPontoEVirgulaRecebemDoPrimeiro)
     ASSERT_EQ(2, m.size());
     for (const QJsonObject &msg : m) {
         EXPECT_EQ("primeiro@exemplo.com", msg["remetente"].toString());
-        EXPECT_EQ((QStringList{"primeiro@exemplo.com", "segundo@exemplo.com"}), Lista(msg["destinatarios"]));
+        EXPECT_EQ((QStringList{"primeiro@exemplo.com", "segundo@exemplo.com"}), Textos(msg["destinatarios"]));
         EXPECT_EQ("primeiro@exemplo.com", msg["cabecalhos"].toObject()["From"].toString());
     }
     EXPECT_EQ("zMalveroBackup 2401011200.7z", m[0]["assunto"].toString());

@@ -1,11 +1,11 @@
 #include "zEnvioFTP.h"
 #include "zServidorFTPTeste.h"
+#include "zDadosEnvioTeste.h"
 #include "zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,16 +13,6 @@ using zTesteUtil::Gravar;
 using zTesteUtil::Ler;
 
 namespace {
-
-// Bytes de todos os valores (CR, LF, NUL): uma transferência em modo texto os estragaria.
-QByteArray Conteudo(qsizetype _ATamanho, quint32 _ASemente)
-{
-    QRandomGenerator g(_ASemente);
-    QByteArray r(_ATamanho, Qt::Uninitialized);
-    for (char &c : r)
-        c = char(g.bounded(256));
-    return r;
-}
 
 struct Eventos
 {

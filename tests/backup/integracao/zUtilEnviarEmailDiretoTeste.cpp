@@ -1,5 +1,6 @@
 #include "zAnexosEmail.h"
 #include "zServidorSMTPTeste.h"
+#include "zDadosEnvioTeste.h"
 #include "zTesteUtil.h"
 #include "zUtilEnviarEmailDireto.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,15 +17,6 @@ using zTesteUtil::Gravar;
 using zTesteUtil::Ler;
 
 namespace {
-
-QByteArray Conteudo(qsizetype _ATamanho, quint32 _ASemente)
-{
-    QRandomGenerator g(_ASemente);
-    QByteArray r(_ATamanho, Qt::Uninitialized);
-    for (char &c : r)
-        c = char(g.bounded(256));
-    return r;
-}
 
 QString Milhar(int64_t _AValor)
 {
@@ -43,14 +34,6 @@ QStringList Nomes(const QJsonObject &_AMensagem)
 QByteArray Anexo(const QJsonObject &_AMensagem, int _AIndice)
 {
     return Ler(_AMensagem["anexos"].toArray()[_AIndice].toObject()["arquivo"].toString());
-}
-
-QStringList Lista(const QJsonValue &_AValor)
-{
-    QStringList r;
-    for (const auto &v : _AValor.toArray())
-        r << v.toString();
-    return r;
 }
 
 class EmailDireto : public ::testing::Test
@@ -86,7 +69,7 @@ TEST_F(EmailDireto, SemPecaUmaMensagemComOArquivoInteiro)
     const QList<QJsonObject> m = servidor.Mensagens();
     ASSERT_EQ(1, m.size());
     EXPECT_EQ("backup@exemplo.com", m[0]["remetente"].toString());
-    EXPECT_EQ(QStringList{"destino@exemplo.com"}, Lista(m[0]["destinatarios"]));
+    EXPECT_EQ(QStringList{"destino@exemplo.com"}, Textos(m[0]["destinatarios"]));
     EXPECT_EQ(QStringList{"2401011200.7z"}, Nomes(m[0]));
     EXPECT_EQ(dados, Anexo(m[0], 0));
     const QJsonObject a = m[0]["anexos"].toArray()[0].toObject();
@@ -278,10 +261,10 @@ TEST_F(EmailDireto, DestinatariosVaziosUsamOcultaDepoisCopia)
     const QList<QJsonObject> m = servidor.Mensagens();
     ASSERT_EQ(2, m.size());
     // A oculta virou "para": vai no To e a cópia continua cópia.
-    EXPECT_EQ((QStringList{"oculta@exemplo.com", "copia@exemplo.com"}), Lista(m[0]["destinatarios"]));
+    EXPECT_EQ((QStringList{"oculta@exemplo.com", "copia@exemplo.com"}), Textos(m[0]["destinatarios"]));
     EXPECT_EQ("oculta@exemplo.com", m[0]["cabecalhos"].toObject()["To"].toString());
     EXPECT_EQ("copia@exemplo.com", m[0]["cabecalhos"].toObject()["Cc"].toString());
-    EXPECT_EQ(QStringList{"copia@exemplo.com"}, Lista(m[1]["destinatarios"]));
+    EXPECT_EQ(QStringList{"copia@exemplo.com"}, Textos(m[1]["destinatarios"]));
     EXPECT_EQ("copia@exemplo.com", m[1]["cabecalhos"].toObject()["To"].toString());
     EXPECT_FALSE(m[1]["cabecalhos"].toObject().contains("Cc"));
 }
