@@ -4,14 +4,26 @@
 #include "zDialogos.h"
 #include "zModoInicio.h"
 
+#include <QGuiApplication>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
-    const bool semTela = PrepararPlataformaGrafica();
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    PrepararPlataformaGrafica();
+    // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
+    if (EhModoAutomatico(argumentos)) {
+        const QString plataformas = PlataformasDoAutomatico(
+            qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+        if (!plataformas.isEmpty())
+            qputenv("QT_QPA_PLATFORM", plataformas.toLocal8Bit());
+    }
     TzAplicacao app(argc, argv);
     zDialogos::DefinirTituloAplicacao(QStringLiteral("zMalveroBackup"));
 
+    const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
     const bool automatico = DecidirModoInicio(app.arguments().mid(1), zCaminhos::CaminhoPrograma()).Automatico;
     if (semTela) {
         if (!automatico) {

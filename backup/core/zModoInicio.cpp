@@ -42,7 +42,26 @@ TzModoInicio DecidirModoInicio(const QStringList &_AArgumentos, const QString &_
     const QString a2 = Argumento(_AArgumentos, 1);
     const QString a3 = Argumento(_AArgumentos, 2);
     m.Arquivo = a1.isEmpty() ? ArquivoJobPadrao(_ACaminhoPrograma) : a1;
-    m.Automatico = EhPalavraAutomatica(a1) || EhPalavraAutomatica(a2);
+    m.Automatico = EhModoAutomatico(_AArgumentos);
     m.Restore = EhPalavraRestore(a2) || EhPalavraRestore(a3);
     return m;
+}
+
+bool EhModoAutomatico(const QStringList &_AArgumentos)
+{
+    return EhPalavraAutomatica(Argumento(_AArgumentos, 0)) || EhPalavraAutomatica(Argumento(_AArgumentos, 1));
+}
+
+QString PlataformasDoAutomatico(const QString &_AEscolhida, const QString &_ADisplay, const QString &_AWayland)
+{
+    if (!_AEscolhida.isEmpty() || (_ADisplay.isEmpty() && _AWayland.isEmpty()))
+        return {};
+    // O X primeiro: é a plataforma padrão do Qt aqui.
+    QStringList l;
+    if (!_ADisplay.isEmpty())
+        l << QStringLiteral("xcb");
+    if (!_AWayland.isEmpty())
+        l << QStringLiteral("wayland");
+    l << QStringLiteral("offscreen");
+    return l.join(QLatin1Char(';'));
 }

@@ -19,3 +19,11 @@ bool EhPalavraRestore(const QString &_AArgumento);
 QString ArquivoJobPadrao(const QString &_ACaminhoPrograma);
 
 TzModoInicio DecidirModoInicio(const QStringList &_AArgumentos, const QString &_ACaminhoPrograma);
+// Só a palavra automática do 1º ou 2º argumento; serve antes de a aplicação existir.
+bool EhModoAutomatico(const QStringList &_AArgumentos);
+
+// Plataformas do Qt (lista com ";") para o modo automático quando há tela: a do X ("xcb") e/ou a
+// do Wayland e, de reserva, "offscreen", para que uma tela que não atende (DISPLAY de uma sessão
+// já encerrada) não derrube o backup da noite. Vazio quando não há o que mudar: plataforma já
+// escolhida (_AEscolhida, o QT_QPA_PLATFORM) ou nenhuma tela.
+QString PlataformasDoAutomatico(const QString &_AEscolhida, const QString &_ADisplay, const QString &_AWayland);

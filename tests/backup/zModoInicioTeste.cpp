@@ -62,6 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoInicio{{"/jobs/meu", "job", "semiauto.zbk"}, "/jobs/meu", false, false},
                       CasoInicio{{"/jobs/meu", "backup/auto", "restore"}, "/jobs/meu", true, true}));
 
+struct CasoPlataformas
+{
+    const char *escolhida; // QT_QPA_PLATFORM
+    const char *display;
+    const char *wayland;
+    const char *lista;
+};
+
+class PlataformasAutomatico : public ::testing::TestWithParam<CasoPlataformas> {};
+
+TEST_P(PlataformasAutomatico, TelaDaSessaoComReservaSemTela)
+{
+    const CasoPlataformas c = GetParam();
+    EXPECT_EQ(PlataformasDoAutomatico(QString::fromUtf8(c.escolhida), QString::fromUtf8(c.display),
+                                      QString::fromUtf8(c.wayland)),
+              QString::fromUtf8(c.lista));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ambiente, PlataformasAutomatico,
+    ::testing::Values(CasoPlataformas{"", ":0", "", "xcb;offscreen"},
+                      CasoPlataformas{"", "", "wayland-0", "wayland;offscreen"},
+                      CasoPlataformas{"", ":1", "wayland-0", "xcb;wayland;offscreen"},
+                      // Sem tela a plataforma já é a offscreen; escolhida por quem chamou, fica.
+                      CasoPlataformas{"", "", "", ""},
+                      CasoPlataformas{"offscreen", ":0", "", ""},
+                      CasoPlataformas{"xcb", ":0", "wayland-0", ""}));
+
 struct CasoPadrao
 {
     const char *programa;

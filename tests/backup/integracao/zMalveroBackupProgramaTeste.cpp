@@ -2,6 +2,7 @@
 #include "zTesteUtil.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -26,13 +27,16 @@ protected:
         FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
     }
 
-    static Saida Rodar(const QStringList &_AArgumentos)
+    // _ADisplay: um DISPLAY para o programa; sem ele, nenhuma tela.
+    static Saida Rodar(const QStringList &_AArgumentos, const QString &_ADisplay = {})
     {
         QProcess p;
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         // Nenhuma tela: nem X, nem Wayland, nem a plataforma escolhida pelos testes.
         for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             amb.remove(QLatin1String(v));
+        if (!_ADisplay.isEmpty())
+            amb.insert(QStringLiteral("DISPLAY"), _ADisplay);
         p.setProcessEnvironment(amb);
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zMalveroBackup"), _AArgumentos);
         EXPECT_TRUE(p.waitForStarted(30000));
@@ -79,6 +83,39 @@ TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
     EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido."))) << s.erro.toStdString();
+}
+
+// Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).
+QString TelaSemServidor()
+{
+    for (int n = 700;; ++n)
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+}
+
+TEST_F(ProgramaSemTela, AutomaticoComTelaQueNaoAtendeRodaSemTela)
+{
+    // DISPLAY que sobrou de uma sessão encerrada: o job roda igual, sem tela e sem perguntas.
+    struct
+    {
+        const char *nome;
+        QByteArray job;
+        int codigo;
+        const char *erro;
+    } const casos[] = {
+        {"job bom", "[zfrmBackup]\r\nEditMascara=YYYY\r\nMemoFirebird=srv/3050:/x.fdb\r\n", 0, ""},
+        {"job que não carrega", "[zfrmBackup]\r\n[fb_nome ruim]\r\n", 1,
+         "\"fb_nome ruim\" não é um nome de componente válido."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gravar(FJob, c.job);
+        const Saida s = Rodar({FJob, QStringLiteral("/auto")}, TelaSemServidor());
+        EXPECT_EQ(s.codigo, c.codigo) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(c.erro))) << s.erro.toStdString();
+        EXPECT_EQ(Ler(FJob), c.job);
+    }
 }
 
 } // namespace
