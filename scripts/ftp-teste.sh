@@ -42,8 +42,18 @@ start() {
   usuario="zmftp$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 10)"
   senha="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
   # O campo de comentário guarda a pasta, para a limpeza dos órfãos.
-  useradd -M -N -g nogroup -d "$pasta/raiz" -s /bin/sh -c "$pasta" "$usuario"
-  echo "$usuario:$senha" | chpasswd
+  # Vários testes em paralelo disputam a trava do /etc/passwd: tenta de novo.
+  local t
+  for t in 1 2 3 4 5; do
+    useradd -M -N -g nogroup -d "$pasta/raiz" -s /bin/sh -c "$pasta" "$usuario" && break
+    [[ $t -lt 5 ]] || exit 1
+    sleep 1
+  done
+  for t in 1 2 3 4 5; do
+    echo "$usuario:$senha" | chpasswd && break
+    [[ $t -lt 5 ]] || { userdel "$usuario" 2>/dev/null; exit 1; }
+    sleep 1
+  done
   chown "$usuario" "$pasta/raiz"
 
   porta="$(porta_livre)"
