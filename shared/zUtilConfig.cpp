@@ -4,6 +4,7 @@
 #include "zCodificacao.h"
 #include "zConfiguracoes.h"
 #include "zExcecao.h"
+#include "zUtilTexto.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,30 +56,9 @@ QByteArray LerBytes(const QString &_ACaminho, bool *_AAbriu = nullptr)
     return abriu ? f.readAll() : QByteArray();
 }
 
-// Linhas como as de uma lista de textos: CR LF, CR ou LF separam; a quebra final não abre linha.
-QStringList Linhas(const QString &_ATexto)
-{
-    QStringList r;
-    QString atual;
-    for (qsizetype i = 0; i < _ATexto.size(); ++i) {
-        const QChar c = _ATexto.at(i);
-        if (c == u'\r' || c == u'\n') {
-            r << atual;
-            atual.clear();
-            if (c == u'\r' && i + 1 < _ATexto.size() && _ATexto.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            atual += c;
-        }
-    }
-    if (!atual.isEmpty())
-        r << atual;
-    return r;
-}
-
 QStringList LinhasDeBytes(const QByteArray &_ABytes)
 {
-    return Linhas(zCodificacao::DecodificarComBom(_ABytes));
+    return LinhasDoTexto(zCodificacao::DecodificarComBom(_ABytes));
 }
 
 int AnoDoisDigitos(int _AAno)
@@ -121,28 +101,14 @@ uint32_t ContadorMilissegundos()
     return static_cast<uint32_t>(ms.count());
 }
 
-QString AparTexto(const QString &_ATexto)
-{
-    qsizetype ini = 0;
-    qsizetype fim = _ATexto.size();
-    while (ini < fim && _ATexto.at(ini).unicode() <= 0x20)
-        ++ini;
-    while (fim > ini && _ATexto.at(fim - 1).unicode() <= 0x20)
-        --fim;
-    return _ATexto.mid(ini, fim - ini);
-}
-
 QString TextoMarcador(const QByteArray &_ABytes)
 {
-    QString texto;
-    for (const QString &l : LinhasDeBytes(_ABytes))
-        texto += l + QStringLiteral("\r\n");
-    return AparTexto(texto);
+    return AparaBrancos(TextoDasLinhas(LinhasDeBytes(_ABytes)));
 }
 
 QDate LerDataLocale(const QString &_ATexto)
 {
-    const QString t = AparTexto(_ATexto);
+    const QString t = AparaBrancos(_ATexto);
     QList<int> numeros;
     QString atual;
     QChar separador;
@@ -195,7 +161,7 @@ QDate LerDataLocale(const QString &_ATexto)
 
 QTime LerHora(const QString &_ATexto)
 {
-    const QString t = AparTexto(_ATexto);
+    const QString t = AparaBrancos(_ATexto);
     int partes[4] = {0, 0, 0, 0};
     int n = 0;
     QString atual;
@@ -548,7 +514,7 @@ QString TzConfig::NPSHomologacao()
     QString texto;
     if (!Ligado(QStringLiteral("NPS.txt"), texto, false))
         return {};
-    const QStringList linhas = Linhas(texto);
+    const QStringList linhas = LinhasDoTexto(texto);
     return linhas.isEmpty() ? QString() : linhas.first();
 }
 
@@ -583,11 +549,11 @@ QTime TzConfig::DataFixaHora()
         return HoraFixaPadrao;
     if (linhas.size() < 2)
         return QTime::currentTime();
-    const QStringList partes = AparTexto(linhas.at(1)).split(QLatin1Char(':'));
+    const QStringList partes = AparaBrancos(linhas.at(1)).split(QLatin1Char(':'));
     int v[4] = {0, 0, 0, 0};
     for (qsizetype i = 0; i < partes.size() && i < 4; ++i) {
         bool ok = false;
-        v[i] = AparTexto(partes.at(i)).toInt(&ok);
+        v[i] = AparaBrancos(partes.at(i)).toInt(&ok);
         if (!ok)
             throw EzErro(QStringLiteral("'%1' não é um número válido").arg(partes.at(i)));
     }
@@ -600,10 +566,10 @@ QTime TzConfig::DataFixaHora()
 QDateTime TzConfig::DataFixaDataHora()
 {
     const QStringList linhas = LinhasDataFixa();
-    if (linhas.isEmpty() || AparTexto(linhas.first()).isEmpty())
+    if (linhas.isEmpty() || AparaBrancos(linhas.first()).isEmpty())
         return QDateTime(DataFixaPadrao, HoraFixaPadrao);
     const QDate d = LerDataLocale(linhas.first());
-    const QString segunda = linhas.size() > 1 ? AparTexto(linhas.at(1)) : QString();
+    const QString segunda = linhas.size() > 1 ? AparaBrancos(linhas.at(1)) : QString();
     const QTime t = LerHora(segunda.isEmpty() ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) : segunda);
     if (!d.isValid() || !t.isValid())
         return QDateTime(DiaZero, HoraFixaPadrao);

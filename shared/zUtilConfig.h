@@ -127,8 +127,6 @@ TzConfig &ConfigGlobal();
 
 // Texto de um marcador como lido pelas chaves: linhas unidas por CR LF e aparado.
 QString TextoMarcador(const QByteArray &_ABytes);
-// Apara brancos e caracteres de controle nas duas pontas.
-QString AparTexto(const QString &_ATexto);
 // Data no formato curto do locale em uso (dia, mês e ano na ordem dele); inválida quando não é data.
 QDate LerDataLocale(const QString &_ATexto);
 // Hora "h:m:s" com milissegundos opcionais depois de ":", "." ou ","; inválida quando não é hora.
