@@ -93,7 +93,29 @@ bool XLikeExato(QStringView _ANome, QStringView _AMascara)
 
 QString MaiusculasDoIdioma(const QString &_ATexto)
 {
-    return QLocale().toUpper(_ATexto);
+    const QLocale idioma;
+    const QString todas = idioma.toUpper(_ATexto);
+    // Maiúscula nunca encurta: mesmo tamanho quer dizer um caractere por caractere.
+    if (todas.size() == _ATexto.size())
+        return todas;
+    // "ß" viraria "SS" e "?" deixaria de casar: quem cresce fica na maiúscula simples,
+    // como no Windows, e o nome mantém um caractere por posição.
+    QString r;
+    r.reserve(_ATexto.size());
+    for (qsizetype i = 0; i < _ATexto.size();) {
+        const qsizetype n = _ATexto.at(i).isHighSurrogate() && i + 1 < _ATexto.size()
+                                    && _ATexto.at(i + 1).isLowSurrogate()
+                                ? 2
+                                : 1;
+        const QString um = _ATexto.mid(i, n);
+        const QString maiuscula = idioma.toUpper(um);
+        if (maiuscula.size() == n)
+            r += maiuscula;
+        else
+            r += n == 1 ? QString(um.at(0).toUpper()) : um;
+        i += n;
+    }
+    return r;
 }
 
 bool XLike(const QString &_ANome, const QString &_AMascara, bool _ADiferenciarCaixa)

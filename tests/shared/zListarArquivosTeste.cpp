@@ -146,6 +146,11 @@ TEST(XLike, CasosDaSintaxe)
         {"zudf.SO", "*.so", false, true},
         {"ação.txt", "AÇÃO.*", false, true},
         {"ação.txt", "AÇÃO.*", true, false},
+        // Sem caixa, um caractere continua um caractere: "ß" não vira "SS".
+        {"straße.txt", "STRA?E.TXT", false, true},
+        {"STRASSE.TXT", "straße.txt", false, false},
+        {"ﬁle.txt", "?ile.txt", false, false},
+        {"ﬁle.txt", "ﬁLE.*", false, true},
         {"temp", "*temp*", true, true},
         {"/old.tmp/", "*.tmp", true, false},
         {"a", "?", true, true},
