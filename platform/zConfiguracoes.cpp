@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace zConfiguracoes {
 namespace {
 
@@ -69,10 +72,20 @@ QString SenhaAdministradorPadrao()
 
 QByteArray ChaveCifraCampos()
 {
-    QByteArray bytes = QByteArray::fromHex(ler(ChaveCifra, AmbienteCifra, PadraoCifra).toLatin1());
-    if (bytes.isEmpty())
-        bytes = QByteArray::fromHex(PadraoCifra);
-    return bytes;
+    QString texto = ler(ChaveCifra, AmbienteCifra, PadraoCifra);
+    texto.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    if (texto.isEmpty())
+        return QByteArray::fromHex(PadraoCifra);
+    // O fromHex pula o que não é dígito e completa um dígito solto: uma chave digitada errado
+    // viraria outra chave, em silêncio, e os arquivos cifrados com ela não abririam em outro lugar.
+    const bool hexadecimal = std::all_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+    if (!hexadecimal || texto.size() % 2 != 0)
+        throw std::invalid_argument(
+            "A configuração ChaveCifra (ZMALVERO_CHAVE_CIFRA ou zmalvero.conf) não é válida: "
+            "use pares de dígitos hexadecimais, um par por byte.");
+    return QByteArray::fromHex(texto.toLatin1());
 }
 
 QStringList GruposTrabalhoInternos()

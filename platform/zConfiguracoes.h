@@ -24,7 +24,8 @@ QString CaminhoArquivo();
 // Senha padrão do administrador (SYSDBA) dos bancos Firebird.
 QString SenhaAdministradorPadrao();
 
-// Chave da cifra de campos (bytes).
+// Chave da cifra de campos (bytes). Vazia: a padrão. Texto que não é pares de dígitos
+// hexadecimais (brancos à parte): std::invalid_argument, com a mensagem em português.
 QByteArray ChaveCifraCampos();
 
 // Grupos de trabalho das redes internas do fabricante (IgnorarBackup).

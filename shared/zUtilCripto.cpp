@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -21,6 +22,16 @@ constexpr int TamanhoBloco = 8;
     throw EzErro(QStringLiteral("Falha na biblioteca de criptografia (OpenSSL)."));
 }
 
+// Chave configurada; configuração inválida é erro para o usuário, como os outros.
+QByteArray ChaveDaConfiguracao()
+{
+    try {
+        return zConfiguracoes::ChaveCifraCampos();
+    } catch (const std::invalid_argument &e) {
+        throw EzErro(QString::fromUtf8(e.what()));
+    }
+}
+
 // Chave e vetor inicial de uma chamada; apagados ao sair de escopo.
 struct EstadoCifra
 {
@@ -29,7 +40,7 @@ struct EstadoCifra
 
     EstadoCifra()
     {
-        QByteArray config = zConfiguracoes::ChaveCifraCampos();
+        QByteArray config = ChaveDaConfiguracao();
         std::array<unsigned char, SHA_DIGEST_LENGTH> d{};
         SHA1(reinterpret_cast<const unsigned char *>(config.constData()), static_cast<size_t>(config.size()),
              d.data());

@@ -5,7 +5,8 @@
 // Cifra das senhas guardadas em arquivos (Triple DES CFB-8 sob chave SHA-1 da configuração).
 // O texto vira bytes em Windows-1252 (fora da página: "?"), para casar com as instalações
 // Windows; a saída é Base64 sem quebras. Cada chamada parte do vetor inicial: textos iguais
-// dão resultados iguais. Falha só se o OpenSSL falhar (EzErro), nunca pela entrada.
+// dão resultados iguais. Falha (EzErro) só com a chave configurada inválida ou se o OpenSSL
+// falhar, nunca pela entrada.
 QString Criptografar(const QString &_ATexto);
 
 // Entrada que não veio de Criptografar com a mesma chave dá texto sem sentido, sem erro.

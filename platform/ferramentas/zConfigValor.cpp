@@ -2,6 +2,7 @@
 #include "zConfiguracoes.h"
 
 #include <cstdio>
+#include <exception>
 
 int main(int argc, char **argv)
 {
@@ -9,7 +10,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "uso: zConfigValor <chave>\n");
         return 2;
     }
-    const QByteArray v = zConfiguracoes::Valor(QString::fromUtf8(argv[1])).toUtf8();
-    std::printf("%s\n", v.constData());
+    try {
+        const QByteArray v = zConfiguracoes::Valor(QString::fromUtf8(argv[1])).toUtf8();
+        std::printf("%s\n", v.constData());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zConfigValor: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

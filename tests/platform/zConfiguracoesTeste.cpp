@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 class Configuracoes : public ::testing::Test
@@ -51,10 +53,38 @@ TEST_F(Configuracoes, ArquivoDaPastaDoProgramaEAmbienteTemPrecedencia)
     EXPECT_EQ(zConfiguracoes::GruposTrabalhoInternos(), (QStringList{"A", "B"}));
 }
 
-TEST_F(Configuracoes, ChaveHexadecimalInvalidaVoltaAoPadrao)
+// Uma chave mal digitada não vira outra chave em silêncio.
+TEST_F(Configuracoes, ChaveHexadecimalSoComParesDeDigitos)
 {
-    qputenv(zConfiguracoes::AmbienteCifra, "zz");
-    EXPECT_EQ(zConfiguracoes::ChaveCifraCampos(), QByteArray::fromHex("370E52194408"));
+    struct Caso
+    {
+        const char *valor;
+        const char *bytes; // nullptr: inválida
+    };
+    const Caso casos[] = {
+        {"", "370E52194408"},
+        {"  ", "370E52194408"},
+        {"0102", "0102"},
+        {"37 0e 52\t19 44 08", "370E52194408"},
+        {"zz", nullptr},
+        {"0g", nullptr},
+        {"370E5219440", nullptr},
+        {"37-0E", nullptr},
+        {"0x0102", nullptr},
+    };
+    for (const Caso &c : casos) {
+        qputenv(zConfiguracoes::AmbienteCifra, c.valor);
+        if (c.bytes) {
+            EXPECT_EQ(zConfiguracoes::ChaveCifraCampos().toHex().toUpper(), QByteArray(c.bytes)) << c.valor;
+            continue;
+        }
+        try {
+            zConfiguracoes::ChaveCifraCampos();
+            ADD_FAILURE() << "aceitou " << c.valor;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("ChaveCifra"))) << e.what();
+        }
+    }
 }
 
 } // namespace

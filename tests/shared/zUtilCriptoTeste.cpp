@@ -1,4 +1,5 @@
 #include "zUtilCripto.h"
+#include "zExcecao.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,20 @@ TEST(Cifra, ChaveDiferenteNaoDecifra)
     const QString c = Criptografar(QStringLiteral("segredo"));
     const ChaveNoAmbiente outra("0102030405060708");
     EXPECT_NE(Descriptografar(c), QStringLiteral("segredo"));
+}
+
+// Chave configurada errado: erro claro, e não uma cifra sob outra chave.
+TEST(Cifra, ChaveConfiguradaInvalidaEhErro)
+{
+    const ChaveNoAmbiente ruim("370E5219440");
+    for (const bool cifrar : {true, false}) {
+        try {
+            cifrar ? Criptografar(QStringLiteral("segredo")) : Descriptografar(QStringLiteral("C3N5os1xYeOK"));
+            ADD_FAILURE() << "cifrou com a chave inválida";
+        } catch (const EzErro &e) {
+            EXPECT_TRUE(e.Mensagem().contains(QLatin1String("ChaveCifra"))) << e.Mensagem().toStdString();
+        }
+    }
 }
 
 TEST(Base64, GruposPulosEPreenchimento)
