@@ -21,6 +21,7 @@ const QString FalhaLer = QStringLiteral("Não foi possível ler o arquivo \"%1\"
 const QString FalhaCriar = QStringLiteral("Não foi possível criar o arquivo \"%1\". %2");
 const QString FalhaGravar = QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2");
 const QString NaoComum = QStringLiteral("Não é um arquivo comum.");
+constexpr zip_uint32_t NivelDeflate = 6;
 
 // O que as fontes de uma tentativa dividem: o evento e a primeira falha de leitura.
 struct TzTentativa
@@ -236,7 +237,9 @@ TzPassada Passada(const QString &_AArquivo, const QStringList &_AArquivos, qsize
             r.ErroZip = MensagemZip(_AArquivo, zip_get_error(zip.get()));
             return r;
         }
-        zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 0);
+        // O nível da libzip sem escolha é o 9; o 6 é o normal do zlib e do Info-ZIP, com o dobro
+        // da velocidade para quase o mesmo tamanho.
+        zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, NivelDeflate);
         ++r.Entradas;
     }
     if (r.Entradas == 0) {

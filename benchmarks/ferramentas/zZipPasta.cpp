@@ -1,0 +1,28 @@
+// O núcleo do estágio do zip sobre uma pasta, para o benchmark-zip.sh comparar com zip e 7z.
+// Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]
+#include "zSelecaoZip.h"
+#include "zZipEscritor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]\n");
+        return 2;
+    }
+    const QString pasta = QDir::cleanPath(QDir(args[1]).absolutePath());
+    const QString exclusoes = args.size() > 3 ? args[3] : QString();
+    const QStringList arquivos = ArquivosDoItem(pasta, pasta + QLatin1Char('/'), exclusoes);
+    const TzZipEscritor::TzResultado r = TzZipEscritor().Gravar(args[2], arquivos);
+    std::printf("%lld entradas\n", static_cast<long long>(r.Entradas));
+    if (!r.Erro.isEmpty()) {
+        std::fprintf(stderr, "%s\n", r.Erro.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
