@@ -81,6 +81,16 @@ QStringList ItensDoCombo(const QComboBox *_ACombo)
     return r;
 }
 
+// Num combo editável o Qt mantém o item escolhido enquanto o usuário digita outro texto; no
+// arquivo vale o que está à vista: o item igual ao texto, ou -1 (e a leitura põe o texto de N).
+int IndiceDoCombo(const QComboBox *_ACombo)
+{
+    const int i = _ACombo->currentIndex();
+    if (!_ACombo->isEditable() || (i >= 0 && _ACombo->itemText(i) == _ACombo->currentText()))
+        return i;
+    return _ACombo->findText(_ACombo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 QStringList ItensDaLista(const QListWidget *_ALista)
 {
     QStringList r;
@@ -176,7 +186,7 @@ void GravarComponente(TzIniArquivo &_AIni, const QString &_ASecao, QWidget *_AW)
     if (auto *cb = qobject_cast<QComboBox *>(_AW); cb && cb->count() > 0) {
         _AIni.Gravar(_ASecao, n + QLatin1String(".Items"),
                      CodificarQuebras(AparaBrancos(QuebrasCrLf(TextoDasLinhas(ItensDoCombo(cb))))));
-        _AIni.Gravar(_ASecao, n + QLatin1String(".ItemIndex"), QString::number(cb->currentIndex()));
+        _AIni.Gravar(_ASecao, n + QLatin1String(".ItemIndex"), QString::number(IndiceDoCombo(cb)));
         _AIni.Gravar(_ASecao, n, cb->currentText());
     } else if (EhTexto(_AW)) {
         const QString t = CodificarQuebras(QuebrasCrLf(TextoDoControle(_AW)));

@@ -224,6 +224,30 @@ TEST_F(Persistencia, IdaEVoltaNumaJanelaNova)
     EXPECT_EQ(TzIniArquivo(arq).Secoes(), (QStringList{"zfrmTeste", "fb_0"}));
 }
 
+// Num combo editável, o texto digitado por cima do item escolhido é o que vale.
+TEST_F(Persistencia, TextoDigitadoNoComboEditavelVoltaComoFoiDigitado)
+{
+    struct Caso
+    {
+        const char *digitado;
+        const char *indice; // gravado em ComboTipo.ItemIndex
+        int lido;
+    };
+    const Caso casos[] = {{"livre", "-1", -1}, {"nenhum", "2", 2}, {"7z", "1", 1}, {"ZIP", "-1", -1}};
+    for (const Caso &c : casos) {
+        Janela a;
+        a.Preencher(); // item 1 escolhido
+        a.ComboTipo->setEditText(QString::fromUtf8(c.digitado));
+        GravarComponentes(&a.w, arq);
+        EXPECT_EQ(TzIniArquivo(arq).Ler("zfrmTeste", "ComboTipo.ItemIndex"), QLatin1String(c.indice)) << c.digitado;
+
+        Janela b;
+        LerComponentes(&b.w, arq);
+        EXPECT_EQ(b.ComboTipo->currentText(), QString::fromUtf8(c.digitado));
+        EXPECT_EQ(b.ComboTipo->currentIndex(), c.lido) << c.digitado;
+    }
+}
+
 // Cada linha da seção, lida numa janela com os valores de Preencher, e o que o controle mostra.
 TEST_F(Persistencia, LeituraDeValores)
 {
