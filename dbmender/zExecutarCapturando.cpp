@@ -37,9 +37,8 @@ QString ExecutarCapturando(const TzLinhaComando &_ALinha)
 {
     // O cortador de linhas do ExecutarProcessoSaida não diz se a linha acabou em CR ou em LF,
     // e o tratamento de terminal precisa disso: aqui os bytes vêm crus da mesma camada POSIX.
-    const QStringList args = zProcessos::DividirLinhaComando(TzLinhaComando::Citar(_ALinha.Programa())
-                                                             + QLatin1Char(' ') + _ALinha.Parametros());
-    const QString programa = args.isEmpty() ? QString() : zProcessos::LocalizarPrograma(args.first());
+    const QString programa = zProcessos::LocalizarPrograma(_ALinha.Programa());
+    const QStringList args = QStringList{_ALinha.Programa()} + _ALinha.Argumentos();
     TzProcessoFilho filho;
     // Sem isto o texto vazio de um programa que nem iniciou passaria por "nenhum erro".
     if (programa.isEmpty())

@@ -14,19 +14,19 @@ QString TzLinhaComando::Citar(const QString &_ATexto)
 TzLinhaComando &TzLinhaComando::Chaves(const QString &_AChaves)
 {
     if (!_AChaves.isEmpty())
-        FPartes.append({_AChaves, false});
+        FPartes.append({_AChaves, _AChaves.split(QLatin1Char(' '), Qt::SkipEmptyParts)});
     return *this;
 }
 
 TzLinhaComando &TzLinhaComando::Valor(const QString &_AValor)
 {
-    FPartes.append({Citar(_AValor), false});
+    FPartes.append({Citar(_AValor), {_AValor}});
     return *this;
 }
 
 TzLinhaComando &TzLinhaComando::Senha(const QString &_AChave, const QString &_ASenha)
 {
-    FPartes.append({_AChave + QLatin1Char(' ') + Mascara, true});
+    FPartes.append({_AChave + QLatin1Char(' ') + Mascara, {}});
     FSenha = _ASenha;
     FTemSenha = true;
     return *this;
@@ -40,13 +40,12 @@ QString TzLinhaComando::Registro() const
     return t.join(QLatin1Char(' '));
 }
 
-QString TzLinhaComando::Parametros() const
+QStringList TzLinhaComando::Argumentos() const
 {
     QStringList t;
     for (const Parte &p : FPartes)
-        if (!p.senha)
-            t << p.texto;
-    return t.join(QLatin1Char(' '));
+        t << p.valores;
+    return t;
 }
 
 QHash<QString, QString> TzLinhaComando::Ambiente() const

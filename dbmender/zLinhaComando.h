@@ -20,8 +20,9 @@ public:
     QString Programa() const { return FPrograma; }
     // Forma registrada: programa, argumentos e a senha em asteriscos.
     QString Registro() const;
-    // Argumentos executados (sem a senha), separados por brancos.
-    QString Parametros() const;
+    // Argumentos executados, sem a senha: cada caminho é um argumento inteiro, mesmo com aspas
+    // no nome, que o Linux permite e a divisão da linha em brancos e aspas estragaria.
+    QStringList Argumentos() const;
     // Variáveis do ambiente do filho.
     QHash<QString, QString> Ambiente() const;
 
@@ -31,8 +32,8 @@ public:
 private:
     struct Parte
     {
-        QString texto;
-        bool senha = false; // a chave da senha e a senha
+        QString texto;       // como aparece no registro
+        QStringList valores; // como chega à ferramenta (a senha não chega: vai no ambiente)
     };
     QString FPrograma;
     QList<Parte> FPartes;

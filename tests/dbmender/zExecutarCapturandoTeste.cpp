@@ -54,6 +54,14 @@ TEST(ExecutarCapturando, SenhaSoNoAmbienteEEntradaFechada)
     EXPECT_EQ(ExecutarCapturando(l), QStringLiteral("[p w][][0]\r\n"));
 }
 
+TEST(ExecutarCapturando, CadaValorEhUmArgumento)
+{
+    // Um nome com aspas e brancos chega inteiro ao filho, sem virar chaves a mais.
+    TzLinhaComando l(QStringLiteral("printf"));
+    l.Valor(QStringLiteral("[%s]\\n")).Valor(QStringLiteral("/d/a\" -z \"b.fdb")).Valor(QStringLiteral("c d"));
+    EXPECT_EQ(ExecutarCapturando(l), QStringLiteral("[/d/a\" -z \"b.fdb]\r\n[c d]\r\n"));
+}
+
 TEST(ExecutarCapturando, ProgramaQueNaoIniciaEhErro)
 {
     TzLinhaComando l(QStringLiteral("/nao/existe/gfix"));

@@ -46,20 +46,33 @@ TEST(LinhaComando, FormasRegistradaEExecutada)
     };
     for (const auto &c : casos) {
         EXPECT_EQ(c.linha.Registro(), QString::fromUtf8(c.registro));
-        EXPECT_EQ(c.linha.Parametros(), QString::fromUtf8(c.parametros));
+        EXPECT_EQ(c.linha.Argumentos(), QString::fromUtf8(c.parametros).split(QLatin1Char(' ')));
         EXPECT_FALSE(c.linha.Registro().contains(QStringLiteral("s3gr3do")));
         EXPECT_EQ(c.linha.Ambiente().value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("s3gr3do"));
     }
 }
 
-TEST(LinhaComando, BrancosEntreAspas)
+TEST(LinhaComando, CaminhosChegamInteirosAFerramenta)
 {
+    // Brancos vão entre aspas no registro; aspas no nome (o Linux permite) não partem o argumento.
+    const struct
+    {
+        const char *banco;
+        const char *registro;
+    } casos[] = {
+        {"/meus dados/x.fdb", "\"/opt/fire bird/gfix\" -v -full \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"},
+        {"/d/a\" -z \"b.fdb", "\"/opt/fire bird/gfix\" -v -full \"/d/a\" -z \"b.fdb\" -user \"DONO DB\" -password ******"},
+    };
     TzFerramentas f{QStringLiteral("/opt/fire bird/gfix"), QString(), QStringLiteral("DONO DB"), QStringLiteral("a b"), {}};
-    const TzLinhaComando l = LinhaValidacao(f, QStringLiteral("/meus dados/x.fdb"));
-    EXPECT_EQ(l.Registro(),
-              QStringLiteral("\"/opt/fire bird/gfix\" -v -full \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"));
-    EXPECT_EQ(l.Parametros(), QStringLiteral("-v -full \"/meus dados/x.fdb\" -user \"DONO DB\""));
-    EXPECT_EQ(l.Ambiente().value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("a b"));
+    for (const auto &c : casos) {
+        const QString banco = QString::fromUtf8(c.banco);
+        const TzLinhaComando l = LinhaValidacao(f, banco);
+        EXPECT_EQ(l.Registro(), QString::fromUtf8(c.registro));
+        EXPECT_EQ(l.Programa(), QStringLiteral("/opt/fire bird/gfix"));
+        EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
+                                               QStringLiteral("DONO DB")}));
+        EXPECT_EQ(l.Ambiente().value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("a b"));
+    }
 }
 
 TEST(LinhaComando, OpcaoPageSize)

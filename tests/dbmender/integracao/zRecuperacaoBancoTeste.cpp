@@ -44,13 +44,20 @@ protected:
 
 TEST_F(RecuperacaoBanco, BancoSaudavelNaoTemErro)
 {
-    ASSERT_TRUE(CriarBanco(banco, 500));
-    const QString saida = Recuperacao().Validar(banco);
-    EXPECT_EQ(saida, QString());
-    EXPECT_EQ(caminhos.FGDBcp, banco);
-    EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full ") + banco
-                                      + QStringLiteral(" -user SYSDBA -password ******")});
-    EXPECT_TRUE(TzRecuperacaoBanco::MensagemValidacao(saida).startsWith(QStringLiteral("Nenhum erro detectado na base.")));
+    // Também com aspas e brancos no nome: o gfix recebe o caminho inteiro.
+    for (const char *nome : {"malvero.fdb", "meu \"banco\" -z.fdb"}) {
+        SCOPED_TRACE(nome);
+        banco = pasta.Caminho(QString::fromUtf8(nome));
+        log.linhas.clear();
+        ASSERT_TRUE(CriarBanco(banco, 500));
+        const QString saida = Recuperacao().Validar(banco);
+        EXPECT_EQ(saida, QString());
+        EXPECT_EQ(caminhos.FGDBcp, banco);
+        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full ") + TzLinhaComando::Citar(banco)
+                                          + QStringLiteral(" -user SYSDBA -password ******")});
+        EXPECT_TRUE(
+            TzRecuperacaoBanco::MensagemValidacao(saida).startsWith(QStringLiteral("Nenhum erro detectado na base.")));
+    }
 }
 
 TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
