@@ -163,7 +163,9 @@ void TzFrmVisual1::MontarControles()
     auto *rotuloPage = novoRotulo(TabSheet1, QStringLiteral("PageSi&ze"), cBoxPageSize);
     rotuloPage->setToolTip(dicaPageSize);
     g->addWidget(rotuloPage, l, 0);
-    g->addWidget(cBoxPageSize, l++, 1);
+    // A lista ocupa também a coluna do rótulo "Senha": assim a coluna do usuário não fica com a
+    // largura da lista e sobra espaço para a senha inteira.
+    g->addWidget(cBoxPageSize, l++, 1, 1, 2);
     g->setRowStretch(l++, 1);
 
     const QString dicaReconstruir = QStringLiteral("Criar um novo banco com indices e dados defragmentados.");

@@ -17,6 +17,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,11 +75,22 @@ TEST_F(FrmDbMender, AbreNaPrimeiraPaginaComOsPadroes)
     EXPECT_EQ(j.MemoResultado->toPlainText(), QStringLiteral("Aguarde... tentanto recuperar."));
     EXPECT_EQ(j.zEditGDB->toolTip(),
               QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
-    // Nada cortado: cada botão cabe na largura que recebeu.
+    // Nada cortado: cada botão cabe na largura que recebeu, e cada caixa mostra o texto
+    // inicial inteiro (a senha também, em bolinhas).
     for (QPushButton *b : j.findChildren<QPushButton *>()) {
         if (b->isVisible()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
         }
+    }
+    for (QLineEdit *e : {j.zEditGDB, j.zEditgfix, j.zEditgbak, j.EditUsuario, j.EditSenha}) {
+        QStyleOptionFrame opcao;
+        opcao.initFrom(e);
+        opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+        const QRect conteudo = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
+                                   .marginsRemoved(e->textMargins());
+        // 2 pontos de folga de cada lado, como a caixa desenha o texto.
+        EXPECT_LE(e->fontMetrics().horizontalAdvance(e->displayText()), conteudo.width() - 4)
+            << e->objectName().toStdString();
     }
 }
 
