@@ -104,7 +104,10 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     if (para.isEmpty())
         return;
     const QList<TzEnderecoEmail> responder = ListaEnderecosEmail(_AResponderPara);
-    const QList<TzEnderecoEmail> remetente = ListaEnderecosEmail(_ARemetente);
+    // Um remetente só: "From" com duas caixas e sem "Sender" é recusado por muitos servidores.
+    QList<TzEnderecoEmail> remetente = ListaEnderecosEmail(_ARemetente);
+    if (remetente.size() > 1)
+        remetente.resize(1);
     const QByteArray tipoTexto = TipoDoTexto(_ATipoConteudo);
 
     const QList<TzAnexoEmail> anexos = MontarAnexos(_AAnexos, _ATamanhoPeca);

@@ -56,6 +56,25 @@ TEST_F(EnvioEmail, DoisDestinatariosPorPontoEVirgulaRecebemDoPrimeiro)
     EXPECT_EQ((QStringList{"Email", "Email: " + dir + "2401011200.7z", "Email: " + dir + "2401011200_docs.7z"}), status);
 }
 
+// Separados por ",", o texto até o ";" tem os dois endereços: o From leva só o primeiro.
+TEST_F(EnvioEmail, DestinatariosPorVirgulaTemUmRemetenteSo)
+{
+    TzServidorSMTPTeste servidor;
+    ASSERT_TRUE(servidor.NoAr());
+    Gravar(dir + "a.7z", "abc");
+    p.Host = servidor.Host();
+    p.Emails = "primeiro@exemplo.com, segundo@exemplo.com";
+
+    const QStringList erros = EnviarArquivosEmail(p, dir, {"a.7z"});
+
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    const QList<QJsonObject> m = servidor.Mensagens();
+    ASSERT_EQ(1, m.size());
+    EXPECT_EQ("primeiro@exemplo.com", m[0]["remetente"].toString());
+    EXPECT_EQ((QStringList{"primeiro@exemplo.com", "segundo@exemplo.com"}), Textos(m[0]["destinatarios"]));
+    EXPECT_EQ("primeiro@exemplo.com", m[0]["cabecalhos"].toObject()["From"].toString());
+}
+
 TEST_F(EnvioEmail, DestinatarioRecusadoDaAEntradaEGuardaAsPecas)
 {
     TzServidorSMTPTeste::Opcoes o;
