@@ -105,6 +105,24 @@ TEST_P(EnvioFTP, ArquivosChegamInteirosNaPastaAninhadaCriadaNoCaminho)
     EXPECT_TRUE(log.contains("\"MKD diario\"")) << log.toStdString();
 }
 
+// Nomes vêm das máscaras do job: espaços, acentos e caracteres especiais de URL chegam como estão.
+TEST_P(EnvioFTP, NomesComEspacoAcentoECaracteresDeUrl)
+{
+    const QStringList nomes{"Backup Diário 2401.7z", "50%;type=a.zip", "a#b?c.zip", "ação"};
+    QByteArray n = "x";
+    for (const QString &nome : nomes)
+        Gravar(dir + nome, n += "\r\n" + nome.toUtf8());
+    p.Pasta = "pasta çã/sub dir";
+
+    const QStringList erros = EnviarArquivosFTP(p, dir, nomes);
+
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    for (const QString &nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_EQ(Ler(dir + nome), Remoto("pasta çã/sub dir/" + nome));
+    }
+}
+
 TEST_P(EnvioFTP, GravacaoSubstituiArquivoRemotoMaior)
 {
     ASSERT_TRUE(QDir().mkpath(servidor.Raiz()));
