@@ -14,7 +14,7 @@ pacotes=(
   7zip p7zip-full zip unzip
   xvfb xauth imagemagick fonts-dejavu-core
   vsftpd python3-aiosmtpd python3-dbusmock dbus
-  systemd xdg-utils desktop-file-utils libglib2.0-bin
+  systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs
 )
 
 faltam=()
