@@ -156,7 +156,7 @@ TzProcessoFilho::~TzProcessoFilho()
 
 TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, const QStringList &_AArgumentos,
                                                  const QHash<QString, QString> &_AAmbiente,
-                                                 const std::optional<QByteArray> &_AEntrada)
+                                                 const std::optional<QByteArray> &_AEntrada, const QString &_APasta)
 {
     int saida[2] = {-1, -1};
     int entrada[2] = {-1, -1};
@@ -179,6 +179,9 @@ TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, cons
     posix_spawn_file_actions_adddup2(&acoes, saida[1], STDERR_FILENO);
     // Nada além de 0, 1 e 2: descritores abertos sem close-on-exec não vazam.
     posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
+    const QByteArray pasta = QFile::encodeName(_APasta);
+    if (!_APasta.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&acoes, pasta.constData());
 
     posix_spawnattr_t atributos;
     posix_spawnattr_init(&atributos);

@@ -41,10 +41,11 @@ public:
     // _APrograma é um caminho (não é procurado); _AArgumentos vira o argv (o primeiro é o
     // argv[0]). _AAmbiente acrescenta ou troca variáveis só no ambiente do filho. Com
     // _AEntrada, o texto vai para a entrada padrão do filho, que é fechada depois; sem ela,
-    // a entrada padrão é herdada.
+    // a entrada padrão é herdada. _APasta: pasta de trabalho do filho (vazia: a atual); um
+    // _APrograma relativo é então relativo a ela.
     Inicio Iniciar(const QString &_APrograma, const QStringList &_AArgumentos,
                    const QHash<QString, QString> &_AAmbiente = {},
-                   const std::optional<QByteArray> &_AEntrada = std::nullopt);
+                   const std::optional<QByteArray> &_AEntrada = std::nullopt, const QString &_APasta = {});
 
     // errno da falha de Iniciar.
     int Erro() const { return FErro; }

@@ -16,10 +16,15 @@ int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
         errno = ENOENT;
         return -2;
     }
+    return ExecutarProgramaSaida(programa, args, _ACallback, _AOpcoes);
+}
 
+int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos,
+                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes)
+{
     // O destrutor encerra e espera o filho também quando o callback lança uma exceção.
     TzProcessoFilho filho;
-    switch (filho.Iniciar(programa, args, _AOpcoes.ambiente, _AOpcoes.entrada)) {
+    switch (filho.Iniciar(_APrograma, _AArgumentos, _AOpcoes.ambiente, _AOpcoes.entrada, _AOpcoes.pasta)) {
     case TzProcessoFilho::Inicio::Ok: break;
     case TzProcessoFilho::Inicio::FalhaPipe: return filho.Erro();
     case TzProcessoFilho::Inicio::FalhaInicio: errno = filho.Erro(); return -2;

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,8 @@ struct TzOpcoesProcesso
     // Quando presente, escrito na entrada padrão do filho, que é fechada em seguida
     // (ex.: a senha do 7-Zip). Ausente: o filho herda a entrada padrão de quem chama.
     std::optional<QByteArray> entrada;
+    // Pasta de trabalho do filho; vazia: a de quem chama.
+    QString pasta;
 };
 
 inline constexpr int ErroCancelado = 1223;
@@ -26,4 +29,9 @@ inline constexpr int ErroCancelado = 1223;
 // programa, na pasta atual e no PATH. Resultado: código de saída; -2 quando não inicia; -1
 // quando o código não pode ser lido; 1223 quando parado pelo callback.
 int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
+                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes = {});
+
+// _APrograma é um caminho, nunca procurado; _AArgumentos vira o argv (o primeiro é o argv[0]).
+// Resultados como os de ExecutarProcessoSaida.
+int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos,
                           const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes = {});

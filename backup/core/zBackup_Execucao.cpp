@@ -1,4 +1,222 @@
 #include "zBackup_U.h"
 
-// Execução de um backup; as etapas ainda não estão ligadas, então o clique não faz nada.
-void TzfrmBackup::ButtonIniciarzBackupClick() {}
+#include "frmHibernar_U.h"
+#include "zCaminhos.h"
+#include "zCopiaDestinos.h"
+#include "zDialogos.h"
+#include "zExcecao.h"
+#include "zLocalBackup.h"
+#include "zMemoLinhas.h"
+#include "zResumoBackup.h"
+#include "zUtilMini.h"
+#include "zUtilTexto.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+
+#if __has_include("zLog7Zip.h")
+#include "zLog7Zip.h"
+#define ZM_TEM_LIMPAR_LOG_7ZIP 1
+#endif
+
+namespace {
+
+const QString SeparadorLinhas = QStringLiteral("\r\n");
+
+// Devolve, uma vez só, o que a execução tomou emprestado; também quando um erro a encerra.
+class TzDevolucao
+{
+public:
+    explicit TzDevolucao(std::function<void()> _ADevolver) : FDevolver(std::move(_ADevolver)) {}
+    ~TzDevolucao() { Agora(); }
+    TzDevolucao(const TzDevolucao &) = delete;
+    TzDevolucao &operator=(const TzDevolucao &) = delete;
+    void Agora()
+    {
+        if (auto f = std::exchange(FDevolver, nullptr))
+            f();
+    }
+
+private:
+    std::function<void()> FDevolver;
+};
+
+// Pontes para as etapas que vivem em outros arquivos da janela: chamam o método quando ele
+// está declarado; sem ele, a etapa não faz nada.
+template <typename J>
+QStringList EtapaBackupFirebird(J &_AJanela)
+{
+    if constexpr (requires { &J::BackupFirebird; })
+        return _AJanela.BackupFirebird();
+    else
+        return {};
+}
+
+template <typename J>
+bool EtapaLocalizar7Zip(J &_AJanela)
+{
+    if constexpr (requires { &J::Localizar7Zip; })
+        return _AJanela.Localizar7Zip();
+    else
+        return false;
+}
+
+template <typename J>
+void EtapaCompactar(J &_AJanela, TBackupFileLista &_AArquivos)
+{
+    if constexpr (requires { &J::Compactar; })
+        _AJanela.Compactar(_AArquivos);
+}
+
+// Ponto do envio por FTP e por e-mail: entram quando a janela os tiver.
+template <typename J>
+void EtapaEnviarFTP(J &_AJanela, TBackupFileLista &_AArquivos)
+{
+    if constexpr (requires { &J::EnviarFTP; })
+        _AJanela.EnviarFTP(_AArquivos);
+}
+
+template <typename J>
+void EtapaEnviarEmail(J &_AJanela, TBackupFileLista &_AArquivos)
+{
+    if constexpr (requires { &J::EnviarEmail; })
+        _AJanela.EnviarEmail(_AArquivos);
+}
+
+QString SemLog7Zip(const QString &_AErros)
+{
+#ifdef ZM_TEM_LIMPAR_LOG_7ZIP
+    return LimparLog7Zip(_AErros);
+#else
+    return _AErros;
+#endif
+}
+
+// Da última linha para a primeira, para que os números das que faltam não mudem.
+void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
+{
+    const QStringList linhas = LinhasDoTexto(_AMemo->toPlainText());
+    for (int i = int(linhas.size()) - 1; i >= 0; --i)
+        if (linhas.at(i).isEmpty())
+            ApagarLinhaDoMemo(_AMemo, i);
+}
+
+} // namespace
+
+void TzfrmBackup::NormalizarDestinos()
+{
+    const QStringList linhas = LinhasDoTexto(EditDestino->toPlainText());
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        const QString normal = linha.isEmpty() ? QStringLiteral("/") : zCaminhos::IncluirBarra(linha);
+        if (normal != linha)
+            TrocarLinhaDoMemo(EditDestino, i, normal);
+    }
+}
+
+void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro)
+{
+    Label7->setText(TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
+}
+
+void TzfrmBackup::ButtonIniciarzBackupClick()
+{
+    // Desligado o tratador, outro clique (ou outra chamada) não faz nada até o fim desta.
+    if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
+        return;
+    FErro.clear();
+    const QString pastaAtual = QDir::currentPath();
+    TzDevolucao devolver([this, pastaAtual] {
+        QDir::setCurrent(pastaAtual);
+        connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
+    });
+    TBackupFileLista arquivos;
+    TCronometro cronometro;
+    IniciarCronometro(cronometro);
+    ProgressBarzBackup->show();
+
+    {
+        TzDevolucao cursor([this] {
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+            ProgressBarzBackup->hide();
+        });
+
+        FErro.clear();
+        NormalizarDestinos();
+        const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+        // Sem destino tudo iria para a pasta atual, que numa execução agendada ninguém escolheu.
+        if (destinos.isEmpty())
+            throw EzErro(QStringLiteral("Nenhuma pasta de destino informada."));
+        FDirDestino = destinos.constFirst();
+
+        const QStringList arquivosFirebird = EtapaBackupFirebird(*this);
+        ExecutarLinhasComando();
+        RemoverLinhasVazias(MemoBackup);
+        if (CheckBoxUsar7Zip->isChecked() && !EtapaLocalizar7Zip(*this))
+            throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
+
+        auto primeiro = std::make_unique<TBackupFile>();
+        for (const QString &f : arquivosFirebird)
+            primeiro->BackupItems.append(TBackupItem(f));
+        arquivos.push_back(std::move(primeiro));
+        MontarArquivosBackup(arquivos);
+        std::erase_if(arquivos, [](const std::unique_ptr<TBackupFile> &_A) { return _A->BackupItems.isEmpty(); });
+
+        EtapaCompactar(*this, arquivos);
+        // Os backups do Firebird já estão nos arquivos compactados.
+        for (const QString &f : arquivosFirebird)
+            QFile::remove(f);
+
+        CopiarDestinos(arquivos);
+        if (CheckBoxCopiarServidor->isChecked())
+            EtapaEnviarFTP(*this, arquivos);
+        if (CheckBoxEnviarEmail->isChecked())
+            EtapaEnviarEmail(*this, arquivos);
+    }
+
+    // Cliques que chegaram durante a execução encontram o tratador ainda desligado.
+    QCoreApplication::processEvents();
+    devolver.Agora();
+
+    MostrarResumo(arquivos, cronometro);
+    if (CheckBoxHibernar->isChecked())
+        OferecerHibernacao(this);
+    FErro = SemLog7Zip(FErro);
+    if (!FErro.isEmpty())
+        zDialogos::Informar(FErro, zDialogos::Tipo::Simples, this);
+    RepetirCopias(arquivos);
+
+    if (CheckBoxDelLocal->isChecked())
+        for (const auto &arquivo : arquivos)
+            for (const QString &nome : arquivo->FileBackup)
+                QFile::remove(FDirDestino + nome);
+}
+
+void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
+{
+    while (!FErro.isEmpty()) {
+        zDialogos::Mensagem pergunta;
+        pergunta.tipo = zDialogos::Tipo::Confirmacao;
+        pergunta.titulo = windowTitle();
+        pergunta.texto = FErro;
+        pergunta.botoes = {zDialogos::Botao::Sim, zDialogos::Botao::Nao};
+        pergunta.padrao = zDialogos::Botao::Nao;
+        pergunta.pai = this;
+        if (zDialogos::Perguntar(pergunta) != zDialogos::Botao::Sim)
+            return;
+        const QString anterior = std::exchange(FErro, QString());
+        const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+        for (int n = 1; n < destinos.size(); ++n)
+            if (TemFalhaDaLinha(anterior, n))
+                CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro);
+    }
+}

@@ -18,6 +18,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class TfraFbBase;
+struct TCronometro;
 
 // A janela do zMalveroBackup: cada valor do job é um controle dela, e ela guarda o estado de
 // uma execução (etapas em curso, cancelamento, erros e saídas das ferramentas). As etapas são
@@ -129,6 +130,24 @@ public:
     // uma entrada de FErro.
     void EnviarFTP(const TBackupFileLista &_AArquivos);
     void EnviarEmail(const TBackupFileLista &_AArquivos);
+
+    // Execução (zBackup_Execucao.cpp). Cada linha dos destinos com "/" no fim (a vazia vira
+    // "/"); só as linhas mudadas são reescritas, e isso marca o job alterado.
+    void NormalizarDestinos();
+    // Tamanho e duração da execução na linha de situação.
+    void MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro);
+    // Enquanto houver erros e a resposta for Sim: de novo as cópias das linhas que falharam.
+    void RepetirCopias(const TBackupFileLista &_AArquivos);
+
+    // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
+    void ExecutarLinhasComando();
+    void ExecutarLinha(const QString &_ALinha);
+
+    // Nomes dos arquivos compactados e cópias para os outros destinos (zBackup_Nomes.cpp).
+    QString NomePorMascara();
+    QString ExtensaoArquivo() const;
+    void MontarArquivosBackup(TBackupFileLista &_AArquivos);
+    void CopiarDestinos(const TBackupFileLista &_AArquivos);
 
 public slots:
     void ButtonAddClick();

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ protected:
         j = std::make_unique<TzfrmBackup>();
     }
 
-    void GravarJob(const char *_ATexto) { Gravar(FJob, QByteArray(_ATexto).replace("\n", "\r\n")); }
+    void GravarJob(const QByteArray &_ATexto) { Gravar(FJob, QByteArray(_ATexto).replace("\n", "\r\n")); }
 
     QTemporaryDir FPasta;
     QString FJob;
@@ -88,8 +89,11 @@ class InicioAutomatico : public Inicio, public ::testing::WithParamInterface<Cas
 
 TEST_P(InicioAutomatico, RodaFechaSemGravarERestorePelosArgumentos)
 {
-    // Job antigo com restore ligado: convertido, mas nunca gravado no automático.
-    GravarJob("[zfrmBackup]\nCheckBoxRestore=1\nMemoFirebird=srv/3050:C:\\x.fdb\n");
+    // Job com restore ligado que a execução altera (o destino ganha a barra), mas nunca gravado
+    // no automático. Sem bancos nem pastas, a execução termina sem erro.
+    GravarJob(QStringLiteral("[zfrmBackup]\nCheckBoxRestore=1\nCheckBoxUsar7Zip=0\nMemoBackup=\nEditDestino=%1\n")
+                  .arg(FPasta.filePath(QStringLiteral("destino")))
+                  .toUtf8());
     const QByteArray antes = Ler(FJob);
     QStringList args{FJob};
     for (const char *a : GetParam().depoisDoJob)
@@ -99,8 +103,9 @@ TEST_P(InicioAutomatico, RodaFechaSemGravarERestorePelosArgumentos)
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->CheckBoxRestore->isChecked(), GetParam().restore);
     EXPECT_FALSE(j->isVisible()) << "a janela fecha quando a execução volta";
+    EXPECT_TRUE(j->FChanged);
     EXPECT_EQ(Ler(FJob), antes);
-    EXPECT_TRUE(j->FErro.isEmpty());
+    EXPECT_TRUE(j->FErro.isEmpty()) << j->FErro.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Argumentos, InicioAutomatico,
@@ -110,12 +115,23 @@ INSTANTIATE_TEST_SUITE_P(Argumentos, InicioAutomatico,
 
 TEST_F(Inicio, SoOArgumentoAutoUsaOsPadroes)
 {
+    // Os padrões não rodam aqui (a base "Malvero", o 7-Zip): a execução termina num erro, que
+    // vai para o coletor, e a janela fecha. Sem ferramentas no PATH e numa pasta temporária,
+    // nada sai dela.
+    const QByteArray path = qgetenv("PATH");
+    const QString pasta = QDir::currentPath();
+    qputenv("PATH", FPasta.path().toUtf8());
+    QDir::setCurrent(FPasta.path());
+    Roteiro().EsperarMensagem();
     j->show();
     j->IniciarJob({QStringLiteral("/auto")});
+    QDir::setCurrent(pasta);
+    qputenv("PATH", path);
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->FNomeArquivo, QStringLiteral("/auto"));
     ASSERT_EQ(j->Bases().size(), 1);
     EXPECT_EQ(j->Bases()[0]->EditBase->text(), QStringLiteral("Malvero"));
+    EXPECT_FALSE(j->FErro.isEmpty());
     EXPECT_FALSE(j->isVisible());
 }
 

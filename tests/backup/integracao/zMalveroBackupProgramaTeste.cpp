@@ -65,8 +65,12 @@ TEST_F(ProgramaSemTela, InterativoSemTelaAvisaESai2)
 
 TEST_F(ProgramaSemTela, AutomaticoRodaEFechaSemGravarOJob)
 {
-    // Job antigo: convertido na carga, nunca gravado no automático.
-    Gravar(FJob, "[zfrmBackup]\r\nMemoFirebird=srv/3050:C:\\x.fdb\r\nCheckBoxRestore=1\r\n");
+    // A execução altera o job (o destino ganha a barra), que o automático nunca grava. Sem
+    // bancos nem pastas, ela termina sem erro.
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1\r\n"
+                                "CheckBoxRestore=1\r\n")
+                     .arg(FPasta.filePath(QStringLiteral("destino")))
+                     .toUtf8());
     const QByteArray antes = Ler(FJob);
     for (const QStringList &args : {QStringList{FJob, QStringLiteral("/auto")},
                                     QStringList{FJob, QStringLiteral("-AUTO"), QStringLiteral("/restore")}}) {

@@ -1,0 +1,3 @@
+#include "zLocalBackup.h"
+
+QLocale LocalDoBackup() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }

@@ -1,0 +1,104 @@
+#include "DialogosRoteiro.h"
+#include "zBackup_U.h"
+#include "zTesteUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Linhas de comando com filhos de verdade: scripts numa pasta temporária.
+class LinhasComando : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        ASSERT_TRUE(FPasta.isValid());
+        FRegistro = Caminho(QStringLiteral("registro.txt"));
+    }
+
+    QString Caminho(const QString &_ANome) const { return FPasta.filePath(_ANome); }
+
+    // Script que anota no registro; _AExecutavel dá o bit de execução e tira a extensão.
+    QString Script(const QString &_ANome, const QString &_ACorpo, bool _AExecutavel = false)
+    {
+        const QString c = Caminho(_ANome);
+        QDir().mkpath(QFileInfo(c).absolutePath());
+        zTesteUtil::Gravar(c, ("#!/bin/sh\nR='" + FRegistro + "'\n" + _ACorpo + "\n").toUtf8());
+        if (_AExecutavel)
+            QFile::setPermissions(c, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return c;
+    }
+
+    QStringList Registro() const
+    {
+        return QString::fromUtf8(zTesteUtil::Ler(FRegistro)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    void Executar(const QStringList &_ALinhas)
+    {
+        j.MemoLinhaComando->setPlainText(_ALinhas.join(QLatin1Char('\n')));
+        j.ExecutarLinhasComando();
+    }
+
+    QTemporaryDir FPasta;
+    QString FRegistro;
+    TzfrmBackup j;
+};
+
+TEST_F(LinhasComando, UmaDepoisDaOutraCadaUmaEsperadaEVaziasPuladas)
+{
+    const QString a = Script(QStringLiteral("a.sh"), QStringLiteral("echo inicio-a >> \"$R\"; sleep 0.3; echo fim-a >> \"$R\""));
+    const QString b = Script(QStringLiteral("b.sh"), QStringLiteral("echo b >> \"$R\""));
+    Executar({a, QString(), b});
+    EXPECT_EQ(Registro(), (QStringList{"inicio-a", "fim-a", "b"}));
+}
+
+TEST_F(LinhasComando, AspasArgumentosEPastaDoPrograma)
+{
+    const QString s = Script(QStringLiteral("com espaço/parar servico.sh"),
+                             QStringLiteral("echo \"pasta=$(pwd)\" >> \"$R\"; for a in \"$@\"; do echo \"arg=$a\" >> \"$R\"; done"));
+    Executar({QLatin1Char('"') + s + QStringLiteral("\" agora \"dois termos\"")});
+    EXPECT_EQ(Registro(), (QStringList{"pasta=" + FPasta.filePath(QStringLiteral("com espaço")), "arg=agora",
+                                       "arg=dois termos"}));
+    // A pasta do programa é só do filho.
+    EXPECT_NE(QDir::currentPath(), FPasta.filePath(QStringLiteral("com espaço")));
+}
+
+TEST_F(LinhasComando, ProgramaSemExtensaoComCaminhoRelativo)
+{
+    Script(QStringLiteral("bin/tarefa"), QStringLiteral("echo \"tarefa $1 em $(pwd)\" >> \"$R\""), true);
+    const QString antes = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FPasta.path()));
+    Executar({QStringLiteral("bin/tarefa /s")});
+    QDir::setCurrent(antes);
+    EXPECT_EQ(Registro(), QStringList{"tarefa /s em " + FPasta.filePath(QStringLiteral("bin"))});
+}
+
+TEST_F(LinhasComando, OQueNaoIniciaEPuladoSemAviso)
+{
+    const QString ok = Script(QStringLiteral("ok.sh"), QStringLiteral("echo ok >> \"$R\""));
+    // Sem pasta o nome não é procurado no PATH: "sh" e "touch" não rodam.
+    Executar({QStringLiteral("sh -c 'echo sh >> ") + FRegistro + QLatin1Char('\''),
+              QStringLiteral("touch ") + Caminho(QStringLiteral("tocado")),
+              Caminho(QStringLiteral("nao-existe.sh")), Caminho(QStringLiteral("nao-existe")), FPasta.path(),
+              Script(QStringLiteral("sem-permissao"), QStringLiteral("echo x >> \"$R\"")), ok});
+    EXPECT_EQ(Registro(), QStringList{"ok"});
+    EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("tocado"))));
+}
+
+TEST_F(LinhasComando, SaidaVaiParaFLogCmdEAEntradaFicaFechada)
+{
+    // Um filho que lê a entrada não espera por ninguém: lê o fim dela.
+    const QString s = Script(QStringLiteral("fala.sh"),
+                             QStringLiteral("echo primeira; echo erro >&2; read x; echo \"lido=[$x]\"; exit 3"));
+    j.FLogCmd = QStringLiteral("antes");
+    Executar({s});
+    EXPECT_EQ(j.FLogCmd, QStringLiteral("antes\r\nprimeira\r\nerro\r\nlido=[]"));
+}
+
+} // namespace
