@@ -5,7 +5,9 @@
 #include "zCopiaDestinos.h"
 #include "zDialogos.h"
 #include "zExcecao.h"
+#include "zFimSilencioso.h"
 #include "zLocalBackup.h"
+#include "zLog7Zip.h"
 #include "zMemoLinhas.h"
 #include "zResumoBackup.h"
 #include "zUtilMini.h"
@@ -22,10 +24,6 @@
 #include <algorithm>
 #include <functional>
 
-#if __has_include("zLog7Zip.h")
-#include "zLog7Zip.h"
-#define ZM_TEM_LIMPAR_LOG_7ZIP 1
-#endif
 
 namespace {
 
@@ -49,34 +47,8 @@ private:
     std::function<void()> FDevolver;
 };
 
-// Pontes para as etapas que vivem em outros arquivos da janela: chamam o método quando ele
-// está declarado; sem ele, a etapa não faz nada.
-template <typename J>
-QStringList EtapaBackupFirebird(J &_AJanela)
-{
-    if constexpr (requires { &J::BackupFirebird; })
-        return _AJanela.BackupFirebird();
-    else
-        return {};
-}
-
-template <typename J>
-bool EtapaLocalizar7Zip(J &_AJanela)
-{
-    if constexpr (requires { &J::Localizar7Zip; })
-        return _AJanela.Localizar7Zip();
-    else
-        return false;
-}
-
-template <typename J>
-void EtapaCompactar(J &_AJanela, TBackupFileLista &_AArquivos)
-{
-    if constexpr (requires { &J::Compactar; })
-        _AJanela.Compactar(_AArquivos);
-}
-
-// Ponto do envio por FTP e por e-mail: entram quando a janela os tiver.
+// Pontos do envio por FTP e por e-mail: chamam a etapa quando a janela a tiver declarada;
+// até lá não fazem nada.
 template <typename J>
 void EtapaEnviarFTP(J &_AJanela, TBackupFileLista &_AArquivos)
 {
@@ -89,15 +61,6 @@ void EtapaEnviarEmail(J &_AJanela, TBackupFileLista &_AArquivos)
 {
     if constexpr (requires { &J::EnviarEmail; })
         _AJanela.EnviarEmail(_AArquivos);
-}
-
-QString SemLog7Zip(const QString &_AErros)
-{
-#ifdef ZM_TEM_LIMPAR_LOG_7ZIP
-    return LimparLog7Zip(_AErros);
-#else
-    return _AErros;
-#endif
 }
 
 // Da última linha para a primeira, para que os números das que faltam não mudem.
@@ -143,7 +106,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     IniciarCronometro(cronometro);
     ProgressBarzBackup->show();
 
-    {
+    try {
         TzDevolucao cursor([this] {
             while (QApplication::overrideCursor())
                 QApplication::restoreOverrideCursor();
@@ -158,10 +121,10 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
             throw EzErro(QStringLiteral("Nenhuma pasta de destino informada."));
         FDirDestino = destinos.constFirst();
 
-        const QStringList arquivosFirebird = EtapaBackupFirebird(*this);
+        const QStringList arquivosFirebird = BackupFirebird();
         ExecutarLinhasComando();
         RemoverLinhasVazias(MemoBackup);
-        if (CheckBoxUsar7Zip->isChecked() && !EtapaLocalizar7Zip(*this))
+        if (CheckBoxUsar7Zip->isChecked() && !Localizar7Zip())
             throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
 
         auto primeiro = std::make_unique<TBackupFile>();
@@ -171,7 +134,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         MontarArquivosBackup(arquivos);
         std::erase_if(arquivos, [](const std::unique_ptr<TBackupFile> &_A) { return _A->BackupItems.isEmpty(); });
 
-        EtapaCompactar(*this, arquivos);
+        Compactar(arquivos);
         // Os backups do Firebird já estão nos arquivos compactados.
         for (const QString &f : arquivosFirebird)
             QFile::remove(f);
@@ -181,6 +144,9 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
             EtapaEnviarFTP(*this, arquivos);
         if (CheckBoxEnviarEmail->isChecked())
             EtapaEnviarEmail(*this, arquivos);
+    } catch (const EzFimSilencioso &) {
+        // O 7-Zip pediu o fim: nenhuma etapa mais, nada mostrado.
+        return;
     }
 
     // Cliques que chegaram durante a execução encontram o tratador ainda desligado.
@@ -190,7 +156,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     MostrarResumo(arquivos, cronometro);
     if (CheckBoxHibernar->isChecked())
         OferecerHibernacao(this);
-    FErro = SemLog7Zip(FErro);
+    FErro = LimparLog7Zip(FErro);
     if (!FErro.isEmpty())
         zDialogos::Informar(FErro, zDialogos::Tipo::Simples, this);
     RepetirCopias(arquivos);

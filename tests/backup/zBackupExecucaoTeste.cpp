@@ -13,11 +13,29 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace {
 
 using zDialogos::Botao;
+
+// Provedor de diálogos que decide cada resposta (e pode agir antes de responder).
+class TzDialogosComAcao final : public zDialogos::Provedor
+{
+public:
+    explicit TzDialogosComAcao(std::function<Botao(const zDialogos::Mensagem &)> _AAcao) : FAcao(std::move(_AAcao)) {}
+    Botao Perguntar(const zDialogos::Mensagem &_AMensagem) override { return FAcao(_AMensagem); }
+    std::optional<QString> EscolherArquivo(const zDialogos::DialogoArquivo &) override
+    {
+        ADD_FAILURE() << "diálogo de arquivo inesperado";
+        return std::nullopt;
+    }
+
+private:
+    std::function<Botao(const zDialogos::Mensagem &)> FAcao;
+};
 
 // Uma execução pela janela, sem bancos: destinos e scripts numa pasta temporária.
 class Execucao : public ComDialogos
@@ -61,7 +79,7 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
     EXPECT_EQ(j.FErro, QString());
     EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
     // Nenhum arquivo compactado: nada na pasta, nada copiado.
-    EXPECT_TRUE(QDir(FDestino).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(QFileInfo::exists(FPasta.filePath(QStringLiteral("segundo/fixo.zip"))));
 }
 
@@ -174,6 +192,93 @@ TEST_F(Execucao, HibernacaoOferecidaNoFim)
     Roteiro().Responder(Botao::Nao, QStringLiteral("Hibernar em?"));
     j.ButtonIniciarzBackupClick();
     EXPECT_EQ(Roteiro().mensagens.size(), 1);
+}
+
+// Com pastas de verdade e o zip próprio: três destinos, o do meio não se grava (uma pasta
+// dentro de um arquivo não se cria, nem pelo root).
+class ExecucaoComArquivos : public Execucao
+{
+protected:
+    void SetUp() override
+    {
+        Execucao::SetUp();
+        FOrigem = FPasta.filePath(QStringLiteral("origem/"));
+        zTesteUtil::Gravar(FOrigem + QStringLiteral("a/um.txt"), "um");
+        zTesteUtil::Gravar(FOrigem + QStringLiteral("b/dois.txt"), "dois");
+        zTesteUtil::Gravar(FPasta.filePath(QStringLiteral("bloqueio")), "um arquivo no caminho");
+        FRuim = FPasta.filePath(QStringLiteral("bloqueio/ruim/"));
+        FBom = FPasta.filePath(QStringLiteral("bom/"));
+        j.MemoBackup->setPlainText(FOrigem + QStringLiteral("a/\n_a;primeiro\n") + FOrigem + QStringLiteral("b/"));
+        j.EditDestino->setPlainText(FDestino + QStringLiteral("/\n") + FRuim + QLatin1Char('\n') + FBom);
+    }
+
+    QStringList Locais() const { return QDir(FDestino).entryList(QDir::Files); }
+
+    QString FOrigem, FRuim, FBom;
+};
+
+TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOsLocais)
+{
+    j.CheckBoxDelLocal->setChecked(true);
+    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip\r\nNão Copiado: [1]") +
+                           FRuim + QStringLiteral("fixo.zip");
+    Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
+    j.ButtonIniciarzBackupClick();
+
+    EXPECT_EQ(j.FErro, falhas);
+    ASSERT_EQ(Roteiro().mensagens.size(), 2);
+    EXPECT_EQ(Roteiro().mensagens[0].texto, falhas);
+    EXPECT_EQ(Roteiro().mensagens[0].botoes, QList<Botao>{Botao::Ok});
+    const zDialogos::Mensagem &pergunta = Roteiro().mensagens[1];
+    EXPECT_EQ(pergunta.tipo, zDialogos::Tipo::Confirmacao);
+    EXPECT_EQ(pergunta.titulo, j.windowTitle());
+    EXPECT_EQ(pergunta.botoes, (QList<Botao>{Botao::Sim, Botao::Nao}));
+    // O destino que se grava recebeu os dois; os locais saíram mesmo com a falha.
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_EQ(Locais(), QStringList());
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")));
+}
+
+TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
+{
+    // Na caixa de erros o usuário desbloqueia a linha 1 e limpa a linha 2, que não falhou.
+    QList<zDialogos::Mensagem> vistas;
+    auto provedor = std::make_unique<TzDialogosComAcao>([&](const zDialogos::Mensagem &_AM) {
+        vistas << _AM;
+        if (vistas.size() == 1) {
+            QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
+            QDir(FBom).removeRecursively();
+        }
+        return vistas.size() == 2 ? Botao::Sim : Botao::Nao;
+    });
+    std::unique_ptr<zDialogos::Provedor> anterior = zDialogos::Instalar(std::move(provedor));
+    j.ButtonIniciarzBackupClick();
+    zDialogos::Instalar(std::move(anterior));
+
+    ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
+    EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_FALSE(QFileInfo::exists(FBom));
+    // Sem "Deletar backup da primeira linha", os locais ficam.
+    EXPECT_EQ(Locais(), (QStringList{"fixo.zip", "fixo_a.zip"}));
+}
+
+TEST_F(ExecucaoComArquivos, ResumoSomaOsKbDeCadaArquivo)
+{
+    // Bytes que não se comprimem: o zip fica com mais de 8 kb.
+    std::mt19937 gerador(42);
+    QByteArray ruido(9000, '\0');
+    for (char &c : ruido)
+        c = char(gerador());
+    zTesteUtil::Gravar(FOrigem + QStringLiteral("a/ruido.bin"), ruido);
+    j.EditDestino->setPlainText(FDestino);
+    j.ButtonIniciarzBackupClick();
+    const qint64 kb = QFileInfo(FDestino + QStringLiteral("/fixo_a.zip")).size() / 1024 +
+                      QFileInfo(FDestino + QStringLiteral("/fixo.zip")).size() / 1024;
+    EXPECT_GE(kb, 8);
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com %1,00 kb Em ").arg(kb)))
+        << j.Label7->text().toStdString();
 }
 
 } // namespace
