@@ -47,22 +47,6 @@ private:
     std::function<void()> FDevolver;
 };
 
-// Pontos do envio por FTP e por e-mail: chamam a etapa quando a janela a tiver declarada;
-// até lá não fazem nada.
-template <typename J>
-void EtapaEnviarFTP(J &_AJanela, TBackupFileLista &_AArquivos)
-{
-    if constexpr (requires { &J::EnviarFTP; })
-        _AJanela.EnviarFTP(_AArquivos);
-}
-
-template <typename J>
-void EtapaEnviarEmail(J &_AJanela, TBackupFileLista &_AArquivos)
-{
-    if constexpr (requires { &J::EnviarEmail; })
-        _AJanela.EnviarEmail(_AArquivos);
-}
-
 // Da última linha para a primeira, para que os números das que faltam não mudem.
 void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
 {
@@ -141,9 +125,9 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
 
         CopiarDestinos(arquivos);
         if (CheckBoxCopiarServidor->isChecked())
-            EtapaEnviarFTP(*this, arquivos);
+            EnviarFTP(arquivos);
         if (CheckBoxEnviarEmail->isChecked())
-            EtapaEnviarEmail(*this, arquivos);
+            EnviarEmail(arquivos);
     } catch (const EzFimSilencioso &) {
         // O 7-Zip pediu o fim: nenhuma etapa mais, nada mostrado.
         return;

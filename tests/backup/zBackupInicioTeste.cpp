@@ -7,8 +7,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
@@ -115,22 +115,18 @@ INSTANTIATE_TEST_SUITE_P(Argumentos, InicioAutomatico,
 
 TEST_F(Inicio, SoOArgumentoAutoUsaOsPadroes)
 {
-    // Os padrões não rodam aqui (a base "Malvero", o 7-Zip): a execução termina num erro, que
-    // vai para o coletor, e a janela fecha. Sem ferramentas no PATH e numa pasta temporária,
-    // nada sai dela.
-    const QByteArray path = qgetenv("PATH");
-    const QString pasta = QDir::currentPath();
-    qputenv("PATH", FPasta.path().toUtf8());
-    QDir::setCurrent(FPasta.path());
-    Roteiro().EsperarMensagem();
+    // Sem arquivo, a carga não mexe nos controles: sem destino, a execução para antes de
+    // qualquer etapa (nada vai para a pasta padrão em /opt). O erro vai para o coletor e a
+    // janela fecha.
+    j->EditDestino->clear();
+    Roteiro().EsperarMensagem(QStringLiteral("Nenhuma pasta de destino informada."));
     j->show();
     j->IniciarJob({QStringLiteral("/auto")});
-    QDir::setCurrent(pasta);
-    qputenv("PATH", path);
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->FNomeArquivo, QStringLiteral("/auto"));
     ASSERT_EQ(j->Bases().size(), 1);
     EXPECT_EQ(j->Bases()[0]->EditBase->text(), QStringLiteral("Malvero"));
+    EXPECT_EQ(j->MemoBackup->toPlainText(), QStringLiteral("/opt/zmalvero/Usuario/"));
     EXPECT_FALSE(j->FErro.isEmpty());
     EXPECT_FALSE(j->isVisible());
 }
