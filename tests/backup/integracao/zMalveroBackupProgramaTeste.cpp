@@ -101,6 +101,7 @@ QString TelaSemServidor()
 TEST_F(ProgramaSemTela, AutomaticoComTelaQueNaoAtendeRodaSemTela)
 {
     // DISPLAY que sobrou de uma sessão encerrada: o job roda igual, sem tela e sem perguntas.
+    // O job bom não tem bancos nem pastas e grava na pasta temporária.
     struct
     {
         const char *nome;
@@ -108,7 +109,11 @@ TEST_F(ProgramaSemTela, AutomaticoComTelaQueNaoAtendeRodaSemTela)
         int codigo;
         const char *erro;
     } const casos[] = {
-        {"job bom", "[zfrmBackup]\r\nEditMascara=YYYY\r\nMemoFirebird=srv/3050:/x.fdb\r\n", 0, ""},
+        {"job bom",
+         QStringLiteral("[zfrmBackup]\r\nEditMascara=YYYY\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1/\r\n")
+             .arg(FPasta.filePath(QStringLiteral("destino")))
+             .toUtf8(),
+         0, ""},
         {"job que não carrega", "[zfrmBackup]\r\n[fb_nome ruim]\r\n", 1,
          "\"fb_nome ruim\" não é um nome de componente válido."},
     };
