@@ -1,5 +1,7 @@
 #include "zBackup_U.h"
 
+#include "zMemoLinhas.h"
+
 #include "fraFbBase_U.h"
 #include "zAplicacao.h"
 #include "zBackupAviso.h"
@@ -24,8 +26,6 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -416,9 +416,7 @@ void TzfrmBackup::ButtonProcurarDestinoClick()
     const std::optional<QString> pasta = zDialogos::EscolherPasta(QStringLiteral("Selecione o Diretório/Pasta:"), QString(), this);
     if (!pasta || LinhasDoTexto(EditDestino->toPlainText()).isEmpty())
         return;
-    QTextCursor c(EditDestino->document()->firstBlock());
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    c.insertText(*pasta);
+    TrocarLinhaDoMemo(EditDestino, 0, *pasta);
 }
 
 void TzfrmBackup::ButtonCancelarzBackupClick()
