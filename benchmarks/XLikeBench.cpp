@@ -1,5 +1,5 @@
 // Custo do casamento de máscaras: o caso que explode um retrocesso ingênuo e os do dia a dia.
-#include "zListarArquivos.h"
+#include "shared/zListarArquivos.h"
 
 #include <benchmark/benchmark.h>
 

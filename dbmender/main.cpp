@@ -1,6 +1,6 @@
-#include "zAplicacao.h"
-#include "zDialogos.h"
-#include "zfrmDbMender.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zDialogos.h"
+#include "dbmender/zfrmDbMender.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "zArquivosTrabalho.h"
+#include "dbmender/zArquivosTrabalho.h"
 
-#include "zCodificacao.h"
-#include "zDbMenderNomes.h"
-#include "zExcecao.h"
-#include "zTravaArquivo.h"
-#include "zUtilArquivos.h"
+#include "platform/zCodificacao.h"
+#include "dbmender/zDbMenderNomes.h"
+#include "shared/zExcecao.h"
+#include "platform/zTravaArquivo.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zCaminhosIniciais.h"
+#include "dbmender/zCaminhosIniciais.h"
 
-#include "zCaminhos.h"
-#include "zDbMenderNomes.h"
+#include "platform/zCaminhos.h"
+#include "dbmender/zDbMenderNomes.h"
 
 #include <QDir>
 #include <QStandardPaths>

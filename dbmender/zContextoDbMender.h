@@ -1,5 +1,5 @@
 #pragma once
-#include "zLinhaComando.h"
+#include "dbmender/zLinhaFerramenta.h"
 
 #include <QString>
 #include <functional>

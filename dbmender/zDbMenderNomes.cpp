@@ -1,4 +1,4 @@
-#include "zDbMenderNomes.h"
+#include "dbmender/zDbMenderNomes.h"
 
 #include <QFileInfo>
 

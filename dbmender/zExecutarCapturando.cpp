@@ -1,9 +1,9 @@
-#include "zExecutarCapturando.h"
+#include "dbmender/zExecutarCapturando.h"
 
-#include "zCodificacao.h"
-#include "zExcecao.h"
-#include "zProcessos.h"
-#include "zUtilArquivos.h"
+#include "platform/zCodificacao.h"
+#include "shared/zExcecao.h"
+#include "platform/zProcessos.h"
+#include "shared/zUtilArquivos.h"
 
 #include <cerrno>
 
@@ -33,7 +33,7 @@ QString TratarSaidaTerminal(const QString &_ATexto)
     return r;
 }
 
-QString ExecutarCapturando(const TzLinhaComando &_ALinha)
+QString ExecutarCapturando(const TzLinhaFerramenta &_ALinha)
 {
     // O cortador de linhas do ExecutarProcessoSaida não diz se a linha acabou em CR ou em LF,
     // e o tratamento de terminal precisa disso: aqui os bytes vêm crus da mesma camada POSIX.

@@ -1,5 +1,5 @@
 #pragma once
-#include "zLinhaComando.h"
+#include "dbmender/zLinhaFerramenta.h"
 
 #include <QString>
 
@@ -11,4 +11,4 @@ QString TratarSaidaTerminal(const QString &_ATexto);
 // Roda a linha e devolve o que ela imprimiu (saída e erro), tratado como num terminal.
 // A entrada padrão do filho chega vazia e fechada: uma pergunta do gbak (próximo volume)
 // não espera por ninguém. Lança EzErro quando o programa não pode ser iniciado.
-QString ExecutarCapturando(const TzLinhaComando &_ALinha);
+QString ExecutarCapturando(const TzLinhaFerramenta &_ALinha);

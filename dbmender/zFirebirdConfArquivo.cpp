@@ -1,9 +1,9 @@
-#include "zFirebirdConfArquivo.h"
+#include "dbmender/zFirebirdConfArquivo.h"
 
-#include "zCodificacao.h"
-#include "zExcecao.h"
-#include "zFirebirdConfCalculo.h"
-#include "zUtilArquivos.h"
+#include "platform/zCodificacao.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zFirebirdConfCalculo.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zFirebirdInfoBase.h"
+#include "dbmender/zFirebirdInfoBase.h"
 
-#include "zCodificacao.h"
-#include "zExcecao.h"
+#include "platform/zCodificacao.h"
+#include "shared/zExcecao.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -1,13 +1,13 @@
-#include "zReconstrucaoBanco.h"
+#include "dbmender/zReconstrucaoBanco.h"
 
-#include "zArquivosTrabalho.h"
-#include "zDbMenderNomes.h"
-#include "zDialogos.h"
-#include "zExcecao.h"
-#include "zExecutarCapturando.h"
-#include "zRecuperacaoBanco.h"
-#include "zTravaArquivo.h"
-#include "zUtilArquivos.h"
+#include "dbmender/zArquivosTrabalho.h"
+#include "dbmender/zDbMenderNomes.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zExecutarCapturando.h"
+#include "dbmender/zRecuperacaoBanco.h"
+#include "platform/zTravaArquivo.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -30,7 +30,7 @@ void TzReconstrucaoBanco::Anunciar(const QString &_ALegendaBotao)
     Registrar(_ALegendaBotao + QLatin1Char(' ') + DataHora());
 }
 
-QString TzReconstrucaoBanco::Rodar(const TzLinhaComando &_ALinha, const QString &_ALog)
+QString TzReconstrucaoBanco::Rodar(const TzLinhaFerramenta &_ALinha, const QString &_ALog)
 {
     Registrar(_ALinha.Registro());
     FContexto.Log.Repintar();

@@ -1,5 +1,5 @@
 #pragma once
-#include "zContextoDbMender.h"
+#include "dbmender/zContextoDbMender.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
 
 private:
     void Registrar(const QString &_ALinha) const { FContexto.Log.Registrar(_ALinha); }
-    QString Rodar(const TzLinhaComando &_ALinha, const QString &_ALog);
+    QString Rodar(const TzLinhaFerramenta &_ALinha, const QString &_ALog);
 
     TzContextoDbMender FContexto;
     TzCaminhosAcao &FCaminhos;

@@ -1,10 +1,10 @@
-#include "zRecuperacaoBanco.h"
+#include "dbmender/zRecuperacaoBanco.h"
 
-#include "zArquivosTrabalho.h"
-#include "zDbMenderNomes.h"
-#include "zDialogos.h"
-#include "zExcecao.h"
-#include "zExecutarCapturando.h"
+#include "dbmender/zArquivosTrabalho.h"
+#include "dbmender/zDbMenderNomes.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zExecutarCapturando.h"
 
 #include <QFile>
 
@@ -25,7 +25,7 @@ QString TzRecuperacaoBanco::Validar(const QString &_ABanco)
 {
     ExigirBanco(_ABanco);
     FCaminhos.FGDBcp = _ABanco;
-    const TzLinhaComando linha = LinhaValidacao(FContexto.Ferramentas, FCaminhos.FGDBcp);
+    const TzLinhaFerramenta linha = LinhaValidacao(FContexto.Ferramentas, FCaminhos.FGDBcp);
     Registrar(linha.Registro());
     return ExecutarCapturando(linha);
 }
@@ -49,7 +49,7 @@ bool TzRecuperacaoBanco::TentarBackup(const QString &_AChaves, QString &_AResult
     // Um -y com log existente faz o gbak parar logo; uma falha aqui aparece no resultado.
     QFile::remove(log);
     ++FTentativa;
-    const TzLinhaComando linha = LinhaBackup(FContexto.Ferramentas, _AChaves, FCaminhos.FGDBcp, FCaminhos.FGBK);
+    const TzLinhaFerramenta linha = LinhaBackup(FContexto.Ferramentas, _AChaves, FCaminhos.FGDBcp, FCaminhos.FGBK);
     Registrar(QStringLiteral("Gbak backup tentativa(%1). Aguarde...").arg(FTentativa));
     Registrar(linha.Registro());
     FContexto.Log.Repintar();
@@ -62,7 +62,7 @@ bool TzRecuperacaoBanco::Restaurar(const QString &_AChaves, const QString &_ATit
     // Um banco que já tinha esse nome não é apagado: vai para um nome livre.
     AfastarOuFalhar(FCaminhos.FGDBnw);
     ApagarComEspera(FCaminhos.FGDBnw + QStringLiteral(".log"));
-    const TzLinhaComando linha = LinhaRestauracao(FContexto.Ferramentas, _AChaves, FCaminhos.FGBK, FCaminhos.FGDBnw);
+    const TzLinhaFerramenta linha = LinhaRestauracao(FContexto.Ferramentas, _AChaves, FCaminhos.FGBK, FCaminhos.FGDBnw);
     Registrar(_ATitulo);
     Registrar(linha.Registro());
     FContexto.Log.Repintar();
@@ -82,7 +82,7 @@ void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
     AfastarOuFalhar(FCaminhos.FGBK);
 
     // O resultado do conserto não é julgado: o backup é que diz se deu.
-    const TzLinhaComando conserto = LinhaConserto(FContexto.Ferramentas, FCaminhos.FGDBcp);
+    const TzLinhaFerramenta conserto = LinhaConserto(FContexto.Ferramentas, FCaminhos.FGDBcp);
     Registrar(QStringLiteral("Gfix. Aguarde..."));
     Registrar(conserto.Registro());
     FContexto.Log.Repintar();

@@ -1,5 +1,5 @@
 #pragma once
-#include "zContextoDbMender.h"
+#include "dbmender/zContextoDbMender.h"
 
 #include <QString>
 

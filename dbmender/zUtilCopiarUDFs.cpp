@@ -1,11 +1,11 @@
-#include "zUtilCopiarUDFs.h"
+#include "dbmender/zUtilCopiarUDFs.h"
 
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zFirebirdInstalacao.h"
-#include "zListarArquivos.h"
-#include "zUtilArquivos.h"
-#include "zUtilMini.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "shared/zListarArquivos.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
 
 #include <QFileInfo>
 #include <cerrno>

@@ -1,12 +1,12 @@
-#include "zfrmFirebirdConf_U.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
-#include "zFirebirdConfArquivo.h"
-#include "zFirebirdConfCalculo.h"
-#include "zFirebirdInfoBase.h"
-#include "zFirebirdInstalacao.h"
-#include "zRecursosMaquina.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zFirebirdConfArquivo.h"
+#include "dbmender/zFirebirdConfCalculo.h"
+#include "dbmender/zFirebirdInfoBase.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "platform/zRecursosMaquina.h"
 
 #include <QApplication>
 #include <algorithm>

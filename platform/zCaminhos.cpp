@@ -1,4 +1,4 @@
-#include "zCaminhos.h"
+#include "platform/zCaminhos.h"
 
 #include <QFile>
 #include <QFileInfo>

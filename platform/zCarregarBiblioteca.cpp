@@ -1,4 +1,4 @@
-#include "zCarregarBiblioteca.h"
+#include "platform/zCarregarBiblioteca.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "zCodificacao.h"
+#include "platform/zCodificacao.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

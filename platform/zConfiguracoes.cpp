@@ -1,6 +1,6 @@
-#include "zConfiguracoes.h"
+#include "platform/zConfiguracoes.h"
 
-#include "zCaminhos.h"
+#include "platform/zCaminhos.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "zCopiaTrecho.h"
+#include "platform/zCopiaTrecho.h"
 
 #include <algorithm>
 #include <cerrno>

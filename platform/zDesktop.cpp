@@ -1,7 +1,7 @@
-#include "zDesktop.h"
+#include "platform/zDesktop.h"
 
-#include "zCaminhos.h"
-#include "zCodificacao.h"
+#include "platform/zCaminhos.h"
+#include "platform/zCodificacao.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "zFirebirdInstalacao.h"
+#include "platform/zFirebirdInstalacao.h"
 
-#include "zCaminhos.h"
+#include "platform/zCaminhos.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "zProcessos.h"
+#include "platform/zProcessos.h"
 
-#include "zCaminhos.h"
+#include "platform/zCaminhos.h"
 
 #include <QDir>
 #include <QFile>

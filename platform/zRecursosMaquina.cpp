@@ -1,4 +1,4 @@
-#include "zRecursosMaquina.h"
+#include "platform/zRecursosMaquina.h"
 
 #include <unistd.h>
 

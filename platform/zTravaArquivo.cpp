@@ -1,4 +1,4 @@
-#include "zTravaArquivo.h"
+#include "platform/zTravaArquivo.h"
 
 #include <QFile>
 

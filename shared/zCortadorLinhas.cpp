@@ -1,6 +1,6 @@
-#include "zCortadorLinhas.h"
+#include "shared/zCortadorLinhas.h"
 
-#include "zCodificacao.h"
+#include "platform/zCodificacao.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,6 @@
-#include "zDialogos.h"
+#include "shared/zDialogos.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTextStream>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace zDialogos {
@@ -12,83 +8,7 @@ namespace {
 
 QString titulo = QStringLiteral("zMalvero");
 std::unique_ptr<Provedor> provedor;
-
-QMessageBox::StandardButton paraQt(Botao b)
-{
-    switch (b) {
-    case Botao::Ok: return QMessageBox::Ok;
-    case Botao::Cancelar: return QMessageBox::Cancel;
-    case Botao::Sim: return QMessageBox::Yes;
-    case Botao::Nao: return QMessageBox::No;
-    case Botao::Abortar: return QMessageBox::Abort;
-    case Botao::Repetir: return QMessageBox::Retry;
-    case Botao::Ignorar: return QMessageBox::Ignore;
-    case Botao::SimParaTodos: return QMessageBox::YesToAll;
-    case Botao::NaoParaTodos: return QMessageBox::NoToAll;
-    case Botao::Nenhum: break;
-    }
-    return QMessageBox::NoButton;
-}
-
-Botao deQt(int b)
-{
-    for (Botao c : {Botao::Ok, Botao::Cancelar, Botao::Sim, Botao::Nao, Botao::Abortar, Botao::Repetir,
-                    Botao::Ignorar, Botao::SimParaTodos, Botao::NaoParaTodos})
-        if (paraQt(c) == b)
-            return c;
-    return Botao::Nenhum;
-}
-
-class ProvedorQt final : public Provedor
-{
-public:
-    Botao Perguntar(const Mensagem &m) override
-    {
-        QMessageBox caixa(m.pai);
-        caixa.setWindowTitle(m.titulo.isEmpty() ? TituloAplicacao() : m.titulo);
-        caixa.setText(m.texto);
-        switch (m.tipo) {
-        case Tipo::Informacao: caixa.setIcon(QMessageBox::Information); break;
-        case Tipo::Aviso: caixa.setIcon(QMessageBox::Warning); break;
-        case Tipo::Erro: caixa.setIcon(QMessageBox::Critical); break;
-        case Tipo::Confirmacao: caixa.setIcon(QMessageBox::Question); break;
-        case Tipo::Simples: caixa.setIcon(QMessageBox::NoIcon); break;
-        }
-        QMessageBox::StandardButtons botoes;
-        for (Botao b : m.botoes)
-            botoes |= paraQt(b);
-        caixa.setStandardButtons(botoes);
-        for (auto l = m.legendas.cbegin(); l != m.legendas.cend(); ++l)
-            if (QAbstractButton *b = caixa.button(paraQt(l.key())))
-                b->setText(l.value());
-        caixa.setDefaultButton(paraQt(m.padrao));
-        return deQt(caixa.exec());
-    }
-
-    std::optional<QString> EscolherArquivo(const DialogoArquivo &d) override
-    {
-        QString r;
-        switch (d.modo) {
-        case DialogoArquivo::Modo::Abrir:
-            r = QFileDialog::getOpenFileName(d.pai, d.titulo, d.inicial, d.filtro);
-            break;
-        case DialogoArquivo::Modo::Salvar: {
-            QFileDialog dlg(d.pai, d.titulo, d.inicial, d.filtro);
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix(d.extensaoPadrao);
-            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-                r = dlg.selectedFiles().constFirst();
-            break;
-        }
-        case DialogoArquivo::Modo::Pasta:
-            r = QFileDialog::getExistingDirectory(d.pai, d.titulo, d.inicial);
-            break;
-        }
-        if (r.isEmpty())
-            return std::nullopt;
-        return r;
-    }
-};
+FabricaProvedor fabricaPadrao = nullptr;
 
 // Sem tela: cada pergunta recebe a resposta padrão e o texto vai para stderr.
 class ProvedorAutomatico final : public Provedor
@@ -113,7 +33,7 @@ public:
 Provedor &Atual()
 {
     if (!provedor)
-        provedor = CriarProvedorQt();
+        provedor = fabricaPadrao ? fabricaPadrao() : CriarProvedorAutomatico();
     return *provedor;
 }
 
@@ -124,7 +44,11 @@ std::unique_ptr<Provedor> Instalar(std::unique_ptr<Provedor> _AProvedor)
     return anterior;
 }
 
-std::unique_ptr<Provedor> CriarProvedorQt() { return std::make_unique<ProvedorQt>(); }
+void DefinirProvedorPadrao(FabricaProvedor _AFabrica)
+{
+    fabricaPadrao = _AFabrica;
+}
+
 std::unique_ptr<Provedor> CriarProvedorAutomatico() { return std::make_unique<ProvedorAutomatico>(); }
 
 Botao Perguntar(const Mensagem &_AMensagem) { return Atual().Perguntar(_AMensagem); }

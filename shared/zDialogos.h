@@ -8,7 +8,7 @@
 class QWidget;
 
 // Toda caixa de mensagem, pergunta e diálogo de arquivo ou pasta passa por aqui.
-// O provedor real usa o Qt; o automático (sem tela) responde o padrão e escreve o texto em
+// O provedor real usa o Qt (shared/widgets/zDialogosQt.h); o automático (sem tela) responde o padrão e escreve o texto em
 // stderr; os testes instalam um roteiro de respostas.
 namespace zDialogos {
 
@@ -47,12 +47,15 @@ public:
     virtual std::optional<QString> EscolherArquivo(const DialogoArquivo &_ADialogo) = 0;
 };
 
-// Provedor em uso; sem instalação explícita, o do Qt.
+// Provedor em uso; sem instalação explícita, o da fábrica padrão (a aplicação gráfica
+// define a do Qt), ou o automático quando não há nenhuma.
 Provedor &Atual();
-// Troca o provedor (nullptr volta ao do Qt). Devolve o anterior para quem quiser restaurá-lo.
+// Troca o provedor (nullptr volta ao padrão). Devolve o anterior para quem quiser restaurá-lo.
 std::unique_ptr<Provedor> Instalar(std::unique_ptr<Provedor> _AProvedor);
 
-std::unique_ptr<Provedor> CriarProvedorQt();
+using FabricaProvedor = std::unique_ptr<Provedor> (*)();
+void DefinirProvedorPadrao(FabricaProvedor _AFabrica);
+
 std::unique_ptr<Provedor> CriarProvedorAutomatico();
 
 // Atalhos.

@@ -1,8 +1,8 @@
-#include "zIniArquivo.h"
+#include "shared/zIniArquivo.h"
 
-#include "zExcecao.h"
-#include "zUtilArquivos.h"
-#include "zUtilTexto.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilTexto.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
 #pragma once
-#include "zCodificacao.h"
+#include "platform/zCodificacao.h"
 
 #include <QByteArray>
 #include <QList>

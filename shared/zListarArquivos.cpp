@@ -1,6 +1,6 @@
-#include "zListarArquivos.h"
+#include "shared/zListarArquivos.h"
 
-#include "zMascaras.h"
+#include "shared/zMascaras.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
 #include <QChar>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "zMarcaFirebird.h"
+#include "shared/zMarcaFirebird.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "zMascaras.h"
+#include "shared/zMascaras.h"
 
-#include "zListarArquivos.h"
+#include "shared/zListarArquivos.h"
 
 #include <QLocale>
 #include <QVarLengthArray>

@@ -1,8 +1,8 @@
-#include "zUtilArquivos.h"
+#include "shared/zUtilArquivos.h"
 
-#include "zCaminhos.h"
-#include "zCopiaTrecho.h"
-#include "zExcecao.h"
+#include "platform/zCaminhos.h"
+#include "platform/zCopiaTrecho.h"
+#include "shared/zExcecao.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "zUtilConfig.h"
+#include "shared/zUtilConfig.h"
 
-#include "zCaminhos.h"
-#include "zCodificacao.h"
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
-#include "zUtilTexto.h"
+#include "platform/zCaminhos.h"
+#include "platform/zCodificacao.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilTexto.h"
 
 #include <QFile>
 #include <QFileInfo>

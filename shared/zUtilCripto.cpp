@@ -1,8 +1,8 @@
-#include "zUtilCripto.h"
+#include "shared/zUtilCripto.h"
 
-#include "zCodificacao.h"
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
+#include "platform/zCodificacao.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

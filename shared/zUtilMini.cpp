@@ -1,8 +1,8 @@
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
-#include "zCodificacao.h"
-#include "zDialogos.h"
-#include "zExcecao.h"
+#include "platform/zCodificacao.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
-#include "zUtilProcesso.h"
+#include "shared/zUtilProcesso.h"
 
-#include "zCortadorLinhas.h"
-#include "zProcessos.h"
+#include "shared/zCortadorLinhas.h"
+#include "platform/zProcessos.h"
 
 #include <cerrno>
 

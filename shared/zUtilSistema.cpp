@@ -1,9 +1,9 @@
-#include "zUtilSistema.h"
+#include "shared/zUtilSistema.h"
 
-#include "zCaminhos.h"
-#include "zDesktop.h"
-#include "zEnergia.h"
-#include "zExcecao.h"
+#include "platform/zCaminhos.h"
+#include "platform/zDesktop.h"
+#include "platform/zEnergia.h"
+#include "shared/zExcecao.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "zUtilTexto.h"
+#include "shared/zUtilTexto.h"
 
 namespace {
 

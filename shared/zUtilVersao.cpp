@@ -1,13 +1,13 @@
-#include "zUtilVersao.h"
+#include "shared/zUtilVersao.h"
 
-#include "zCaminhos.h"
-#include "zCodificacao.h"
-#include "zExcecao.h"
-#include "zFirebirdInstalacao.h"
-#include "zListarArquivos.h"
-#include "zMarcaFirebird.h"
-#include "zUtilArquivos.h"
-#include "zUtilMini.h"
+#include "platform/zCaminhos.h"
+#include "platform/zCodificacao.h"
+#include "shared/zExcecao.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "shared/zListarArquivos.h"
+#include "shared/zMarcaFirebird.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // zSQL: executor de comandos SQL sobre o banco do ERP.
-#include "zAplicacao.h"
-#include "zSQLInicio.h"
+#include "shared/widgets/zAplicacao.h"
+#include "sqlshell/zSQLInicio.h"
 
 #include <cstdio>
 

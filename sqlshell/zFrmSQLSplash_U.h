@@ -1,5 +1,5 @@
 #pragma once
-#include "zFrmSplashMalvero.h"
+#include "sqlshell/framework/zFrmSplashMalvero.h"
 
 #include <QPointer>
 

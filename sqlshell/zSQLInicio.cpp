@@ -1,16 +1,16 @@
-#include "zSQLInicio.h"
+#include "sqlshell/zSQLInicio.h"
 
-#include "zAnonimizacao.h"
-#include "zChecarMidas.h"
-#include "zDMConexao.h"
-#include "zDMDBXDataModel.h"
-#include "zDMDireitoUsuario.h"
-#include "zDMImage.h"
-#include "zDMSQLDataSet.h"
-#include "zDialogos.h"
-#include "zFrmSQL.h"
-#include "zFrmSQLSplash_U.h"
-#include "zMessageDlg.h"
+#include "sqlshell/framework/zAnonimizacao.h"
+#include "sqlshell/framework/zChecarMidas.h"
+#include "sqlshell/framework/zDMConexao.h"
+#include "sqlshell/framework/zDMDBXDataModel.h"
+#include "sqlshell/framework/zDMDireitoUsuario.h"
+#include "sqlshell/framework/zDMImage.h"
+#include "sqlshell/framework/zDMSQLDataSet.h"
+#include "shared/zDialogos.h"
+#include "sqlshell/framework/zFrmSQL.h"
+#include "sqlshell/zFrmSQLSplash_U.h"
+#include "sqlshell/framework/zMessageDlg.h"
 
 #include <QApplication>
 

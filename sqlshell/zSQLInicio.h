@@ -1,5 +1,5 @@
 #pragma once
-#include "zFrmLoginMalvero.h"
+#include "sqlshell/framework/zFrmLoginMalvero.h"
 
 // Partida do zSQL, depois de criada a aplicação.
 

@@ -1,6 +1,6 @@
-#include "fraFbBase_U.h"
+#include "backup/core/fraFbBase_U.h"
 
-#include "zConfiguracoes.h"
+#include "platform/zConfiguracoes.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "frmHibernar_U.h"
+#include "backup/core/frmHibernar_U.h"
 
-#include "zDialogos.h"
-#include "zUtilSistema.h"
+#include "shared/zDialogos.h"
+#include "shared/zUtilSistema.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

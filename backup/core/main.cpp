@@ -1,8 +1,8 @@
-#include "zAplicacao.h"
-#include "zBackup_U.h"
-#include "zCaminhos.h"
-#include "zDialogos.h"
-#include "zModoInicio.h"
+#include "shared/widgets/zAplicacao.h"
+#include "backup/core/zBackup_U.h"
+#include "platform/zCaminhos.h"
+#include "shared/zDialogos.h"
+#include "backup/core/zModoInicio.h"
 
 #include <QGuiApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "zBackupAviso.h"
+#include "backup/core/zBackupAviso.h"
 
-#include "zExcecao.h"
+#include "shared/zExcecao.h"
 
 #include <QAtomicInteger>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "zBackupTipos.h"
+#include "backup/core/zBackupTipos.h"
 
 TBackupItem::TBackupItem(const QString &_ALinha) : Dir(DiretorioDoItem(_ALinha)), FileName(_ALinha) {}
 

@@ -1,12 +1,12 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "U_Funcoes.h"
-#include "fraFbBase_U.h"
-#include "zDialogos.h"
-#include "zExcecao.h"
-#include "zIniArquivo.h"
-#include "zLinhaFirebirdAntiga.h"
-#include "zUtilTexto.h"
+#include "shared/widgets/U_Funcoes.h"
+#include "backup/core/fraFbBase_U.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "backup/core/zLinhaFirebirdAntiga.h"
+#include "shared/zUtilTexto.h"
 
 #include <QFile>
 #include <QLineEdit>

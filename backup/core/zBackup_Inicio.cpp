@@ -1,10 +1,10 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "zAplicacao.h"
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zModoInicio.h"
-#include "zUtilMini.h"
+#include "shared/widgets/zAplicacao.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "backup/core/zModoInicio.h"
+#include "shared/zUtilMini.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "zMemoLinhas.h"
+#include "backup/core/zMemoLinhas.h"
 
-#include "fraFbBase_U.h"
-#include "zAplicacao.h"
-#include "zBackupAviso.h"
-#include "zCaminhos.h"
-#include "zDialogos.h"
-#include "zUtilMini.h"
-#include "zUtilSistema.h"
-#include "zUtilTexto.h"
+#include "backup/core/fraFbBase_U.h"
+#include "shared/widgets/zAplicacao.h"
+#include "backup/core/zBackupAviso.h"
+#include "platform/zCaminhos.h"
+#include "shared/zDialogos.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilSistema.h"
+#include "shared/zUtilTexto.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "zLinhaFirebirdAntiga.h"
+#include "backup/core/zLinhaFirebirdAntiga.h"
 
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
 namespace {
 

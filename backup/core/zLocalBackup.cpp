@@ -1,3 +1,3 @@
-#include "zLocalBackup.h"
+#include "backup/core/zLocalBackup.h"
 
 QLocale LocalDoBackup() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }

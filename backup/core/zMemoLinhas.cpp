@@ -1,4 +1,4 @@
-#include "zMemoLinhas.h"
+#include "backup/core/zMemoLinhas.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
-#include "zResumoBackup.h"
+#include "backup/core/zResumoBackup.h"
 
-#include "zUtilArquivos.h"
+#include "shared/zUtilArquivos.h"
 
 int64_t TotalKbArquivos(const TBackupFileLista &_AArquivos, const QString &_APasta)
 {

@@ -1,6 +1,6 @@
-#include "zAgendamento.h"
+#include "backup/stages/zAgendamento.h"
 
-#include "zProcessos.h"
+#include "platform/zProcessos.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
-#include "zAlinharFerramentasFirebird.h"
+#include "backup/stages/zAlinharFerramentasFirebird.h"
 
-#include "zCaminhos.h"
-#include "zUtilVersao.h"
+#include "platform/zCaminhos.h"
+#include "shared/zUtilVersao.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
-#include "zAnexosEmail.h"
+#include "backup/stages/zAnexosEmail.h"
 
-#include "zUtilArquivos.h"
-#include "zUtilTexto.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilTexto.h"
 
 #include <cstdlib>
 

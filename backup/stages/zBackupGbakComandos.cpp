@@ -1,7 +1,7 @@
-#include "zBackupGbakComandos.h"
+#include "backup/stages/zBackupGbakComandos.h"
 
-#include "fraFbBase_U.h"
-#include "zUtilTexto.h"
+#include "backup/core/fraFbBase_U.h"
+#include "shared/zUtilTexto.h"
 
 #include <QStringList>
 

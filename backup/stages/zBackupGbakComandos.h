@@ -1,5 +1,5 @@
 #pragma once
-#include "zUtilProcesso.h"
+#include "shared/zUtilProcesso.h"
 
 #include <QString>
 

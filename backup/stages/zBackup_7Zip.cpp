@@ -1,15 +1,15 @@
-#include "zBackup_U.h"
-#include "zEmEtapa.h"
-#include "zFimSilencioso.h"
-#include "zLocalizar7Zip.h"
-#include "zScript7Zip.h"
+#include "backup/core/zBackup_U.h"
+#include "backup/stages/zEmEtapa.h"
+#include "backup/stages/zFimSilencioso.h"
+#include "backup/stages/zLocalizar7Zip.h"
+#include "backup/stages/zScript7Zip.h"
 
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zUtilArquivos.h"
-#include "zUtilMini.h"
-#include "zUtilProcesso.h"
-#include "zUtilTexto.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilProcesso.h"
+#include "shared/zUtilTexto.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "zAgendamento.h"
-#include "zCaminhos.h"
-#include "zDialogos.h"
-#include "zUtilTask.h"
+#include "backup/stages/zAgendamento.h"
+#include "platform/zCaminhos.h"
+#include "shared/zDialogos.h"
+#include "backup/stages/zUtilTask.h"
 
 #include <QCheckBox>
 

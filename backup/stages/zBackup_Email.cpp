@@ -1,8 +1,8 @@
-#include "zBackup_U.h"
-#include "fraFbBase_U.h"
-#include "zEnvioEmail.h"
+#include "backup/core/zBackup_U.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/stages/zEnvioEmail.h"
 
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zBackup_U.h"
-#include "zEnvioFTP.h"
+#include "backup/core/zBackup_U.h"
+#include "backup/stages/zEnvioFTP.h"
 
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
 #include <QApplication>
 #include <QCheckBox>

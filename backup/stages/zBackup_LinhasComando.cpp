@@ -1,9 +1,9 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "zLinhaComando.h"
-#include "zUtilMini.h"
-#include "zUtilProcesso.h"
-#include "zUtilTexto.h"
+#include "backup/stages/zLinhaComando.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilProcesso.h"
+#include "shared/zUtilTexto.h"
 
 #include <QDir>
 #include <QFileInfo>

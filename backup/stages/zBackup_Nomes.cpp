@@ -1,10 +1,10 @@
-#include "zBackup_U.h"
+#include "backup/core/zBackup_U.h"
 
-#include "zCopiaDestinos.h"
-#include "zLocalBackup.h"
-#include "zMascaraDataHora.h"
-#include "zMontarArquivos.h"
-#include "zUtilTexto.h"
+#include "backup/stages/zCopiaDestinos.h"
+#include "backup/core/zLocalBackup.h"
+#include "backup/stages/zMascaraDataHora.h"
+#include "backup/stages/zMontarArquivos.h"
+#include "shared/zUtilTexto.h"
 
 #include <QCheckBox>
 #include <QFile>

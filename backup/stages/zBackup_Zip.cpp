@@ -1,9 +1,9 @@
-#include "zBackup_U.h"
-#include "zEmEtapa.h"
-#include "zSelecaoZip.h"
-#include "zZipEscritor.h"
+#include "backup/core/zBackup_U.h"
+#include "backup/stages/zEmEtapa.h"
+#include "backup/stages/zSelecaoZip.h"
+#include "backup/stages/zZipEscritor.h"
 
-#include "zUtilMini.h"
+#include "shared/zUtilMini.h"
 
 #include <QCheckBox>
 #include <QLabel>

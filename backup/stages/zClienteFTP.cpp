@@ -1,8 +1,8 @@
-#include "zClienteFTP.h"
+#include "backup/stages/zClienteFTP.h"
 
-#include "zSessaoCurl.h"
-#include "zFalhaArquivo.h"
-#include "zUtilArquivos.h"
+#include "backup/stages/zSessaoCurl.h"
+#include "backup/stages/zFalhaArquivo.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "zCopiaDestinos.h"
+#include "backup/stages/zCopiaDestinos.h"
 
-#include "zUtilArquivos.h"
-#include "zUtilMini.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "zEnderecoServidor.h"
+#include "backup/stages/zEnderecoServidor.h"
 
 TzEnderecoServidor SepararHostPorta(const QString &_ATexto, int _APortaPadrao)
 {

@@ -1,7 +1,7 @@
-#include "zEnvioEmail.h"
+#include "backup/stages/zEnvioEmail.h"
 
-#include "zExcecao.h"
-#include "zUtilEnviarEmailDireto.h"
+#include "shared/zExcecao.h"
+#include "backup/stages/zUtilEnviarEmailDireto.h"
 
 QString AssuntoEmail(const QString &_APrograma, const QString &_ANome)
 {

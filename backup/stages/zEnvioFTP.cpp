@@ -1,10 +1,10 @@
-#include "zEnvioFTP.h"
+#include "backup/stages/zEnvioFTP.h"
 
-#include "zClienteFTP.h"
-#include "zEnderecoServidor.h"
-#include "zExcecao.h"
-#include "zPastaFTP.h"
-#include "zRecusaServidor.h"
+#include "backup/stages/zClienteFTP.h"
+#include "backup/stages/zEnderecoServidor.h"
+#include "shared/zExcecao.h"
+#include "backup/stages/zPastaFTP.h"
+#include "backup/stages/zRecusaServidor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zEscapeSystemd.h"
+#include "backup/stages/zEscapeSystemd.h"
 
 #include <QByteArray>
 

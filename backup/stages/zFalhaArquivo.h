@@ -1,5 +1,5 @@
 #pragma once
-#include "zUtilArquivos.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QString>
 

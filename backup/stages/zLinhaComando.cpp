@@ -1,6 +1,6 @@
-#include "zLinhaComando.h"
+#include "backup/stages/zLinhaComando.h"
 
-#include "zProcessos.h"
+#include "platform/zProcessos.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "zLocalizar7Zip.h"
+#include "backup/stages/zLocalizar7Zip.h"
 
-#include "zCaminhos.h"
+#include "platform/zCaminhos.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

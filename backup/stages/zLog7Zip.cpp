@@ -1,6 +1,6 @@
-#include "zLog7Zip.h"
+#include "backup/stages/zLog7Zip.h"
 
-#include "zUtilTexto.h"
+#include "shared/zUtilTexto.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "zMascaraDataHora.h"
+#include "backup/stages/zMascaraDataHora.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zMontarArquivos.h"
+#include "backup/stages/zMontarArquivos.h"
 
 bool EhLinhaDivisao(const QString &_ALinha) { return _ALinha.startsWith(QLatin1Char('_')); }
 

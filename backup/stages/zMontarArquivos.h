@@ -1,5 +1,5 @@
 #pragma once
-#include "zBackupTipos.h"
+#include "backup/core/zBackupTipos.h"
 
 #include <QString>
 #include <QStringList>

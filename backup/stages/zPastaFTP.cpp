@@ -1,4 +1,4 @@
-#include "zPastaFTP.h"
+#include "backup/stages/zPastaFTP.h"
 
 QString PastaFTPComBarras(const QString &_APasta)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "zExcecao.h"
+#include "shared/zExcecao.h"
 
 // O servidor respondeu com uma recusa (código 4xx ou 5xx): o comando chegou e foi negado.
 // As demais falhas (rede, conexão perdida, arquivo local) são EzErro simples.

@@ -1,6 +1,6 @@
-#include "zScript7Zip.h"
+#include "backup/stages/zScript7Zip.h"
 
-#include "zUtilTexto.h"
+#include "shared/zUtilTexto.h"
 
 QString LinhaLista7Zip(const QString &_AOrigem)
 {

@@ -1,6 +1,6 @@
-#include "zSelecaoZip.h"
+#include "backup/stages/zSelecaoZip.h"
 
-#include "zListarArquivos.h"
+#include "shared/zListarArquivos.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "zSessaoCurl.h"
+#include "backup/stages/zSessaoCurl.h"
 
 #include <cctype>
 #include <mutex>

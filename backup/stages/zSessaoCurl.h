@@ -1,5 +1,5 @@
 #pragma once
-#include "zRecusaServidor.h"
+#include "backup/stages/zRecusaServidor.h"
 
 #include <QByteArray>
 #include <QString>

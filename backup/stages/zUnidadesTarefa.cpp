@@ -1,9 +1,9 @@
-#include "zUnidadesTarefa.h"
+#include "backup/stages/zUnidadesTarefa.h"
 
-#include "zEscapeSystemd.h"
-#include "zExcecao.h"
-#include "zIniArquivo.h"
-#include "zProcessos.h"
+#include "backup/stages/zEscapeSystemd.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "platform/zProcessos.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "zUtilEnviarEmailDireto.h"
+#include "backup/stages/zUtilEnviarEmailDireto.h"
 
-#include "zAnexosEmail.h"
-#include "zEnderecoServidor.h"
-#include "zFalhaArquivo.h"
-#include "zMimeEmail.h"
-#include "zSessaoCurl.h"
+#include "backup/stages/zAnexosEmail.h"
+#include "backup/stages/zEnderecoServidor.h"
+#include "backup/stages/zFalhaArquivo.h"
+#include "backup/stages/zMimeEmail.h"
+#include "backup/stages/zSessaoCurl.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "zUtilTask.h"
+#include "backup/stages/zUtilTask.h"
 
-#include "zDesktop.h"
-#include "zExcecao.h"
-#include "zUtilArquivos.h"
-#include "zUtilProcesso.h"
-#include "zfrmTarefa_U.h"
+#include "platform/zDesktop.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilProcesso.h"
+#include "backup/stages/zfrmTarefa_U.h"
 
 #include <QDir>
 #include <QFile>

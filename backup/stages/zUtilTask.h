@@ -1,5 +1,5 @@
 #pragma once
-#include "zUnidadesTarefa.h"
+#include "backup/stages/zUnidadesTarefa.h"
 
 #include <QDateTime>
 #include <QString>

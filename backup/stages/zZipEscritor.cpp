@@ -1,6 +1,6 @@
-#include "zZipEscritor.h"
+#include "backup/stages/zZipEscritor.h"
 
-#include "zUtilArquivos.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zfrmTarefa_U.h"
+#include "backup/stages/zfrmTarefa_U.h"
 
-#include "zDialogos.h"
-#include "zExcecao.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

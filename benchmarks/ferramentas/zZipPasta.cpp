@@ -1,7 +1,7 @@
 // O núcleo do estágio do zip sobre uma pasta, para o benchmark-zip.sh comparar com zip e 7z.
 // Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]
-#include "zSelecaoZip.h"
-#include "zZipEscritor.h"
+#include "backup/stages/zSelecaoZip.h"
+#include "backup/stages/zZipEscritor.h"
 
 #include <QCoreApplication>
 #include <QDir>

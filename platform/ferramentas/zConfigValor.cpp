@@ -1,5 +1,5 @@
 // Imprime o valor de uma configuração: zConfigValor SenhaAdministradorPadrao
-#include "zConfiguracoes.h"
+#include "platform/zConfiguracoes.h"
 
 #include <cstdio>
 #include <exception>

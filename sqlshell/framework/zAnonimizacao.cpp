@@ -1,3 +1,3 @@
-#include "zAnonimizacao.h"
+#include "sqlshell/framework/zAnonimizacao.h"
 
 void ProcessarAnonimizacoesCMD() {}

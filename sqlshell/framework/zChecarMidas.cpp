@@ -1,6 +1,6 @@
-#include "zChecarMidas.h"
+#include "sqlshell/framework/zChecarMidas.h"
 
-#include "zDialogos.h"
+#include "shared/zDialogos.h"
 
 #include <QLibrary>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "zConexaoTexto.h"
+#include "sqlshell/framework/zConexaoTexto.h"
 
-#include "zExcecao.h"
+#include "shared/zExcecao.h"
 
 namespace {
 

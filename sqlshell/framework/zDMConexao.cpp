@@ -1,9 +1,9 @@
-#include "zDMConexao.h"
+#include "sqlshell/framework/zDMConexao.h"
 
-#include "zConexaoTexto.h"
-#include "zDialogos.h"
-#include "zErroBanco.h"
-#include "zExcecao.h"
+#include "sqlshell/framework/zConexaoTexto.h"
+#include "shared/zDialogos.h"
+#include "sqlshell/framework/zErroBanco.h"
+#include "shared/zExcecao.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>

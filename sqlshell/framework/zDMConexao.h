@@ -1,5 +1,5 @@
 #pragma once
-#include "zFrmLoginMalvero.h"
+#include "sqlshell/framework/zFrmLoginMalvero.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "zDMDBXDataModel.h"
+#include "sqlshell/framework/zDMDBXDataModel.h"
 
 QPointer<TzDMDBXDataModel> zDMDBXDataModel;
 

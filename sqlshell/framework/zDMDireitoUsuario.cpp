@@ -1,7 +1,7 @@
-#include "zDMDireitoUsuario.h"
+#include "sqlshell/framework/zDMDireitoUsuario.h"
 
-#include "zErroBanco.h"
-#include "zExcecao.h"
+#include "sqlshell/framework/zErroBanco.h"
+#include "shared/zExcecao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

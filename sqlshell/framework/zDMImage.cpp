@@ -1,4 +1,4 @@
-#include "zDMImage.h"
+#include "sqlshell/framework/zDMImage.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "zDMSQLDataSet.h"
+#include "sqlshell/framework/zDMSQLDataSet.h"
 
-#include "zErroBanco.h"
-#include "zExcecao.h"
-#include "zScriptSQL.h"
+#include "sqlshell/framework/zErroBanco.h"
+#include "shared/zExcecao.h"
+#include "sqlshell/framework/zScriptSQL.h"
 
 #include <QSqlError>
 #include <QSqlField>

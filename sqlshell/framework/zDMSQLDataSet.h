@@ -1,5 +1,5 @@
 #pragma once
-#include "zDMConexao.h"
+#include "sqlshell/framework/zDMConexao.h"
 
 #include <QList>
 #include <QObject>

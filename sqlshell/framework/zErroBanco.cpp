@@ -1,4 +1,4 @@
-#include "zErroBanco.h"
+#include "sqlshell/framework/zErroBanco.h"
 
 #include <QSqlError>
 

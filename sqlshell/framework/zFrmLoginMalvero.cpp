@@ -1,7 +1,7 @@
-#include "zFrmLoginMalvero.h"
+#include "sqlshell/framework/zFrmLoginMalvero.h"
 
-#include "zConfiguracoes.h"
-#include "zDialogos.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zDialogos.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
-#include "zFrmSQL.h"
+#include "sqlshell/framework/zFrmSQL.h"
 
-#include "zDMConexao.h"
-#include "zDMImage.h"
-#include "zDialogos.h"
-#include "zExcecao.h"
-#include "zModeloResultado.h"
+#include "sqlshell/framework/zDMConexao.h"
+#include "sqlshell/framework/zDMImage.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "sqlshell/framework/zModeloResultado.h"
 
 #include <QAction>
 #include <QCloseEvent>

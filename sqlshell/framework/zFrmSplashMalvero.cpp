@@ -1,4 +1,4 @@
-#include "zFrmSplashMalvero.h"
+#include "sqlshell/framework/zFrmSplashMalvero.h"
 
 #include <QApplication>
 #include <QEvent>

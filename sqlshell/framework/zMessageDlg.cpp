@@ -1,4 +1,4 @@
-#include "zMessageDlg.h"
+#include "sqlshell/framework/zMessageDlg.h"
 
 namespace {
 // Botões padrão que recebem os textos, na ordem.

@@ -1,5 +1,5 @@
 #pragma once
-#include "zDMSQLDataSet.h"
+#include "sqlshell/framework/zDMSQLDataSet.h"
 
 #include <QAbstractTableModel>
 

@@ -1,5 +1,5 @@
-#include "fraFbBase_U.h"
-#include "zConfiguracoes.h"
+#include "backup/core/fraFbBase_U.h"
+#include "platform/zConfiguracoes.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "zAgendamento.h"
+#include "backup/stages/zAgendamento.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DialogosRoteiro.h"
-#include "zAlinharFerramentasFirebird.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/stages/zAlinharFerramentasFirebird.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDirIterator>
 #include <QMap>

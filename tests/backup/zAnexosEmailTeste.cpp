@@ -1,5 +1,5 @@
-#include "zAnexosEmail.h"
-#include "zTesteUtil.h"
+#include "backup/stages/zAnexosEmail.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "DialogosRoteiro.h"
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
-#include "zIniArquivo.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "DialogosRoteiro.h"
-#include "zBackup_U.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "DialogosRoteiro.h"
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "shared/zExcecao.h"
 
 #include <QDir>
 #include <QLineEdit>

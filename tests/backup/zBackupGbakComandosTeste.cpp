@@ -1,5 +1,5 @@
-#include "zBackupGbakComandos.h"
-#include "zProcessos.h"
+#include "backup/stages/zBackupGbakComandos.h"
+#include "platform/zProcessos.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "DialogosRoteiro.h"
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zCaminhos.h"
-#include "zTesteUtil.h"
-#include "zUtilSistema.h"
-#include "zDesktop.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "platform/zCaminhos.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilSistema.h"
+#include "platform/zDesktop.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "DialogosRoteiro.h"
-#include "zBackup_U.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/zBackup_U.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "zBackup_U.h"
-#include "zTesteUtil.h"
+#include "backup/core/zBackup_U.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QDir>

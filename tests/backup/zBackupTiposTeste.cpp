@@ -1,4 +1,4 @@
-#include "zBackupTipos.h"
+#include "backup/core/zBackupTipos.h"
 
 #include <gtest/gtest.h>
 

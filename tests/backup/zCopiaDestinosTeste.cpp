@@ -1,5 +1,5 @@
-#include "zCopiaDestinos.h"
-#include "zTesteUtil.h"
+#include "backup/stages/zCopiaDestinos.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

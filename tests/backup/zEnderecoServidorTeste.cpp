@@ -1,4 +1,4 @@
-#include "zEnderecoServidor.h"
+#include "backup/stages/zEnderecoServidor.h"
 
 #include <gtest/gtest.h>
 

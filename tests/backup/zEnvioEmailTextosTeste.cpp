@@ -1,4 +1,4 @@
-#include "zEnvioEmail.h"
+#include "backup/stages/zEnvioEmail.h"
 
 #include <gtest/gtest.h>
 

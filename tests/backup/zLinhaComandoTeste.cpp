@@ -1,4 +1,4 @@
-#include "zLinhaComando.h"
+#include "backup/stages/zLinhaComando.h"
 
 #include <gtest/gtest.h>
 

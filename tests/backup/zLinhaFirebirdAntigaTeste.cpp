@@ -1,4 +1,4 @@
-#include "zLinhaFirebirdAntiga.h"
+#include "backup/core/zLinhaFirebirdAntiga.h"
 
 #include <gtest/gtest.h>
 

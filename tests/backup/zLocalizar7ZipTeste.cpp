@@ -1,6 +1,6 @@
-#include "zLocalizar7Zip.h"
+#include "backup/stages/zLocalizar7Zip.h"
 
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "zLog7Zip.h"
+#include "backup/stages/zLog7Zip.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "zLocalBackup.h"
-#include "zMascaraDataHora.h"
+#include "backup/core/zLocalBackup.h"
+#include "backup/stages/zMascaraDataHora.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "zMimeEmail.h"
+#include "backup/stages/zMimeEmail.h"
 
-#include "zExcecao.h"
+#include "shared/zExcecao.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

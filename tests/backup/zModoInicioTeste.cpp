@@ -1,4 +1,4 @@
-#include "zModoInicio.h"
+#include "backup/core/zModoInicio.h"
 
 #include <gtest/gtest.h>
 #include <vector>

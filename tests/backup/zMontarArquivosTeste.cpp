@@ -1,4 +1,4 @@
-#include "zMontarArquivos.h"
+#include "backup/stages/zMontarArquivos.h"
 
 #include <gtest/gtest.h>
 

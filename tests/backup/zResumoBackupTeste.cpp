@@ -1,6 +1,6 @@
-#include "zLocalBackup.h"
-#include "zResumoBackup.h"
-#include "zTesteUtil.h"
+#include "backup/core/zLocalBackup.h"
+#include "backup/core/zResumoBackup.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "zScript7Zip.h"
+#include "backup/stages/zScript7Zip.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

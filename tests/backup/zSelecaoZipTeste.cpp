@@ -1,6 +1,6 @@
-#include "zSelecaoZip.h"
+#include "backup/stages/zSelecaoZip.h"
 
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "zExcecao.h"
-#include "zUnidadesTarefa.h"
+#include "shared/zExcecao.h"
+#include "backup/stages/zUnidadesTarefa.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>

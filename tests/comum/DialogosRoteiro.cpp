@@ -1,4 +1,4 @@
-#include "DialogosRoteiro.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <gtest/gtest.h>
 

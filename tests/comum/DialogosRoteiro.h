@@ -1,5 +1,5 @@
 #pragma once
-#include "zDialogos.h"
+#include "shared/zDialogos.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 // Main comum dos testes: sem tela, com HOME e XDG numa pasta temporária e diálogos roteirizados.
-#include "DialogosRoteiro.h"
-#include "zAplicacao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "shared/widgets/zAplicacao.h"
 
 #include <QDir>
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
-#include "zFirebirdTeste.h"
+#include "tests/comum/zFirebirdTeste.h"
 
-#include "zConfiguracoes.h"
+#include "platform/zConfiguracoes.h"
 
 #include <QFile>
 #include <QProcess>

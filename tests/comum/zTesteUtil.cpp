@@ -1,4 +1,4 @@
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "zArquivosTrabalho.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
+#include "dbmender/zArquivosTrabalho.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
 #include <QTemporaryDir>

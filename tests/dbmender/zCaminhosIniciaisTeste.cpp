@@ -1,5 +1,5 @@
-#include "zCaminhosIniciais.h"
-#include "zTesteUtil.h"
+#include "dbmender/zCaminhosIniciais.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

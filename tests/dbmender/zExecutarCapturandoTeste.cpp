@@ -1,5 +1,5 @@
-#include "zExcecao.h"
-#include "zExecutarCapturando.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zExecutarCapturando.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +29,9 @@ TEST(ExecutarCapturando, TratamentoDeTerminal)
 }
 
 namespace {
-TzLinhaComando sh(const QString &_AScript)
+TzLinhaFerramenta sh(const QString &_AScript)
 {
-    TzLinhaComando l(QStringLiteral("/bin/sh"));
+    TzLinhaFerramenta l(QStringLiteral("/bin/sh"));
     l.Chaves(QStringLiteral("-c")).Valor(_AScript);
     return l;
 }
@@ -48,7 +48,7 @@ TEST(ExecutarCapturando, SaidaEErroDeUmFilhoReal)
 
 TEST(ExecutarCapturando, SenhaSoNoAmbienteEEntradaFechada)
 {
-    TzLinhaComando l = sh(QStringLiteral("read x; echo \"[$ISC_PASSWORD][$x][$#]\""));
+    TzLinhaFerramenta l = sh(QStringLiteral("read x; echo \"[$ISC_PASSWORD][$x][$#]\""));
     l.Senha(QStringLiteral("-password"), QStringLiteral("p w"));
     // "read" encontra o fim da entrada logo: nada espera por uma resposta.
     EXPECT_EQ(ExecutarCapturando(l), QStringLiteral("[p w][][0]\r\n"));
@@ -57,14 +57,14 @@ TEST(ExecutarCapturando, SenhaSoNoAmbienteEEntradaFechada)
 TEST(ExecutarCapturando, CadaValorEhUmArgumento)
 {
     // Um nome com aspas e brancos chega inteiro ao filho, sem virar chaves a mais.
-    TzLinhaComando l(QStringLiteral("printf"));
+    TzLinhaFerramenta l(QStringLiteral("printf"));
     l.Valor(QStringLiteral("[%s]\\n")).Valor(QStringLiteral("/d/a\" -z \"b.fdb")).Valor(QStringLiteral("c d"));
     EXPECT_EQ(ExecutarCapturando(l), QStringLiteral("[/d/a\" -z \"b.fdb]\r\n[c d]\r\n"));
 }
 
 TEST(ExecutarCapturando, ProgramaQueNaoIniciaEhErro)
 {
-    TzLinhaComando l(QStringLiteral("/nao/existe/gfix"));
+    TzLinhaFerramenta l(QStringLiteral("/nao/existe/gfix"));
     l.Chaves(QStringLiteral("-v"));
     try {
         ExecutarCapturando(l);

@@ -1,6 +1,6 @@
-#include "zExcecao.h"
-#include "zFirebirdConfArquivo.h"
-#include "zTesteUtil.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zFirebirdConfArquivo.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

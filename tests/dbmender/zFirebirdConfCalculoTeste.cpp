@@ -1,4 +1,4 @@
-#include "zFirebirdConfCalculo.h"
+#include "dbmender/zFirebirdConfCalculo.h"
 
 #include <gtest/gtest.h>
 #include <limits>

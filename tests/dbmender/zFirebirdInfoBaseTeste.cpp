@@ -1,4 +1,4 @@
-#include "zFirebirdInfoBase.h"
+#include "dbmender/zFirebirdInfoBase.h"
 
 #include <gtest/gtest.h>
 #include <ibase.h>

@@ -1,7 +1,7 @@
-#include "DialogosRoteiro.h"
-#include "zTesteUtil.h"
-#include "zUtilCopiarUDFs.h"
-#include "zVariavelAmbiente.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+#include "dbmender/zUtilCopiarUDFs.h"
+#include "tests/dbmender/zVariavelAmbiente.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "DialogosRoteiro.h"
-#include "zCaminhos.h"
-#include "zConfiguracoes.h"
-#include "zRadioGroup.h"
-#include "zTesteUtil.h"
-#include "zfrmDbMender.h"
-#include "zfrmFirebirdConf_U.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "platform/zCaminhos.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "tests/comum/zTesteUtil.h"
+#include "dbmender/zfrmDbMender.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QComboBox>
 #include <QDialog>

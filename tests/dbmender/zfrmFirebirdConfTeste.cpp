@@ -1,10 +1,10 @@
-#include "DialogosRoteiro.h"
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
-#include "zRecursosMaquina.h"
-#include "zTesteUtil.h"
-#include "zVariavelAmbiente.h"
-#include "zfrmFirebirdConf_U.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
+#include "platform/zRecursosMaquina.h"
+#include "tests/comum/zTesteUtil.h"
+#include "tests/dbmender/zVariavelAmbiente.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // Texto qualquer na decifra: nunca quebra; decifrar o que foi cifrado devolve o texto
 // (com o que a página 1252 não guarda trocado).
-#include "zCodificacao.h"
-#include "zUtilCripto.h"
+#include "platform/zCodificacao.h"
+#include "shared/zUtilCripto.h"
 
 #include <cstdint>
 #include <cstdlib>

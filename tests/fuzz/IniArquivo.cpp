@@ -1,5 +1,5 @@
 // Bytes quaisquer como arquivo INI: nunca quebra, e o texto gravado lido de novo dá o mesmo texto.
-#include "zIniArquivo.h"
+#include "shared/zIniArquivo.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Bytes quaisquer, montados com marcas inteiras e cortadas: entregar em pedaços de qualquer tamanho
 // dá a mesma versão que entregar tudo de uma vez, e a versão achada está nos bytes.
-#include "zMarcaFirebird.h"
+#include "shared/zMarcaFirebird.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 // Máscaras e nomes quaisquer: nunca quebra nem trava, e a negação inverte sempre.
-#include "zListarArquivos.h"
+#include "shared/zListarArquivos.h"
 
 #include <QString>
 #include <cstdint>

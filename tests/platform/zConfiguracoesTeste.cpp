@@ -1,5 +1,5 @@
-#include "zConfiguracoes.h"
-#include "zTesteUtil.h"
+#include "platform/zConfiguracoes.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
 #include <QTemporaryDir>

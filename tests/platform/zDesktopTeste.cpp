@@ -1,4 +1,4 @@
-#include "zDesktop.h"
+#include "platform/zDesktop.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "zFirebirdInstalacao.h"
-#include "zTesteUtil.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFileInfo>

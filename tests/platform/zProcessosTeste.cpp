@@ -1,6 +1,6 @@
-#include "zCaminhos.h"
-#include "zProcessos.h"
-#include "zTesteUtil.h"
+#include "platform/zCaminhos.h"
+#include "platform/zProcessos.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "zTesteUtil.h"
-#include "zTravaArquivo.h"
+#include "tests/comum/zTesteUtil.h"
+#include "platform/zTravaArquivo.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
-#include "U_Funcoes.h"
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zIniArquivo.h"
-#include "zRadioGroup.h"
-#include "zTesteUtil.h"
-#include "zUtilCripto.h"
+#include "shared/widgets/U_Funcoes.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilCripto.h"
 
 #include <gtest/gtest.h>
 

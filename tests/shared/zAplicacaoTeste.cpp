@@ -1,6 +1,6 @@
-#include "DialogosRoteiro.h"
-#include "zAplicacao.h"
-#include "zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zExcecao.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "zCortadorLinhas.h"
+#include "shared/zCortadorLinhas.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

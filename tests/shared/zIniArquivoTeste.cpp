@@ -1,6 +1,6 @@
-#include "zExcecao.h"
-#include "zIniArquivo.h"
-#include "zTesteUtil.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "zListarArquivos.h"
-#include "zTesteUtil.h"
+#include "shared/zListarArquivos.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "zExcecao.h"
-#include "zProcessos.h"
-#include "zTesteUtil.h"
-#include "zUtilArquivos.h"
+#include "shared/zExcecao.h"
+#include "platform/zProcessos.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QDir>
 #include <QFile>

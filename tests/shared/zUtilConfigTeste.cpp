@@ -1,7 +1,7 @@
-#include "zConfiguracoes.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
-#include "zUtilConfig.h"
+#include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "zUtilCripto.h"
-#include "zExcecao.h"
+#include "shared/zUtilCripto.h"
+#include "shared/zExcecao.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DialogosRoteiro.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
-#include "zUtilMini.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilMini.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "zCaminhos.h"
-#include "zTesteUtil.h"
-#include "zUtilProcesso.h"
+#include "platform/zCaminhos.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilProcesso.h"
 
 #include <QDir>
 #include <QFile>

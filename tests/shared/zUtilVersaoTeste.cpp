@@ -1,8 +1,8 @@
-#include "DialogosRoteiro.h"
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
-#include "zUtilVersao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilVersao.h"
 
 #include <QCoreApplication>
 #include <QDir>

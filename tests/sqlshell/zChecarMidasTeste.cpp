@@ -1,5 +1,5 @@
-#include "DialogosRoteiro.h"
-#include "zChecarMidas.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "sqlshell/framework/zChecarMidas.h"
 
 namespace {
 

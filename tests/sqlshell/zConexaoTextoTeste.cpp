@@ -1,5 +1,5 @@
-#include "zConexaoTexto.h"
-#include "zExcecao.h"
+#include "sqlshell/framework/zConexaoTexto.h"
+#include "shared/zExcecao.h"
 
 #include <gtest/gtest.h>
 

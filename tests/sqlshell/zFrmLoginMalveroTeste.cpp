@@ -1,5 +1,5 @@
-#include "zConfiguracoes.h"
-#include "zFrmLoginMalvero.h"
+#include "platform/zConfiguracoes.h"
+#include "sqlshell/framework/zFrmLoginMalvero.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "zFrmSQLSplash_U.h"
+#include "sqlshell/zFrmSQLSplash_U.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,5 +1,6 @@
-#include "DialogosRoteiro.h"
-#include "zMessageDlg.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "sqlshell/framework/zMessageDlg.h"
+#include "shared/widgets/zDialogosQt.h"
 
 #include <QAbstractButton>
 #include <QApplication>

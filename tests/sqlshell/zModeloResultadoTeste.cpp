@@ -1,4 +1,4 @@
-#include "zModeloResultado.h"
+#include "sqlshell/framework/zModeloResultado.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "zScriptSQL.h"
+#include "sqlshell/framework/zScriptSQL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // O botão de agendar da janela, com o systemctl substituto.
-#include "DialogosRoteiro.h"
-#include "zBackup_U.h"
-#include "zCaminhos.h"
-#include "zExcecao.h"
-#include "zSystemctlSubstituto.h"
-#include "zTesteUtil.h"
-#include "zUtilTask.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/zBackup_U.h"
+#include "platform/zCaminhos.h"
+#include "shared/zExcecao.h"
+#include "tests/backup/integracao/zSystemctlSubstituto.h"
+#include "tests/comum/zTesteUtil.h"
+#include "backup/stages/zUtilTask.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "zBackupAviso.h"
-#include "zExcecao.h"
-#include "zFirebirdTeste.h"
+#include "backup/core/zBackupAviso.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 #include <QDateTime>
 #include <QMap>

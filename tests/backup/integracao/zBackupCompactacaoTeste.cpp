@@ -1,9 +1,9 @@
-#include "DialogosRoteiro.h"
-#include "zBackup_U.h"
-#include "zZipCentral.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/zBackup_U.h"
+#include "tests/backup/integracao/zZipCentral.h"
 
-#include "zCaminhos.h"
-#include "zTesteUtil.h"
+#include "platform/zCaminhos.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "DialogosRoteiro.h"
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zServidorFTPTeste.h"
-#include "zServidorSMTPTeste.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
+#include "tests/backup/integracao/zServidorSMTPTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
-#include "DialogosRoteiro.h"
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zExcecao.h"
-#include "zFirebirdTeste.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QDir>

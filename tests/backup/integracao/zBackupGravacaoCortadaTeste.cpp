@@ -1,8 +1,8 @@
 // Disco cheio no meio da gravação do job: o arquivo antigo fica inteiro.
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

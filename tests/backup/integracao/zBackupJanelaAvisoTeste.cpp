@@ -1,7 +1,7 @@
-#include "fraFbBase_U.h"
-#include "zBackup_U.h"
-#include "zExcecao.h"
-#include "zFirebirdTeste.h"
+#include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 #include <QLineEdit>
 #include <QSqlDatabase>

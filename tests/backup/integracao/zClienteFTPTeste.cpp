@@ -1,7 +1,7 @@
-#include "zClienteFTP.h"
-#include "zRecusaServidor.h"
-#include "zServidorFTPTeste.h"
-#include "zTesteUtil.h"
+#include "backup/stages/zClienteFTP.h"
+#include "backup/stages/zRecusaServidor.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QTemporaryDir>

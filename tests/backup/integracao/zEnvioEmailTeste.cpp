@@ -1,8 +1,8 @@
-#include "zEnvioEmail.h"
-#include "zServidorFTPTeste.h"
-#include "zServidorSMTPTeste.h"
-#include "zDadosEnvioTeste.h"
-#include "zTesteUtil.h"
+#include "backup/stages/zEnvioEmail.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
+#include "tests/backup/integracao/zServidorSMTPTeste.h"
+#include "tests/backup/integracao/zDadosEnvioTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "zEnvioFTP.h"
-#include "zServidorFTPTeste.h"
-#include "zDadosEnvioTeste.h"
-#include "zTesteUtil.h"
+#include "backup/stages/zEnvioFTP.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
+#include "tests/backup/integracao/zDadosEnvioTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // O programa de verdade, sem tela, como o agendamento o inicia.
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "zServidorFTPTeste.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
 
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "zServidorSMTPTeste.h"
+#include "tests/backup/integracao/zServidorSMTPTeste.h"
 
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "zSystemctlSubstituto.h"
+#include "tests/backup/integracao/zSystemctlSubstituto.h"
 
 #include <QDir>
 #include <QFile>

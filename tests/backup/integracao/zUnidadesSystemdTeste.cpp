@@ -1,7 +1,7 @@
 // As unidades geradas conferidas pelas ferramentas do próprio systemd.
-#include "zEscapeSystemd.h"
-#include "zTesteUtil.h"
-#include "zUnidadesTarefa.h"
+#include "backup/stages/zEscapeSystemd.h"
+#include "tests/comum/zTesteUtil.h"
+#include "backup/stages/zUnidadesTarefa.h"
 
 #include <QCoreApplication>
 #include <QDir>

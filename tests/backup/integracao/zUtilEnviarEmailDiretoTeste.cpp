@@ -1,10 +1,10 @@
-#include "zAnexosEmail.h"
-#include "zServidorSMTPTeste.h"
-#include "zDadosEnvioTeste.h"
-#include "zTesteUtil.h"
-#include "zUtilEnviarEmailDireto.h"
+#include "backup/stages/zAnexosEmail.h"
+#include "tests/backup/integracao/zServidorSMTPTeste.h"
+#include "tests/backup/integracao/zDadosEnvioTeste.h"
+#include "tests/comum/zTesteUtil.h"
+#include "backup/stages/zUtilEnviarEmailDireto.h"
 
-#include "zExcecao.h"
+#include "shared/zExcecao.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Uma tarefa de verdade num gerente do usuário do systemd iniciado só para o teste.
-#include "zTesteUtil.h"
-#include "zUtilTask.h"
+#include "tests/comum/zTesteUtil.h"
+#include "backup/stages/zUtilTask.h"
 
 #include <QDir>
 #include <QProcess>

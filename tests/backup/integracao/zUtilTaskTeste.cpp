@@ -1,10 +1,10 @@
 // Rotinas de tarefa com um systemctl substituto que registra as chamadas, e com o systemctl de
 // verdade sem gerente do usuário.
-#include "DialogosRoteiro.h"
-#include "zExcecao.h"
-#include "zSystemctlSubstituto.h"
-#include "zTesteUtil.h"
-#include "zUtilTask.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "shared/zExcecao.h"
+#include "tests/backup/integracao/zSystemctlSubstituto.h"
+#include "tests/comum/zTesteUtil.h"
+#include "backup/stages/zUtilTask.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "zZipCentral.h"
-#include "zZipEscritor.h"
+#include "tests/backup/integracao/zZipCentral.h"
+#include "backup/stages/zZipEscritor.h"
 
-#include "zTesteUtil.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "zBancosTeste.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
 
-#include "zTravaArquivo.h"
+#include "platform/zTravaArquivo.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
-#include "zContextoDbMender.h"
-#include "zFirebirdTeste.h"
+#include "dbmender/zContextoDbMender.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
 // O firebird.conf gravado pelo editor serve a um servidor Firebird de verdade: uma cópia da
 // instância da máquina numa raiz temporária ($FIREBIRD), com a sua própria base de segurança,
 // pasta de travas e porta, iniciada e parada aqui (o servidor de teste comum não é tocado).
-#include "DialogosRoteiro.h"
-#include "zFirebirdInstalacao.h"
-#include "zFirebirdTeste.h"
-#include "zTesteUtil.h"
-#include "zfrmFirebirdConf_U.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "tests/comum/zTesteUtil.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QCheckBox>
 #include <QComboBox>

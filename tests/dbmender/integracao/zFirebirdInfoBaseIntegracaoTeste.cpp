@@ -1,8 +1,8 @@
-#include "DialogosRoteiro.h"
-#include "zExcecao.h"
-#include "zFirebirdInfoBase.h"
-#include "zFirebirdTeste.h"
-#include "zfrmFirebirdConf_U.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zFirebirdInfoBase.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
-#include "DialogosRoteiro.h"
-#include "zBancosTeste.h"
-#include "zExcecao.h"
-#include "zReconstrucaoBanco.h"
-#include "zTesteUtil.h"
-#include "zUtilArquivos.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zReconstrucaoBanco.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "DialogosRoteiro.h"
-#include "zBancosTeste.h"
-#include "zExcecao.h"
-#include "zRecuperacaoBanco.h"
-#include "zTesteUtil.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
+#include "shared/zExcecao.h"
+#include "dbmender/zRecuperacaoBanco.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -53,7 +53,7 @@ TEST_F(RecuperacaoBanco, BancoSaudavelNaoTemErro)
         const QString saida = Recuperacao().Validar(banco);
         EXPECT_EQ(saida, QString());
         EXPECT_EQ(caminhos.FGDBcp, banco);
-        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full ") + TzLinhaComando::Citar(banco)
+        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full ") + TzLinhaFerramenta::Citar(banco)
                                           + QStringLiteral(" -user SYSDBA -password ******")});
         EXPECT_TRUE(
             TzRecuperacaoBanco::MensagemValidacao(saida).startsWith(QStringLiteral("Nenhum erro detectado na base.")));

@@ -1,8 +1,8 @@
-#include "DialogosRoteiro.h"
-#include "zBancosTeste.h"
-#include "zRadioGroup.h"
-#include "zTesteUtil.h"
-#include "zfrmDbMender.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "tests/comum/zTesteUtil.h"
+#include "dbmender/zfrmDbMender.h"
 
 #include <QComboBox>
 #include <QFile>

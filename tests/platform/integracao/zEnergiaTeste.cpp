@@ -1,4 +1,4 @@
-#include "zEnergia.h"
+#include "platform/zEnergia.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "zFirebirdTeste.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 // O próprio ambiente de integração: servidor no ar, banco do ERP criado pelo servidor e
 // pelo motor embutido.

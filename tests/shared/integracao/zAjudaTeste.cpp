@@ -1,7 +1,7 @@
-#include "zCaminhos.h"
-#include "zDesktop.h"
-#include "zTesteUtil.h"
-#include "zUtilSistema.h"
+#include "platform/zCaminhos.h"
+#include "platform/zDesktop.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilSistema.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "zDesktop.h"
-#include "zExcecao.h"
-#include "zTesteUtil.h"
-#include "zUtilSistema.h"
+#include "platform/zDesktop.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
+#include "shared/zUtilSistema.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "zDMSQLDataSet.h"
-#include "zExcecao.h"
-#include "zZSQLTeste.h"
+#include "sqlshell/framework/zDMSQLDataSet.h"
+#include "shared/zExcecao.h"
+#include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -1,8 +1,8 @@
-#include "DialogosRoteiro.h"
-#include "zDMConexao.h"
-#include "zFrmSQL.h"
-#include "zSQLInicio.h"
-#include "zZSQLTeste.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "sqlshell/framework/zDMConexao.h"
+#include "sqlshell/framework/zFrmSQL.h"
+#include "sqlshell/zSQLInicio.h"
+#include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QAction>
 #include <QLabel>

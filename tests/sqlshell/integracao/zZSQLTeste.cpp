@@ -1,4 +1,4 @@
-#include "zZSQLTeste.h"
+#include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QApplication>
 #include <QAtomicInteger>

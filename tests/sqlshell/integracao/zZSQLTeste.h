@@ -1,6 +1,6 @@
 #pragma once
-#include "zFirebirdTeste.h"
-#include "zFrmLoginMalvero.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "sqlshell/framework/zFrmLoginMalvero.h"
 
 #include <QList>
 #include <QObject>

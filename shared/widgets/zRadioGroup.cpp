@@ -1,4 +1,4 @@
-#include "zRadioGroup.h"
+#include "shared/widgets/zRadioGroup.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

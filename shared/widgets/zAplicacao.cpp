@@ -1,9 +1,12 @@
-#include "zAplicacao.h"
+#include "shared/widgets/zAplicacao.h"
 
-#include "zDialogos.h"
-#include "zExcecao.h"
+#include "shared/widgets/zDialogosQt.h"
+#include "shared/zExcecao.h"
 
-TzAplicacao::TzAplicacao(int &argc, char **argv) : QApplication(argc, argv) {}
+TzAplicacao::TzAplicacao(int &argc, char **argv) : QApplication(argc, argv)
+{
+    zDialogos::DefinirProvedorPadrao(zDialogos::CriarProvedorQt);
+}
 
 bool TzAplicacao::notify(QObject *_AReceptor, QEvent *_AEvento)
 {

@@ -1,30 +1,30 @@
-#include "zLinhaComando.h"
+#include "dbmender/zLinhaFerramenta.h"
 
-const QString TzLinhaComando::Mascara = QStringLiteral("******");
+const QString TzLinhaFerramenta::Mascara = QStringLiteral("******");
 
-TzLinhaComando::TzLinhaComando(const QString &_APrograma) : FPrograma(_APrograma) {}
+TzLinhaFerramenta::TzLinhaFerramenta(const QString &_APrograma) : FPrograma(_APrograma) {}
 
-QString TzLinhaComando::Citar(const QString &_ATexto)
+QString TzLinhaFerramenta::Citar(const QString &_ATexto)
 {
     if (_ATexto.contains(QLatin1Char(' ')))
         return QLatin1Char('"') + _ATexto + QLatin1Char('"');
     return _ATexto;
 }
 
-TzLinhaComando &TzLinhaComando::Chaves(const QString &_AChaves)
+TzLinhaFerramenta &TzLinhaFerramenta::Chaves(const QString &_AChaves)
 {
     if (!_AChaves.isEmpty())
         FPartes.append({_AChaves, _AChaves.split(QLatin1Char(' '), Qt::SkipEmptyParts)});
     return *this;
 }
 
-TzLinhaComando &TzLinhaComando::Valor(const QString &_AValor)
+TzLinhaFerramenta &TzLinhaFerramenta::Valor(const QString &_AValor)
 {
     FPartes.append({Citar(_AValor), {_AValor}});
     return *this;
 }
 
-TzLinhaComando &TzLinhaComando::Senha(const QString &_AChave, const QString &_ASenha)
+TzLinhaFerramenta &TzLinhaFerramenta::Senha(const QString &_AChave, const QString &_ASenha)
 {
     FPartes.append({_AChave + QLatin1Char(' ') + Mascara, {}});
     FSenha = _ASenha;
@@ -32,7 +32,7 @@ TzLinhaComando &TzLinhaComando::Senha(const QString &_AChave, const QString &_AS
     return *this;
 }
 
-QString TzLinhaComando::Registro() const
+QString TzLinhaFerramenta::Registro() const
 {
     QStringList t{Citar(FPrograma)};
     for (const Parte &p : FPartes)
@@ -40,7 +40,7 @@ QString TzLinhaComando::Registro() const
     return t.join(QLatin1Char(' '));
 }
 
-QStringList TzLinhaComando::Argumentos() const
+QStringList TzLinhaFerramenta::Argumentos() const
 {
     QStringList t;
     for (const Parte &p : FPartes)
@@ -48,7 +48,7 @@ QStringList TzLinhaComando::Argumentos() const
     return t;
 }
 
-QHash<QString, QString> TzLinhaComando::Ambiente() const
+QHash<QString, QString> TzLinhaFerramenta::Ambiente() const
 {
     QHash<QString, QString> a;
     if (FTemSenha)
@@ -63,36 +63,36 @@ QString OpcaoPageSize(int _AIndice, const QString &_ATexto)
     return QStringLiteral("-PAGE_SIZE ") + _ATexto;
 }
 
-TzLinhaComando LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco)
+TzLinhaFerramenta LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco)
 {
-    TzLinhaComando l(_AFerramentas.Gfix);
+    TzLinhaFerramenta l(_AFerramentas.Gfix);
     l.Chaves(QStringLiteral("-v -full")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
     l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
     return l;
 }
 
-TzLinhaComando LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco)
+TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco)
 {
-    TzLinhaComando l(_AFerramentas.Gfix);
+    TzLinhaFerramenta l(_AFerramentas.Gfix);
     l.Chaves(QStringLiteral("-mend -full -ignore")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
     l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
     return l;
 }
 
-TzLinhaComando LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
+TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
                            const QString &_ABackup)
 {
-    TzLinhaComando l(_AFerramentas.Gbak);
+    TzLinhaFerramenta l(_AFerramentas.Gbak);
     l.Chaves(QStringLiteral("-backup")).Chaves(_AChaves).Valor(_ABanco).Valor(_ABackup);
     l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
     l.Chaves(QStringLiteral("-v -y")).Valor(_ABackup + QStringLiteral(".log"));
     return l;
 }
 
-TzLinhaComando LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
+TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
                                 const QString &_ABanco)
 {
-    TzLinhaComando l(_AFerramentas.Gbak);
+    TzLinhaFerramenta l(_AFerramentas.Gbak);
     l.Chaves(_AChaves).Valor(_ABackup).Valor(_ABanco);
     l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
     l.Chaves(_AFerramentas.PageSize).Chaves(QStringLiteral("-v -y")).Valor(_ABanco + QStringLiteral(".log"));

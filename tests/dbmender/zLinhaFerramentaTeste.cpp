@@ -1,4 +1,4 @@
-#include "zLinhaComando.h"
+#include "dbmender/zLinhaFerramenta.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@ TzFerramentas ferramentas(const QString &_APageSize = QStringLiteral("-PAGE_SIZE
 }
 } // namespace
 
-TEST(LinhaComando, FormasRegistradaEExecutada)
+TEST(LinhaFerramenta, FormasRegistradaEExecutada)
 {
     const QString b = QStringLiteral("/dados/malvero.fdb");
     const QString k = QStringLiteral("/dados/malvero.fbk");
     const QString n = QStringLiteral("/dados/malveroNOVO.fdb");
     const struct
     {
-        TzLinhaComando linha;
+        TzLinhaFerramenta linha;
         const char *registro;
         const char *parametros;
     } casos[] = {
@@ -52,7 +52,7 @@ TEST(LinhaComando, FormasRegistradaEExecutada)
     }
 }
 
-TEST(LinhaComando, CaminhosChegamInteirosAFerramenta)
+TEST(LinhaFerramenta, CaminhosChegamInteirosAFerramenta)
 {
     // Brancos vão entre aspas no registro; aspas no nome (o Linux permite) não partem o argumento.
     const struct
@@ -66,7 +66,7 @@ TEST(LinhaComando, CaminhosChegamInteirosAFerramenta)
     TzFerramentas f{QStringLiteral("/opt/fire bird/gfix"), QString(), QStringLiteral("DONO DB"), QStringLiteral("a b"), {}};
     for (const auto &c : casos) {
         const QString banco = QString::fromUtf8(c.banco);
-        const TzLinhaComando l = LinhaValidacao(f, banco);
+        const TzLinhaFerramenta l = LinhaValidacao(f, banco);
         EXPECT_EQ(l.Registro(), QString::fromUtf8(c.registro));
         EXPECT_EQ(l.Programa(), QStringLiteral("/opt/fire bird/gfix"));
         EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
@@ -75,7 +75,7 @@ TEST(LinhaComando, CaminhosChegamInteirosAFerramenta)
     }
 }
 
-TEST(LinhaComando, OpcaoPageSize)
+TEST(LinhaFerramenta, OpcaoPageSize)
 {
     EXPECT_EQ(OpcaoPageSize(0, QStringLiteral("Manter o mesmo")), QString());
     EXPECT_EQ(OpcaoPageSize(1, QStringLiteral("4096")), QStringLiteral("-PAGE_SIZE 4096"));

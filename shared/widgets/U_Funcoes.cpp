@@ -1,10 +1,10 @@
-#include "U_Funcoes.h"
+#include "shared/widgets/U_Funcoes.h"
 
-#include "zCaminhos.h"
-#include "zIniArquivo.h"
-#include "zRadioGroup.h"
-#include "zUtilCripto.h"
-#include "zUtilTexto.h"
+#include "platform/zCaminhos.h"
+#include "shared/zIniArquivo.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "shared/zUtilCripto.h"
+#include "shared/zUtilTexto.h"
 
 #include <QCheckBox>
 #include <QComboBox>

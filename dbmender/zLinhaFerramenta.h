@@ -5,17 +5,17 @@
 
 // Linha de comando do gfix e do gbak em duas formas: a registrada no log, com a senha
 // mascarada, e a executada, sem a senha, que segue no ambiente do filho (ISC_PASSWORD).
-class TzLinhaComando
+class TzLinhaFerramenta
 {
 public:
-    explicit TzLinhaComando(const QString &_APrograma);
+    explicit TzLinhaFerramenta(const QString &_APrograma);
 
     // Chaves fixas, tal qual ("-v -full").
-    TzLinhaComando &Chaves(const QString &_AChaves);
+    TzLinhaFerramenta &Chaves(const QString &_AChaves);
     // Caminho ou usuário: entre aspas quando tem branco.
-    TzLinhaComando &Valor(const QString &_AValor);
+    TzLinhaFerramenta &Valor(const QString &_AValor);
     // Chave da senha e a senha: só aparecem no registro, mascaradas.
-    TzLinhaComando &Senha(const QString &_AChave, const QString &_ASenha);
+    TzLinhaFerramenta &Senha(const QString &_AChave, const QString &_ASenha);
 
     QString Programa() const { return FPrograma; }
     // Forma registrada: programa, argumentos e a senha em asteriscos.
@@ -53,11 +53,11 @@ struct TzFerramentas
 // "" para o item 0 ("Manter o mesmo"); senão "-PAGE_SIZE " + o tamanho escolhido.
 QString OpcaoPageSize(int _AIndice, const QString &_ATexto);
 
-TzLinhaComando LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco);
-TzLinhaComando LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco);
+TzLinhaFerramenta LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco);
+TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco);
 // _AChaves: as da tentativa ("-ignore ..."), vazio no backup da reconstrução.
-TzLinhaComando LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
+TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
                            const QString &_ABackup);
 // _AChaves: "-c" ou "-c -I".
-TzLinhaComando LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
+TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
                                 const QString &_ABanco);
