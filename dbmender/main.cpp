@@ -1,6 +1,6 @@
+#include "dbmender/zfrmDbMender.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/zDialogos.h"
-#include "dbmender/zfrmDbMender.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
 #include "dbmender/zArquivosTrabalho.h"
 
-#include "platform/zCodificacao.h"
 #include "dbmender/zDbMenderNomes.h"
-#include "shared/zExcecao.h"
+#include "platform/zCodificacao.h"
 #include "platform/zTravaArquivo.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QFile>

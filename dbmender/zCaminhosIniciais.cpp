@@ -1,7 +1,7 @@
 #include "dbmender/zCaminhosIniciais.h"
 
-#include "platform/zCaminhos.h"
 #include "dbmender/zDbMenderNomes.h"
+#include "platform/zCaminhos.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -23,10 +23,7 @@ qsizetype posicaoExtensao(const QString &_ANome)
 
 } // namespace
 
-bool EhBackup(const QString &_ANome)
-{
-    return extensaoEh(_ANome, ".gbk") || extensaoEh(_ANome, ".fbk");
-}
+bool EhBackup(const QString &_ANome) { return extensaoEh(_ANome, ".gbk") || extensaoEh(_ANome, ".fbk"); }
 
 QString ExtensaoArquivo(const QString &_ANome)
 {
@@ -48,10 +45,7 @@ QString NomeNoCaminho(const QString &_ACaminho)
     return _ACaminho.mid(p + 1);
 }
 
-bool ArquivoExiste(const QString &_ANome)
-{
-    return !_ANome.isEmpty() && QFileInfo(_ANome).isFile();
-}
+bool ArquivoExiste(const QString &_ANome) { return !_ANome.isEmpty() && QFileInfo(_ANome).isFile(); }
 
 QString ProximoNomeLivre(const QString &_ANome, const TzExisteArquivo &_AExiste)
 {
@@ -71,7 +65,8 @@ QString NomeBackupRecuperacao(const QString &_ABanco)
 
 QString NomeBancoNovo(const QString &_ABanco)
 {
-    return TrocarExtensao(_ABanco, extensaoEh(_ABanco, ".fdb") ? QStringLiteral("NOVO.fdb") : QStringLiteral("NOVO.gdb"));
+    return TrocarExtensao(_ABanco,
+                          extensaoEh(_ABanco, ".fdb") ? QStringLiteral("NOVO.fdb") : QStringLiteral("NOVO.gdb"));
 }
 
 QString NomeBancoSemIndices(const QString &_ABanco)
@@ -125,5 +120,6 @@ QString NomeBancoRestauradoRemoto(const QString &_ABackup)
 
 QString NomeBancoVelho(const QString &_ABanco)
 {
-    return TrocarExtensao(_ABanco, extensaoEh(_ABanco, ".fdb") ? QStringLiteral("VELHO.fdb") : QStringLiteral("VELHO.gdb"));
+    return TrocarExtensao(_ABanco,
+                          extensaoEh(_ABanco, ".fdb") ? QStringLiteral("VELHO.fdb") : QStringLiteral("VELHO.gdb"));
 }

@@ -22,9 +22,9 @@ bool ArquivoExiste(const QString &_ANome);
 QString ProximoNomeLivre(const QString &_ANome, const TzExisteArquivo &_AExiste = ArquivoExiste);
 
 // Recuperação (validação e conserto).
-QString NomeBackupRecuperacao(const QString &_ABanco);     // .fdb -> .fbk, senão .gbk
-QString NomeBancoNovo(const QString &_ABanco);             // ...NOVO.fdb ou ...NOVO.gdb
-QString NomeBancoSemIndices(const QString &_ABanco);       // ...NOVOSemIndices_nao_utilizar.fdb/.gdb
+QString NomeBackupRecuperacao(const QString &_ABanco); // .fdb -> .fbk, senão .gbk
+QString NomeBancoNovo(const QString &_ABanco);         // ...NOVO.fdb ou ...NOVO.gdb
+QString NomeBancoSemIndices(const QString &_ABanco);   // ...NOVOSemIndices_nao_utilizar.fdb/.gdb
 
 // Reconstrução.
 enum class TzTipoEntrada { BancoLocal, BackupLocal, BancoRemoto, BackupRemoto, ArquivoInexistente };
@@ -32,9 +32,9 @@ enum class TzTipoEntrada { BancoLocal, BackupLocal, BancoRemoto, BackupRemoto, A
 // Texto antes do primeiro ":" (ou todo o texto sem ":"): servidor e porta de um banco remoto.
 QString PrefixoServidor(const QString &_ATexto);
 TzTipoEntrada ClassificarEntrada(const QString &_ATexto, const TzExisteArquivo &_AExiste = ArquivoExiste);
-QString NomeBackupReconstrucao(const QString &_ABanco);    // .gdb -> .gbk, senão .fbk
-QString NomeBancoDoBackup(const QString &_ABackup);        // .gbk -> .gdb, .fbk -> .fdb
+QString NomeBackupReconstrucao(const QString &_ABanco); // .gdb -> .gbk, senão .fbk
+QString NomeBancoDoBackup(const QString &_ABackup);     // .gbk -> .gdb, .fbk -> .fdb
 // Backup de um banco remoto: na pasta do programa, com o último nome do caminho no servidor.
 QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma);
 QString NomeBancoRestauradoRemoto(const QString &_ABackup); // .fbk -> .fdb, senão .gdb
-QString NomeBancoVelho(const QString &_ABanco);            // ...VELHO.fdb ou ...VELHO.gdb
+QString NomeBancoVelho(const QString &_ABanco);             // ...VELHO.fdb ou ...VELHO.gdb

@@ -1,8 +1,8 @@
 #include "dbmender/zExecutarCapturando.h"
 
 #include "platform/zCodificacao.h"
-#include "shared/zExcecao.h"
 #include "platform/zProcessos.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "dbmender/zFirebirdConfArquivo.h"
 
+#include "dbmender/zFirebirdConfCalculo.h"
 #include "platform/zCodificacao.h"
 #include "shared/zExcecao.h"
-#include "dbmender/zFirebirdConfCalculo.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QFile>
@@ -34,9 +34,15 @@ TzArquivoConf TzArquivoConf::DeBytes(const QByteArray &_ABytes)
     zCodificacao::Bom bom = zCodificacao::Bom::Nenhum;
     const QString texto = zCodificacao::DecodificarComBom(_ABytes, &bom);
     switch (bom) {
-    case zCodificacao::Bom::Utf8: a.FCodificacao = Codificacao::Utf8Bom; break;
-    case zCodificacao::Bom::Utf16LE: a.FCodificacao = Codificacao::Utf16LE; break;
-    case zCodificacao::Bom::Utf16BE: a.FCodificacao = Codificacao::Utf16BE; break;
+    case zCodificacao::Bom::Utf8:
+        a.FCodificacao = Codificacao::Utf8Bom;
+        break;
+    case zCodificacao::Bom::Utf16LE:
+        a.FCodificacao = Codificacao::Utf16LE;
+        break;
+    case zCodificacao::Bom::Utf16BE:
+        a.FCodificacao = Codificacao::Utf16BE;
+        break;
     case zCodificacao::Bom::Nenhum:
         a.FCodificacao = zCodificacao::EhUtf8Valido(_ABytes) ? Codificacao::Utf8 : Codificacao::Windows1252;
         break;
@@ -82,11 +88,16 @@ QByteArray TzArquivoConf::Bytes() const
     for (const Linha &l : FLinhas)
         texto += l.texto + l.fim;
     switch (FCodificacao) {
-    case Codificacao::Utf8: return texto.toUtf8();
-    case Codificacao::Utf8Bom: return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf8);
-    case Codificacao::Utf16LE: return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf16LE);
-    case Codificacao::Utf16BE: return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf16BE);
-    case Codificacao::Windows1252: break;
+    case Codificacao::Utf8:
+        return texto.toUtf8();
+    case Codificacao::Utf8Bom:
+        return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf8);
+    case Codificacao::Utf16LE:
+        return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf16LE);
+    case Codificacao::Utf16BE:
+        return zCodificacao::CodificarComBom(texto, zCodificacao::Bom::Utf16BE);
+    case Codificacao::Windows1252:
+        break;
     }
     return zCodificacao::ParaWindows1252(texto);
 }
@@ -129,10 +140,17 @@ std::optional<int64_t> LerValorConf(const QString &_ATexto)
     int64_t fator = 1;
     if (!t.isEmpty()) {
         switch (t.back().toLower().unicode()) {
-        case 'k': fator = int64_t(1) << 10; break;
-        case 'm': fator = int64_t(1) << 20; break;
-        case 'g': fator = int64_t(1) << 30; break;
-        default: break;
+        case 'k':
+            fator = int64_t(1) << 10;
+            break;
+        case 'm':
+            fator = int64_t(1) << 20;
+            break;
+        case 'g':
+            fator = int64_t(1) << 30;
+            break;
+        default:
+            break;
         }
         if (fator != 1)
             t.chop(1);

@@ -48,8 +48,8 @@ std::optional<int64_t> LerValorConf(const QString &_ATexto);
 struct TzChaveLida
 {
     int64_t Valor = 0;
-    int Indice = -1;   // -1: o arquivo não tem linha ativa para a chave
-    QString Exibicao;  // chave + " = " + valor
+    int Indice = -1;  // -1: o arquivo não tem linha ativa para a chave
+    QString Exibicao; // chave + " = " + valor
 };
 
 // A primeira linha que, sem brancos em volta, começa pela chave (sem diferenciar caixa) é a

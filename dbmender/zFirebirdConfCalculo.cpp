@@ -106,8 +106,8 @@ std::optional<int64_t> MultDivArredondado(int64_t _AValor, int64_t _ANum, int64_
 std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntrada)
 {
     const TzEntradaCalculo &e = _AEntrada;
-    if (e.MemoriaMB < 0 || e.Percentual.Numerador < 0 || e.PageSize <= 0 || e.Usuarios < 0
-        || e.Percentual.Casas < 0 || e.Percentual.Casas > 36)
+    if (e.MemoriaMB < 0 || e.Percentual.Numerador < 0 || e.PageSize <= 0 || e.Usuarios < 0 || e.Percentual.Casas < 0
+        || e.Percentual.Casas > 36)
         return std::nullopt;
 
     // 1. memória do Firebird em bytes: MB × 1048576 × percentual ÷ 100
@@ -156,8 +156,7 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
 }
 
 std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
-                                                  const QString &_APageSize, const QString &_AUsuarios,
-                                                  bool _AClassic)
+                                                  const QString &_APageSize, const QString &_AUsuarios, bool _AClassic)
 {
     const auto memoria = LerInteiro(_AMemoriaMB);
     const auto perc = LerDecimal(_APercentual);
@@ -181,8 +180,7 @@ QStringList LinhasProposta(const TzValoresPropostos &_AValores)
     };
     return {linha(ChaveDefaultDbCachePages(), _AValores.DefaultDbCachePages),
             linha(ChaveTempBlockSize(), _AValores.SortMemBlockSize),
-            linha(ChaveTempCacheLimit(), _AValores.SortMemUpperLimit),
-            linha(ChaveLockMemSize(), _AValores.LockMemSize),
+            linha(ChaveTempCacheLimit(), _AValores.SortMemUpperLimit), linha(ChaveLockMemSize(), _AValores.LockMemSize),
             QStringLiteral("#Memoria Maxima: ") + QString::number(_AValores.MemoriaMaxima) + QLatin1Char(' ')
                 + QString::number(_AValores.MemoriaMaxima / UmMega) + QStringLiteral(" MB")};
 }

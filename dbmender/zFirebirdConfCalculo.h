@@ -38,7 +38,7 @@ struct TzValoresPropostos
     int64_t SortMemBlockSize = 0;  // TempBlockSize
     int64_t SortMemUpperLimit = 0; // TempCacheLimit
     int64_t LockMemSize = 0;
-    int64_t MemoriaMaxima = 0;     // o que o servidor pode chegar a usar
+    int64_t MemoriaMaxima = 0; // o que o servidor pode chegar a usar
 };
 
 // Os valores da proposta; nada quando falta dado ou a conta não fecha. Valores negativos nas
@@ -47,8 +47,7 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
 
 // As mesmas entradas como textos das caixas.
 std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
-                                                  const QString &_APageSize, const QString &_AUsuarios,
-                                                  bool _AClassic);
+                                                  const QString &_APageSize, const QString &_AUsuarios, bool _AClassic);
 
 // Linhas do memo da proposta.
 QStringList LinhasProposta(const TzValoresPropostos &_AValores);

@@ -112,7 +112,9 @@ TzInfoBase InterpretarInfoBase(const QByteArray &_AResposta, bool *_ATruncada)
         }
         const QByteArray dados = _AResposta.mid(p + 3, n);
         switch (item) {
-        case isc_info_page_size: r.PageSize = static_cast<int>(inteiroVax(dados, 0, static_cast<int>(qMin<qsizetype>(n, 4)))); break;
+        case isc_info_page_size:
+            r.PageSize = static_cast<int>(inteiroVax(dados, 0, static_cast<int>(qMin<qsizetype>(n, 4))));
+            break;
         case isc_info_user_names:
             if (!dados.isEmpty()) {
                 const int t = static_cast<unsigned char>(dados.at(0));
@@ -131,7 +133,8 @@ TzInfoBase InterpretarInfoBase(const QByteArray &_AResposta, bool *_ATruncada)
                 versaoIsc = v.constFirst();
             break;
         }
-        default: break;
+        default:
+            break;
         }
         p += 3 + n;
     }

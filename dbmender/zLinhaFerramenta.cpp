@@ -74,13 +74,16 @@ TzLinhaFerramenta LinhaValidacao(const TzFerramentas &_AFerramentas, const QStri
 TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco)
 {
     TzLinhaFerramenta l(_AFerramentas.Gfix);
-    l.Chaves(QStringLiteral("-mend -full -ignore")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
+    l.Chaves(QStringLiteral("-mend -full -ignore"))
+        .Valor(_ABanco)
+        .Chaves(QStringLiteral("-user"))
+        .Valor(_AFerramentas.Usuario);
     l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
     return l;
 }
 
 TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
-                           const QString &_ABackup)
+                              const QString &_ABackup)
 {
     TzLinhaFerramenta l(_AFerramentas.Gbak);
     l.Chaves(QStringLiteral("-backup")).Chaves(_AChaves).Valor(_ABanco).Valor(_ABackup);
@@ -90,7 +93,7 @@ TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString 
 }
 
 TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
-                                const QString &_ABanco)
+                                   const QString &_ABanco)
 {
     TzLinhaFerramenta l(_AFerramentas.Gbak);
     l.Chaves(_AChaves).Valor(_ABackup).Valor(_ABanco);

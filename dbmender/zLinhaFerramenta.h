@@ -57,7 +57,7 @@ TzLinhaFerramenta LinhaValidacao(const TzFerramentas &_AFerramentas, const QStri
 TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QString &_ABanco);
 // _AChaves: as da tentativa ("-ignore ..."), vazio no backup da reconstrução.
 TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
-                           const QString &_ABackup);
+                              const QString &_ABackup);
 // _AChaves: "-c" ou "-c -I".
 TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
-                                const QString &_ABanco);
+                                   const QString &_ABanco);

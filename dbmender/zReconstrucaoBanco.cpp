@@ -2,11 +2,11 @@
 
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zDbMenderNomes.h"
-#include "shared/zDialogos.h"
-#include "shared/zExcecao.h"
 #include "dbmender/zExecutarCapturando.h"
 #include "dbmender/zRecuperacaoBanco.h"
 #include "platform/zTravaArquivo.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QDateTime>
@@ -14,8 +14,7 @@
 
 TzReconstrucaoBanco::TzReconstrucaoBanco(const TzContextoDbMender &_AContexto)
     : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos)
-{
-}
+{}
 
 QString TzReconstrucaoBanco::DataHora()
 {

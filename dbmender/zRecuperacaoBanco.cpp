@@ -2,9 +2,9 @@
 
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zDbMenderNomes.h"
+#include "dbmender/zExecutarCapturando.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
-#include "dbmender/zExecutarCapturando.h"
 
 #include <QFile>
 
@@ -12,8 +12,7 @@ const QString TzRecuperacaoBanco::TextoInicial = QStringLiteral("Aguarde... tent
 
 TzRecuperacaoBanco::TzRecuperacaoBanco(const TzContextoDbMender &_AContexto)
     : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos)
-{
-}
+{}
 
 void TzRecuperacaoBanco::ExigirBanco(const QString &_ABanco)
 {
@@ -89,7 +88,8 @@ void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
     ExecutarCapturando(conserto);
 
     QString resultado;
-    if (!TentarBackup(QStringLiteral("-ignore"), resultado) && !TentarBackup(QStringLiteral("-ignore -garbage"), resultado)
+    if (!TentarBackup(QStringLiteral("-ignore"), resultado)
+        && !TentarBackup(QStringLiteral("-ignore -garbage"), resultado)
         && !TentarBackup(QStringLiteral("-ignore -garbage -limbo"), resultado)) {
         Registrar(QString());
         Registrar(QStringLiteral("Impossível recuperar:\r\n\r\n") + resultado);
@@ -111,10 +111,11 @@ void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
     Registrar(resultado);
     FContexto.Log.Repintar();
     FCaminhos.FGDBnw = NomeBancoSemIndices(_ABanco);
-    if (Restaurar(QStringLiteral("-c -I"),
-                  QStringLiteral("Gbak restaurar tentativa(2) (Índices desativados) não deverá ser utilizada em produção. "
-                                 "Aguarde..."),
-                  resultado)) {
+    if (Restaurar(
+            QStringLiteral("-c -I"),
+            QStringLiteral("Gbak restaurar tentativa(2) (Índices desativados) não deverá ser utilizada em produção. "
+                           "Aguarde..."),
+            resultado)) {
         const QString msg = QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte.");
         Registrar(QString());
         Registrar(msg);

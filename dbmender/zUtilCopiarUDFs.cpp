@@ -1,8 +1,8 @@
 #include "dbmender/zUtilCopiarUDFs.h"
 
 #include "platform/zCaminhos.h"
-#include "shared/zExcecao.h"
 #include "platform/zFirebirdInstalacao.h"
+#include "shared/zExcecao.h"
 #include "shared/zListarArquivos.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilMini.h"
@@ -34,7 +34,7 @@ QStringList nomesDosArquivos(const QString &_APasta)
 QString PastaPlataformaUDF(bool _ASistema64, const QString &_AInstancia)
 {
     return _ASistema64 && !_AInstancia.contains(QStringLiteral("/i386-linux-gnu/")) ? QStringLiteral("linux64")
-                                                                                   : QStringLiteral("linux32");
+                                                                                    : QStringLiteral("linux32");
 }
 
 void FiltrarUDFs(QStringList &_AArquivos, const QStringList &_ADestino)
@@ -57,8 +57,7 @@ bool SistemaDe64Bits()
 
 TzCopiarUDFs::TzCopiarUDFs(const QString &_ADirPrograma)
     : FDirPrograma(_ADirPrograma.isEmpty() ? zCaminhos::DirPrograma() : zCaminhos::IncluirBarra(_ADirPrograma))
-{
-}
+{}
 
 QString TzCopiarUDFs::PastaPlataforma() const { return PastaPlataformaUDF(SistemaDe64Bits(), FInstancia); }
 

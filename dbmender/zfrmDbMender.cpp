@@ -1,18 +1,18 @@
 #include "dbmender/zfrmDbMender.h"
 
-#include "platform/zCaminhos.h"
 #include "dbmender/zCaminhosIniciais.h"
-#include "platform/zCarregarBiblioteca.h"
-#include "platform/zConfiguracoes.h"
 #include "dbmender/zDbMenderNomes.h"
-#include "shared/zDialogos.h"
-#include "platform/zFirebirdInstalacao.h"
-#include "shared/widgets/zRadioGroup.h"
 #include "dbmender/zReconstrucaoBanco.h"
 #include "dbmender/zRecuperacaoBanco.h"
 #include "dbmender/zUtilCopiarUDFs.h"
-#include "shared/zUtilVersao.h"
 #include "dbmender/zfrmFirebirdConf_U.h"
+#include "platform/zCaminhos.h"
+#include "platform/zCarregarBiblioteca.h"
+#include "platform/zConfiguracoes.h"
+#include "platform/zFirebirdInstalacao.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "shared/zDialogos.h"
+#include "shared/zUtilVersao.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,8 +27,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <memory>
 
@@ -92,9 +92,10 @@ QLabel *novoRotulo(QWidget *_APai, const QString &_ATexto, QWidget *_AParceiro)
 
 QString avisoVersao(const QString &_AArquivo, const QString &_AVersao, const QString &_AEsperada, const QString &_AGbak)
 {
-    return QStringLiteral("A versão do arquivo ") + _AArquivo + QStringLiteral(" é ") + _AVersao + QStringLiteral("\r\n")
-           + QStringLiteral(" e esperava-se ") + _AEsperada + QStringLiteral(" que é a versão do arquivo ") + _AGbak
-           + QStringLiteral(".\r\n\r\n") + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
+    return QStringLiteral("A versão do arquivo ") + _AArquivo + QStringLiteral(" é ") + _AVersao
+           + QStringLiteral("\r\n") + QStringLiteral(" e esperava-se ") + _AEsperada
+           + QStringLiteral(" que é a versão do arquivo ") + _AGbak + QStringLiteral(".\r\n\r\n")
+           + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
 }
 
 bool mesmaVersao(const QString &_AA, const QString &_AB) { return _AA.compare(_AB, Qt::CaseInsensitive) == 0; }
@@ -126,8 +127,9 @@ void TzFrmVisual1::MontarControles()
     auto *g = new QGridLayout(TabSheet1);
     g->setContentsMargins(8, 8, 8, 8);
     g->setVerticalSpacing(6);
-    zEditGDB = novaCaixa(TabSheet1, QStringLiteral("zEditGDB"), QStringLiteral("malvero.fdb"),
-                         QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
+    zEditGDB =
+        novaCaixa(TabSheet1, QStringLiteral("zEditGDB"), QStringLiteral("malvero.fdb"),
+                  QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
     zSpeedButtonBancoDeDados = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonBancoDeDados"));
     zEditgfix = novaCaixa(TabSheet1, QStringLiteral("zEditgfix"), QStringLiteral("gfix"), QStringLiteral("gfix"));
     zSpeedButtonGfix = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGfix"));
@@ -140,8 +142,8 @@ void TzFrmVisual1::MontarControles()
     cBoxPageSize = new QComboBox(TabSheet1);
     cBoxPageSize->setObjectName(QStringLiteral("cBoxPageSize"));
     cBoxPageSize->setEditable(false);
-    cBoxPageSize->addItems({QStringLiteral("Manter o mesmo"), QStringLiteral("4096"), QStringLiteral("8192"),
-                            QStringLiteral("16384")});
+    cBoxPageSize->addItems(
+        {QStringLiteral("Manter o mesmo"), QStringLiteral("4096"), QStringLiteral("8192"), QStringLiteral("16384")});
     cBoxPageSize->setCurrentIndex(2);
     const QString dicaPageSize = QStringLiteral("Tamanho da pagina de dados, recomentado 8192");
     cBoxPageSize->setToolTip(dicaPageSize);
@@ -169,11 +171,11 @@ void TzFrmVisual1::MontarControles()
     g->setRowStretch(l++, 1);
 
     const QString dicaReconstruir = QStringLiteral("Criar um novo banco com indices e dados defragmentados.");
-    ButtonReconstruir = novoBotao(TabSheet1, QStringLiteral("ButtonReconstruir"), QStringLiteral("&Reconstruir ou restaurar"),
-                                  dicaReconstruir);
+    ButtonReconstruir = novoBotao(TabSheet1, QStringLiteral("ButtonReconstruir"),
+                                  QStringLiteral("&Reconstruir ou restaurar"), dicaReconstruir);
     ButtonArrumar = novoBotao(TabSheet1, QStringLiteral("ButtonArrumar"), QStringLiteral("Arrumar"));
-    ButtonCopiaSegura = novoBotao(TabSheet1, QStringLiteral("ButtonCopiaSegura"), QStringLiteral("&Copia segura"),
-                                  dicaReconstruir);
+    ButtonCopiaSegura =
+        novoBotao(TabSheet1, QStringLiteral("ButtonCopiaSegura"), QStringLiteral("&Copia segura"), dicaReconstruir);
     auto *acoes = new QHBoxLayout;
     acoes->addWidget(ButtonReconstruir);
     acoes->addWidget(ButtonArrumar);
@@ -194,8 +196,9 @@ void TzFrmVisual1::MontarControles()
     v->addWidget(RadioGroupTemErro);
     v->addStretch(1);
     ButtonRepetir = novoBotao(TabSheet3, QStringLiteral("ButtonRepetir"), QStringLiteral("Repetir"));
-    ButtonBackupRestore = novoBotao(TabSheet3, QStringLiteral("ButtonBackupRestore"), QStringLiteral("Backup/Restore"),
-                                    QStringLiteral("Criar um novo banco com índices e dados desfragmentados (Backup e Restore)"));
+    ButtonBackupRestore =
+        novoBotao(TabSheet3, QStringLiteral("ButtonBackupRestore"), QStringLiteral("Backup/Restore"),
+                  QStringLiteral("Criar um novo banco com índices e dados desfragmentados (Backup e Restore)"));
     auto *botoes3 = new QHBoxLayout;
     botoes3->addWidget(ButtonRepetir);
     botoes3->addStretch(1);
@@ -316,9 +319,14 @@ bool TzFrmVisual1::zPageControl1Changing()
 void TzFrmVisual1::zPageControl1Change()
 {
     switch (zPageControl1->currentIndex()) {
-    case 1: Validar(); break;
-    case 2: Recuperar(); break;
-    default: break;
+    case 1:
+        Validar();
+        break;
+    case 2:
+        Recuperar();
+        break;
+    default:
+        break;
     }
 }
 

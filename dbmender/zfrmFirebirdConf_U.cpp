@@ -1,15 +1,14 @@
 #include "dbmender/zfrmFirebirdConf_U.h"
 
-#include "platform/zConfiguracoes.h"
-#include "shared/zExcecao.h"
 #include "dbmender/zFirebirdConfArquivo.h"
 #include "dbmender/zFirebirdConfCalculo.h"
 #include "dbmender/zFirebirdInfoBase.h"
+#include "platform/zConfiguracoes.h"
 #include "platform/zFirebirdInstalacao.h"
 #include "platform/zRecursosMaquina.h"
+#include "shared/zExcecao.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -24,14 +23,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -189,8 +189,9 @@ void TzfrmFirebirdConf::montarControles()
     zLabelInfoConexao->setStyleSheet(QStringLiteral("color: #a00000;"));
     g->addWidget(zLabelInfoConexao, l, 1, 1, 5);
     ++l;
-    g->addWidget(novaNota(cima, QStringLiteral("Configure onde está o servidor para possibilitar uma análise mais precisa.")),
-                 l, 1, 1, 5);
+    g->addWidget(
+        novaNota(cima, QStringLiteral("Configure onde está o servidor para possibilitar uma análise mais precisa.")), l,
+        1, 1, 5);
     ++l;
 
     zCheckBoxClassic = novaCaixa(cima, QStringLiteral("zCheckBoxClassic"), QStringLiteral("Firebird Classic?"));
@@ -218,8 +219,8 @@ void TzfrmFirebirdConf::montarControles()
     g->addWidget(ComboBoxPageSize, l, 1);
     g->addWidget(LabelBase, l, 2, 1, 4);
     ++l;
-    g->addWidget(novaNota(cima, QStringLiteral("Utilizada para calcular a quantidade de páginas poder ser alocadas.")), l,
-                 1, 1, 5);
+    g->addWidget(novaNota(cima, QStringLiteral("Utilizada para calcular a quantidade de páginas poder ser alocadas.")),
+                 l, 1, 1, 5);
     ++l;
     g->setRowStretch(l, 1);
     g->setColumnStretch(1, 2);
@@ -246,7 +247,8 @@ void TzfrmFirebirdConf::montarControles()
     ButtonSalvarConfiguracoes = new QPushButton(QStringLiteral("&Salvar Configurações"), baixo);
     ButtonSalvarConfiguracoes->setObjectName(QStringLiteral("ButtonSalvarConfiguracoes"));
     ButtonSalvarConfiguracoes->setAutoDefault(false);
-    LabelButtonSalvarConfiguracoes = new QLabel(QStringLiteral("Depois de salvar é necessário reiniciar o Banco."), baixo);
+    LabelButtonSalvarConfiguracoes =
+        new QLabel(QStringLiteral("Depois de salvar é necessário reiniciar o Banco."), baixo);
     LabelButtonSalvarConfiguracoes->setObjectName(QStringLiteral("LabelButtonSalvarConfiguracoes"));
     LabelButtonSalvarConfiguracoes->setWordWrap(true);
     salvar->addWidget(ButtonSalvarConfiguracoes);

@@ -12,10 +12,7 @@ QString CaminhoPrograma()
     return alvo;
 }
 
-QString DirPrograma()
-{
-    return IncluirBarra(QFileInfo(CaminhoPrograma()).absolutePath());
-}
+QString DirPrograma() { return IncluirBarra(QFileInfo(CaminhoPrograma()).absolutePath()); }
 
 QString IncluirBarra(const QString &_ADir)
 {

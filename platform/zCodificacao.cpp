@@ -7,11 +7,10 @@ namespace zCodificacao {
 namespace {
 
 // 0x80..0x9F do Windows-1252; 0 onde a página não define caractere.
-constexpr char16_t Faixa80[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+constexpr char16_t Faixa80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 } // namespace
 
@@ -46,10 +45,13 @@ Bom DetectarBom(const QByteArray &_ABytes)
 int TamanhoBom(Bom _ABom)
 {
     switch (_ABom) {
-    case Bom::Utf8: return 3;
+    case Bom::Utf8:
+        return 3;
     case Bom::Utf16LE:
-    case Bom::Utf16BE: return 2;
-    case Bom::Nenhum: break;
+    case Bom::Utf16BE:
+        return 2;
+    case Bom::Nenhum:
+        break;
     }
     return 0;
 }
@@ -61,10 +63,14 @@ QString DecodificarComBom(const QByteArray &_ABytes, Bom *_ABomEncontrado)
         *_ABomEncontrado = b;
     const QByteArray resto = _ABytes.mid(TamanhoBom(b));
     switch (b) {
-    case Bom::Utf8: return QString::fromUtf8(resto);
-    case Bom::Utf16LE: return QStringDecoder(QStringDecoder::Utf16LE).decode(resto);
-    case Bom::Utf16BE: return QStringDecoder(QStringDecoder::Utf16BE).decode(resto);
-    case Bom::Nenhum: break;
+    case Bom::Utf8:
+        return QString::fromUtf8(resto);
+    case Bom::Utf16LE:
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(resto);
+    case Bom::Utf16BE:
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(resto);
+    case Bom::Nenhum:
+        break;
     }
     return DecodificarTexto(_ABytes);
 }
@@ -72,10 +78,14 @@ QString DecodificarComBom(const QByteArray &_ABytes, Bom *_ABomEncontrado)
 QByteArray CodificarComBom(const QString &_ATexto, Bom _ABom)
 {
     switch (_ABom) {
-    case Bom::Utf8: return QByteArray("\xEF\xBB\xBF") + _ATexto.toUtf8();
-    case Bom::Utf16LE: return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(_ATexto));
-    case Bom::Utf16BE: return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(_ATexto));
-    case Bom::Nenhum: break;
+    case Bom::Utf8:
+        return QByteArray("\xEF\xBB\xBF") + _ATexto.toUtf8();
+    case Bom::Utf16LE:
+        return QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE).encode(_ATexto));
+    case Bom::Utf16BE:
+        return QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE).encode(_ATexto));
+    case Bom::Nenhum:
+        break;
     }
     return _ATexto.toUtf8();
 }

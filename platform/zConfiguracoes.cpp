@@ -65,10 +65,7 @@ QString CaminhoArquivo()
     return zCaminhos::DirPrograma() + QLatin1String(NomeArquivo);
 }
 
-QString SenhaAdministradorPadrao()
-{
-    return ler(ChaveSenhaPadrao, AmbienteSenhaPadrao, PadraoSenha);
-}
+QString SenhaAdministradorPadrao() { return ler(ChaveSenhaPadrao, AmbienteSenhaPadrao, PadraoSenha); }
 
 QByteArray ChaveCifraCampos()
 {
@@ -82,9 +79,8 @@ QByteArray ChaveCifraCampos()
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     });
     if (!hexadecimal || texto.size() % 2 != 0)
-        throw std::invalid_argument(
-            "A configuração ChaveCifra (ZMALVERO_CHAVE_CIFRA ou zmalvero.conf) não é válida: "
-            "use pares de dígitos hexadecimais, um par por byte.");
+        throw std::invalid_argument("A configuração ChaveCifra (ZMALVERO_CHAVE_CIFRA ou zmalvero.conf) não é válida: "
+                                    "use pares de dígitos hexadecimais, um par por byte.");
     return QByteArray::fromHex(texto.toLatin1());
 }
 

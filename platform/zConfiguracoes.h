@@ -11,7 +11,7 @@ namespace zConfiguracoes {
 // Nomes das chaves no arquivo e das variáveis de ambiente.
 inline constexpr const char *ChaveSenhaPadrao = "SenhaAdministradorPadrao";
 inline constexpr const char *AmbienteSenhaPadrao = "ZMALVERO_SENHA_PADRAO";
-inline constexpr const char *ChaveCifra = "ChaveCifra";           // hexadecimal
+inline constexpr const char *ChaveCifra = "ChaveCifra"; // hexadecimal
 inline constexpr const char *AmbienteCifra = "ZMALVERO_CHAVE_CIFRA";
 inline constexpr const char *ChaveGruposInternos = "GruposTrabalhoInternos"; // separados por ";"
 inline constexpr const char *AmbienteGruposInternos = "ZMALVERO_GRUPOS_INTERNOS";

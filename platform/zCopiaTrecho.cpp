@@ -30,10 +30,13 @@ bool EscreverTudo(int _AFd, const char *_ABytes, int64_t _ATamanho, int64_t _APo
 
 int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADestino)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(_AOrigem, &st) != 0)
         return -1;
-    int64_t fim = _AInicio + std::min<int64_t>(std::max<int64_t>(_ATamanho, 0), std::max<int64_t>(st.st_size - _AInicio, 0));
+    int64_t fim =
+        _AInicio + std::min<int64_t>(std::max<int64_t>(_ATamanho, 0), std::max<int64_t>(st.st_size - _AInicio, 0));
     std::vector<char> bloco;
     int64_t pos = _AInicio;
     while (pos < fim) {
@@ -49,7 +52,8 @@ int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADe
         if (bloco.empty())
             bloco.resize(size_t(TamanhoBloco));
         for (pos = dado; pos < buraco;) {
-            const ssize_t n = ::pread(_AOrigem, bloco.data(), size_t(std::min<int64_t>(TamanhoBloco, buraco - pos)), off_t(pos));
+            const ssize_t n =
+                ::pread(_AOrigem, bloco.data(), size_t(std::min<int64_t>(TamanhoBloco, buraco - pos)), off_t(pos));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;

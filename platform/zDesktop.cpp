@@ -30,11 +30,20 @@ QString escaparValor(const QString &_AValor)
     r.reserve(_AValor.size());
     for (const QChar c : _AValor) {
         switch (c.unicode()) {
-        case '\\': r += QLatin1String("\\\\"); break;
-        case '\n': r += QLatin1String("\\n"); break;
-        case '\t': r += QLatin1String("\\t"); break;
-        case '\r': r += QLatin1String("\\r"); break;
-        default: r += c;
+        case '\\':
+            r += QLatin1String("\\\\");
+            break;
+        case '\n':
+            r += QLatin1String("\\n");
+            break;
+        case '\t':
+            r += QLatin1String("\\t");
+            break;
+        case '\r':
+            r += QLatin1String("\\r");
+            break;
+        default:
+            r += c;
         }
     }
     return r;
@@ -47,7 +56,8 @@ void validar(const TzRegistroTipo &_ARegistro)
     const QString &x = _ARegistro.Extensao;
     const bool extensaoRuim = x.isEmpty() || std::any_of(x.begin(), x.end(), [](QChar c) {
                                   return c == QLatin1Char('/') || c == QLatin1Char('*') || c == QLatin1Char('?')
-                                         || c == QLatin1Char('[') || c.isSpace() || c.category() == QChar::Other_Control;
+                                         || c == QLatin1Char('[') || c.isSpace()
+                                         || c.category() == QChar::Other_Control;
                               });
     if (extensaoRuim)
         falhar(QStringLiteral("Extensão inválida: \"%1\"").arg(x));
@@ -110,7 +120,10 @@ QStringList linhasDe(const QString &_ATexto)
     return l;
 }
 
-QString textoDe(const QStringList &_ALinhas) { return _ALinhas.isEmpty() ? QString() : _ALinhas.join(QLatin1Char('\n')) + QLatin1Char('\n'); }
+QString textoDe(const QStringList &_ALinhas)
+{
+    return _ALinhas.isEmpty() ? QString() : _ALinhas.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
 
 bool ehCabecalho(const QString &_ALinha) { return _ALinha.trimmed().startsWith(QLatin1Char('[')); }
 

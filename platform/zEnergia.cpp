@@ -21,8 +21,7 @@ public:
     TzConexaoSistema()
         : FNome(QStringLiteral("zEnergia-%1").arg(contador().fetchAndAddRelaxed(1))),
           FConexao(QDBusConnection::connectToBus(EnderecoBarramentoSistema(), FNome))
-    {
-    }
+    {}
     ~TzConexaoSistema() { QDBusConnection::disconnectFromBus(FNome); }
     TzConexaoSistema(const TzConexaoSistema &) = delete;
     TzConexaoSistema &operator=(const TzConexaoSistema &) = delete;

@@ -67,10 +67,7 @@ QString DiretorioInstanciaFirebird(const TzLocaisFirebird &_ALocais)
     return melhor;
 }
 
-QString DiretorioInstanciaFirebird()
-{
-    return DiretorioInstanciaFirebird(LocaisPadrao());
-}
+QString DiretorioInstanciaFirebird() { return DiretorioInstanciaFirebird(LocaisPadrao()); }
 
 QString CaminhoClienteFirebird()
 {

@@ -61,17 +61,16 @@ QString LocalizarPrograma(const QString &_ANome, const QStringList &_APastas)
     for (const QString &pasta : _APastas) {
         const QString c = zCaminhos::IncluirBarra(pasta) + _ANome;
         const QByteArray b = QFile::encodeName(c);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(b.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(b.constData(), X_OK) == 0)
             return c;
     }
     return {};
 }
 
-QString LocalizarPrograma(const QString &_ANome)
-{
-    return LocalizarPrograma(_ANome, PastasDeBusca());
-}
+QString LocalizarPrograma(const QString &_ANome) { return LocalizarPrograma(_ANome, PastasDeBusca()); }
 
 } // namespace zProcessos
 
@@ -137,8 +136,8 @@ std::vector<char *> Ponteiros(std::vector<std::string> &_ATextos)
 void SinaisPadrao(sigset_t *_AConjunto)
 {
     sigemptyset(_AConjunto);
-    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2,
-                  SIGTSTP, SIGTTIN, SIGTTOU, SIGXFSZ})
+    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2, SIGTSTP, SIGTTIN,
+                  SIGTTOU, SIGXFSZ})
         sigaddset(_AConjunto, s);
 }
 
@@ -321,7 +320,4 @@ void TzProcessoFilho::FecharEntrada()
     FTextoEntrada.clear();
 }
 
-void TzProcessoFilho::FecharSaida()
-{
-    FecharFd(FSaida);
-}
+void TzProcessoFilho::FecharSaida() { FecharFd(FSaida); }

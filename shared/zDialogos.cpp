@@ -44,10 +44,7 @@ std::unique_ptr<Provedor> Instalar(std::unique_ptr<Provedor> _AProvedor)
     return anterior;
 }
 
-void DefinirProvedorPadrao(FabricaProvedor _AFabrica)
-{
-    fabricaPadrao = _AFabrica;
-}
+void DefinirProvedorPadrao(FabricaProvedor _AFabrica) { fabricaPadrao = _AFabrica; }
 
 std::unique_ptr<Provedor> CriarProvedorAutomatico() { return std::make_unique<ProvedorAutomatico>(); }
 
@@ -69,8 +66,8 @@ Botao PerguntarSimNao(const QString &_ATexto, bool _AComCancelar, QWidget *_APai
     Mensagem m;
     m.tipo = Tipo::Confirmacao;
     m.texto = _ATexto;
-    m.botoes = _AComCancelar ? QList<Botao>{Botao::Sim, Botao::Nao, Botao::Cancelar}
-                             : QList<Botao>{Botao::Sim, Botao::Nao};
+    m.botoes =
+        _AComCancelar ? QList<Botao>{Botao::Sim, Botao::Nao, Botao::Cancelar} : QList<Botao>{Botao::Sim, Botao::Nao};
     m.padrao = _APadrao;
     m.pai = _APai;
     return Perguntar(m);

@@ -8,8 +8,8 @@
 class QWidget;
 
 // Toda caixa de mensagem, pergunta e diálogo de arquivo ou pasta passa por aqui.
-// O provedor real usa o Qt (shared/widgets/zDialogosQt.h); o automático (sem tela) responde o padrão e escreve o texto em
-// stderr; os testes instalam um roteiro de respostas.
+// O provedor real usa o Qt (shared/widgets/zDialogosQt.h); o automático (sem tela) responde o padrão e escreve o texto
+// em stderr; os testes instalam um roteiro de respostas.
 namespace zDialogos {
 
 enum class Tipo { Informacao, Aviso, Erro, Confirmacao, Simples };
@@ -19,10 +19,10 @@ enum class Botao { Nenhum, Ok, Cancelar, Sim, Nao, Abortar, Repetir, Ignorar, Si
 struct Mensagem
 {
     Tipo tipo = Tipo::Simples;
-    QString titulo;            // vazio: título da aplicação
+    QString titulo; // vazio: título da aplicação
     QString texto;
     QList<Botao> botoes{Botao::Ok};
-    Botao padrao = Botao::Ok;  // resposta do modo automático e do Enter
+    Botao padrao = Botao::Ok;      // resposta do modo automático e do Enter
     QMap<Botao, QString> legendas; // texto de um botão no lugar do padrão do Qt
     QWidget *pai = nullptr;
 };
@@ -32,8 +32,8 @@ struct DialogoArquivo
     enum class Modo { Abrir, Salvar, Pasta };
     Modo modo = Modo::Abrir;
     QString titulo;
-    QString inicial;   // pasta ou arquivo inicial
-    QString filtro;    // formato do Qt: "Backup (*.zbk);;Todos (*)"
+    QString inicial;        // pasta ou arquivo inicial
+    QString filtro;         // formato do Qt: "Backup (*.zbk);;Todos (*)"
     QString extensaoPadrao; // sem ponto; só para Salvar
     QWidget *pai = nullptr;
 };

@@ -6,8 +6,7 @@
 class EzErro : public std::runtime_error
 {
 public:
-    explicit EzErro(const QString &_AMensagem)
-        : std::runtime_error(_AMensagem.toStdString()), FMensagem(_AMensagem) {}
+    explicit EzErro(const QString &_AMensagem) : std::runtime_error(_AMensagem.toStdString()), FMensagem(_AMensagem) {}
     const QString &Mensagem() const noexcept { return FMensagem; }
 
 private:

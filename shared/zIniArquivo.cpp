@@ -14,10 +14,7 @@ namespace {
 
 const QLatin1String FimLinha("\r\n");
 
-bool Igual(const QString &_AA, const QString &_AB)
-{
-    return QString::compare(_AA, _AB, Qt::CaseInsensitive) == 0;
-}
+bool Igual(const QString &_AA, const QString &_AB) { return QString::compare(_AA, _AB, Qt::CaseInsensitive) == 0; }
 
 bool TemQuebra(const QString &_ATexto)
 {
@@ -41,8 +38,7 @@ QString ErroSomenteLeitura(const QString &_AArquivo)
 
 } // namespace
 
-TzIniArquivo::TzIniArquivo(const QString &_AArquivo)
-    : FArquivo(_AArquivo)
+TzIniArquivo::TzIniArquivo(const QString &_AArquivo) : FArquivo(_AArquivo)
 {
     QFile f(_AArquivo);
     if (!f.exists())
@@ -76,7 +72,8 @@ void TzIniArquivo::CarregarBytes(const QByteArray &_ABytes)
         if (igual < 0)
             atual->entradas.append(Entrada{linha, {}, true});
         else
-            atual->entradas.append(Entrada{AparaBrancosDireita(linha.left(igual)), AparaBrancosEsquerda(linha.mid(igual + 1)), false});
+            atual->entradas.append(
+                Entrada{AparaBrancosDireita(linha.left(igual)), AparaBrancosEsquerda(linha.mid(igual + 1)), false});
     }
 }
 
@@ -113,10 +110,7 @@ QStringList TzIniArquivo::Chaves(const QString &_ASecao) const
     return r;
 }
 
-bool TzIniArquivo::ExisteSecao(const QString &_ASecao) const
-{
-    return acharSecao(_ASecao) != nullptr;
-}
+bool TzIniArquivo::ExisteSecao(const QString &_ASecao) const { return acharSecao(_ASecao) != nullptr; }
 
 bool TzIniArquivo::ExisteChave(const QString &_ASecao, const QString &_AChave) const
 {
@@ -179,10 +173,7 @@ QString TzIniArquivo::Texto() const
     return t;
 }
 
-QByteArray TzIniArquivo::Bytes() const
-{
-    return zCodificacao::CodificarComBom(Texto(), FBom);
-}
+QByteArray TzIniArquivo::Bytes() const { return zCodificacao::CodificarComBom(Texto(), FBom); }
 
 void TzIniArquivo::Salvar() const
 {

@@ -33,8 +33,7 @@ class TzBuscaArquivos
 public:
     TzBuscaArquivos(const QString &_AIncluir, const QString &_AExcluir)
         : FIncluir(_AIncluir, u';', false), FExcluir(_AExcluir, u';', false)
-    {
-    }
+    {}
 
     TzListaNumerada *Arquivos = nullptr;
     QStringList *Pastas = nullptr;
@@ -109,8 +108,8 @@ private:
 } // namespace
 
 void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
-                    TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes,
-                    int *_AContPastas, int *_AContArquivos, bool _APegarData)
+                    TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas,
+                    int *_AContArquivos, bool _APegarData)
 {
     if (!_AArquivos && !_APastas)
         return;

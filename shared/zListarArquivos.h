@@ -21,5 +21,5 @@ enum TzOpcaoListar : int { olRecursivo = 1 };
 // Arquivos vão para _AArquivos com o tamanho em bytes (ou, com _APegarData, a data-hora
 // compactada do DOS) como número anexo; pastas vão para _APastas. Listas e contadores podem ser nulos.
 void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
-                    TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes,
-                    int *_AContPastas = nullptr, int *_AContArquivos = nullptr, bool _APegarData = false);
+                    TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas = nullptr,
+                    int *_AContArquivos = nullptr, bool _APegarData = false);

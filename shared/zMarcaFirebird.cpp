@@ -6,15 +6,9 @@ namespace {
 
 enum class Decisao { Marca, NaoEh, Falta };
 
-bool Letra(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool Letra(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-bool Digito(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool Digito(char c) { return c >= '0' && c <= '9'; }
 
 // Lê um número a partir de _AI. Falta: acabaram os bytes no meio (ou logo no início).
 Decisao LerNumero(QByteArrayView _AB, qsizetype &_AI, bool _AFim, uint64_t &_AValor)

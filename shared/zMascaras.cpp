@@ -103,10 +103,8 @@ QString MaiusculasDoIdioma(const QString &_ATexto)
     QString r;
     r.reserve(_ATexto.size());
     for (qsizetype i = 0; i < _ATexto.size();) {
-        const qsizetype n = _ATexto.at(i).isHighSurrogate() && i + 1 < _ATexto.size()
-                                    && _ATexto.at(i + 1).isLowSurrogate()
-                                ? 2
-                                : 1;
+        const qsizetype n =
+            _ATexto.at(i).isHighSurrogate() && i + 1 < _ATexto.size() && _ATexto.at(i + 1).isLowSurrogate() ? 2 : 1;
         const QString um = _ATexto.mid(i, n);
         const QString maiuscula = idioma.toUpper(um);
         if (maiuscula.size() == n)

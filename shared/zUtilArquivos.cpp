@@ -19,10 +19,7 @@
 
 namespace {
 
-QByteArray Nome(const QString &_ACaminho)
-{
-    return QFile::encodeName(_ACaminho);
-}
+QByteArray Nome(const QString &_ACaminho) { return QFile::encodeName(_ACaminho); }
 
 // Descritor fechado na saída do escopo, sem perder o errno de quem falhou antes.
 struct TzDescritor
@@ -119,7 +116,9 @@ void GravarArquivo(const QString &_ATexto, const QString &_AArquivo, bool _ASobr
 bool SomenteLeitura(const QString &_AArquivo)
 {
     const QByteArray n = Nome(_AArquivo);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(n.constData(), &st) != 0)
         return false;
     if (::faccessat(AT_FDCWD, n.constData(), W_OK, AT_EACCESS) != 0)
@@ -144,7 +143,9 @@ QString TextoUltimoErroWindows()
 bool CopiarArquivo(const QString &_AOrigem, const QString &_ADestino, bool _AFalharSeExistir)
 {
     TzDescritor origem{::open(Nome(_AOrigem).constData(), O_RDONLY | O_CLOEXEC)};
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (origem.fd < 0 || ::fstat(origem.fd, &st) != 0 || !ArquivoComum(st))
         return false;
 
@@ -152,7 +153,9 @@ bool CopiarArquivo(const QString &_AOrigem, const QString &_ADestino, bool _AFal
     const QFileInfo info(_ADestino);
     const QString alvo = info.isSymLink() && info.exists() ? info.canonicalFilePath() : _ADestino;
     const QByteArray destino = Nome(alvo);
-    struct stat sd {};
+    struct stat sd
+    {
+    };
     if (::lstat(destino.constData(), &sd) == 0) {
         if (_AFalharSeExistir) {
             errno = EEXIST;
@@ -174,7 +177,8 @@ bool CopiarArquivo(const QString &_AOrigem, const QString &_ADestino, bool _AFal
     // A cópia é feita com outro nome na mesma pasta e só no fim ganha o nome do destino:
     // uma cópia pela metade nunca fica com esse nome.
     const QFileInfo infoAlvo(alvo);
-    QByteArray modelo = Nome(infoAlvo.absolutePath() + QStringLiteral("/.") + infoAlvo.fileName() + QStringLiteral(".zm-XXXXXX"));
+    QByteArray modelo =
+        Nome(infoAlvo.absolutePath() + QStringLiteral("/.") + infoAlvo.fileName() + QStringLiteral(".zm-XXXXXX"));
     TzDescritor temp{::mkostemp(modelo.data(), O_CLOEXEC)};
     if (temp.fd < 0)
         return false;
@@ -198,7 +202,9 @@ bool CopiarArquivo(const QString &_AOrigem, const QString &_ADestino, bool _AFal
 
 int64_t TamanhoArquivo(const QString &_AArquivo)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(Nome(_AArquivo).constData(), &st) != 0)
         return -1;
     return S_ISDIR(st.st_mode) ? 0 : int64_t(st.st_size);
@@ -206,9 +212,12 @@ int64_t TamanhoArquivo(const QString &_AArquivo)
 
 int DividirArquivo(const QString &_AArquivo, int64_t _ATamanhoPeca, const QString &_APasta, TzListaNumerada *_ALista)
 {
-    const QString base = _APasta.isEmpty() ? _AArquivo : zCaminhos::IncluirBarra(_APasta) + QFileInfo(_AArquivo).fileName();
+    const QString base =
+        _APasta.isEmpty() ? _AArquivo : zCaminhos::IncluirBarra(_APasta) + QFileInfo(_AArquivo).fileName();
     TzDescritor origem{::open(Nome(_AArquivo).constData(), O_RDONLY | O_CLOEXEC)};
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (origem.fd < 0 || ::fstat(origem.fd, &st) != 0)
         Falhar(FalhaAbrir, _AArquivo, errno);
     const int64_t total = st.st_size;
@@ -236,7 +245,4 @@ int DividirArquivo(const QString &_AArquivo, int64_t _ATamanhoPeca, const QStrin
     return n;
 }
 
-QString PastaProgramFiles()
-{
-    return QStringLiteral("/opt");
-}
+QString PastaProgramFiles() { return QStringLiteral("/opt"); }

@@ -14,6 +14,5 @@ QString TextoUltimoErroWindows();
 bool CopiarArquivo(const QString &_AOrigem, const QString &_ADestino, bool _AFalharSeExistir);
 int64_t TamanhoArquivo(const QString &_AArquivo);
 // Peças _APasta/nome.001, .002...; a lista recebe o caminho de cada peça com os seus bytes.
-int DividirArquivo(const QString &_AArquivo, int64_t _ATamanhoPeca, const QString &_APasta,
-                   TzListaNumerada *_ALista);
+int DividirArquivo(const QString &_AArquivo, int64_t _ATamanhoPeca, const QString &_APasta, TzListaNumerada *_ALista);
 QString PastaProgramFiles();

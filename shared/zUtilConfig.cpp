@@ -28,10 +28,7 @@ const QTime HoraFixaPadrao(1, 1);
 // Dia zero do calendário do Delphi, resposta de uma data-hora ilegível.
 const QDate DiaZero(1899, 12, 30);
 
-QString CaminhoMarcador(TzConfig &_AConfig, const QString &_ANome)
-{
-    return _AConfig.DirUsu() + _ANome;
-}
+QString CaminhoMarcador(TzConfig &_AConfig, const QString &_ANome) { return _AConfig.DirUsu() + _ANome; }
 
 bool ExisteMarcador(const QString &_ACaminho)
 {
@@ -44,7 +41,8 @@ void ApagarMarcador(const QString &_ACaminho)
     if (::unlink(QFile::encodeName(_ACaminho).constData()) == 0)
         return;
     const int e = errno;
-    throw EzErro(QStringLiteral("Erro de E/S ao apagar %1: %2").arg(_ACaminho, QString::fromLocal8Bit(std::strerror(e))));
+    throw EzErro(
+        QStringLiteral("Erro de E/S ao apagar %1: %2").arg(_ACaminho, QString::fromLocal8Bit(std::strerror(e))));
 }
 
 QByteArray LerBytes(const QString &_ACaminho, bool *_AAbriu = nullptr)
@@ -56,10 +54,7 @@ QByteArray LerBytes(const QString &_ACaminho, bool *_AAbriu = nullptr)
     return abriu ? f.readAll() : QByteArray();
 }
 
-QStringList LinhasDeBytes(const QByteArray &_ABytes)
-{
-    return LinhasDoTexto(zCodificacao::DecodificarComBom(_ABytes));
-}
+QStringList LinhasDeBytes(const QByteArray &_ABytes) { return LinhasDoTexto(zCodificacao::DecodificarComBom(_ABytes)); }
 
 int AnoDoisDigitos(int _AAno)
 {
@@ -78,16 +73,22 @@ bool ResponderForma(TzConfig &_AConfig, const TzChaveConfig &_AChave)
 {
     const QString marca = QString::fromLatin1(_AChave.Marca);
     switch (_AChave.Forma) {
-    case F::Simples: return _AConfig.Ligado(marca, false);
-    case F::Invertida: return !_AConfig.Ligado(marca, false);
-    case F::UmaVez: return _AConfig.Ligado(marca, true);
-    case F::ConstanteLigada: return true;
-    case F::ConstanteDesligada: return false;
+    case F::Simples:
+        return _AConfig.Ligado(marca, false);
+    case F::Invertida:
+        return !_AConfig.Ligado(marca, false);
+    case F::UmaVez:
+        return _AConfig.Ligado(marca, true);
+    case F::ConstanteLigada:
+        return true;
+    case F::ConstanteDesligada:
+        return false;
     case F::Especial:
         if (_AChave.Regra)
             return (_AConfig.*_AChave.Regra)();
         break;
-    case F::LeitorTexto: break;
+    case F::LeitorTexto:
+        break;
     }
     throw EzErro(QStringLiteral("A chave %1 não responde sim ou não.").arg(QString::fromLatin1(_AChave.Consulta)));
 }
@@ -96,15 +97,12 @@ bool ResponderForma(TzConfig &_AConfig, const TzChaveConfig &_AChave)
 
 uint32_t ContadorMilissegundos()
 {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     return static_cast<uint32_t>(ms.count());
 }
 
-QString TextoMarcador(const QByteArray &_ABytes)
-{
-    return AparaBrancos(TextoDasLinhas(LinhasDeBytes(_ABytes)));
-}
+QString TextoMarcador(const QByteArray &_ABytes) { return AparaBrancos(TextoDasLinhas(LinhasDeBytes(_ABytes))); }
 
 QDate LerDataLocale(const QString &_ATexto)
 {
@@ -143,7 +141,7 @@ QDate LerDataLocale(const QString &_ATexto)
     qsizetype n = 0;
     for (const auto &[pos, campo] : ordem) {
         if (campo == 'y' && numeros.size() == 2)
-            continue;  // só dia e mês: ano corrente
+            continue; // só dia e mês: ano corrente
         const int v = numeros.at(n++);
         if (campo == 'd')
             dia = v;
@@ -189,10 +187,8 @@ QTime LerHora(const QString &_ATexto)
     return QTime(partes[0], partes[1], partes[2], partes[3]);
 }
 
-TzConfig::TzConfig(TzRelogio _ARelogio)
-    : FRelogio(_ARelogio ? std::move(_ARelogio) : TzRelogio(ContadorMilissegundos))
-{
-}
+TzConfig::TzConfig(TzRelogio _ARelogio) : FRelogio(_ARelogio ? std::move(_ARelogio) : TzRelogio(ContadorMilissegundos))
+{}
 
 TzConfig::~TzConfig() = default;
 
@@ -336,12 +332,14 @@ std::span<const TzChaveConfig> TzConfig::Chaves()
         {"LogarRobo", "logar_robo", F::Simples, nullptr, nullptr},
         {"CloudTrace", "cloud.trace", F::Simples, nullptr, nullptr},
         {"HabilitaProcessoGNREE250", "habilitaGNRE.txt", F::Simples, nullptr, nullptr},
-        {"HabilitarConsultaCustoIndicadoresFolha", "HabilitarConsultaCustoIndicadoresFolha", F::Simples, nullptr, nullptr},
+        {"HabilitarConsultaCustoIndicadoresFolha", "HabilitarConsultaCustoIndicadoresFolha", F::Simples, nullptr,
+         nullptr},
         {"HabilitaTelaFerias", "habilitatela.ferias", F::Simples, nullptr, nullptr},
         {"HabilitaLogDebugAssinatura", "GerarLogAssinatura.ini", F::Simples, nullptr, nullptr},
         {"HabilitaNFSeAPIMalvero", "NFSeAPIMalvero", F::Simples, nullptr, nullptr},
         {"ApuracaoImpostoPisCofinsJoin", "ApuracaoImpostoPisCofins.join.txt", F::Simples, nullptr, nullptr},
-        {"ApuracaoImpostoPisCofinsArredondamento", "ApuracaoImpostoPisCofins.arredondamento.txt", F::Simples, nullptr, nullptr},
+        {"ApuracaoImpostoPisCofinsArredondamento", "ApuracaoImpostoPisCofins.arredondamento.txt", F::Simples, nullptr,
+         nullptr},
         {"ImportarSomenteD500D510", "ImportarSomenteD500D510.txt", F::Simples, nullptr, nullptr},
         {"EhAPIeCaCHomologacao", "apihomologacao.ecac", F::Simples, nullptr, nullptr},
         {"PesquisaUsuarioDeskAntiga", "PesquisaUsuarioDesk.Antiga", F::Simples, nullptr, nullptr},
@@ -358,7 +356,8 @@ std::span<const TzChaveConfig> TzConfig::Chaves()
         {"EhAPICertificadoHomologacao", "APICertificado.Homologacao", F::Simples, nullptr, nullptr},
         {"EhAPITransmissaoSNHomologacao", "APITransmissaoSN.Homologacao", F::Simples, nullptr, nullptr},
         {"EhAPIDCTFWebHomologacao", "APIDCTFWeb.Homologacao", F::Simples, nullptr, nullptr},
-        {"EhProcurarVencimentoAntecipaPosterga", "ProcurarVencimentoAntecipaPosterga.Interno", F::Simples, nullptr, nullptr},
+        {"EhProcurarVencimentoAntecipaPosterga", "ProcurarVencimentoAntecipaPosterga.Interno", F::Simples, nullptr,
+         nullptr},
         {"NaoValidarCharset", "NaoValidarCharset", F::Simples, nullptr, nullptr},
         {"CriarMenuTodos", "CriarMenu.Todos", F::Simples, nullptr, nullptr},
         {"CriarMenuTodostxt", "CriarMenuTodos.txt", F::Simples, nullptr, nullptr},
@@ -391,8 +390,10 @@ std::span<const TzChaveConfig> TzConfig::Chaves()
         {"GetTimeOutEstacoes", "timeout.estacao", F::Especial, nullptr, nullptr},
         {"IntegraFeriasSemprePorDias", "integraferias", F::Especial, nullptr, nullptr},
         {"EhDadosLocalIniEcac", "DadosLocalEcac.ini", F::Simples, nullptr, nullptr},
-        {"LinkAPICertificadoHomologacao", "APICertificado.Homologacao", F::LeitorTexto, "EhAPICertificadoHomologacao", nullptr},
-        {"LinkAPITransmissaoSNHomologacao", "APITransmissaoSN.Homologacao", F::LeitorTexto, "EhAPITransmissaoSNHomologacao", nullptr},
+        {"LinkAPICertificadoHomologacao", "APICertificado.Homologacao", F::LeitorTexto, "EhAPICertificadoHomologacao",
+         nullptr},
+        {"LinkAPITransmissaoSNHomologacao", "APITransmissaoSN.Homologacao", F::LeitorTexto,
+         "EhAPITransmissaoSNHomologacao", nullptr},
         {"LinkAPIDCTFWebHomologacao", "APIDCTFWeb.Homologacao", F::LeitorTexto, "EhAPIDCTFWebHomologacao", nullptr},
         {"DataFixa", "data.fixa", F::Simples, nullptr, nullptr},
         {"EhDataFixa", "data.fixa", F::Simples, nullptr, nullptr},
@@ -570,7 +571,8 @@ QDateTime TzConfig::DataFixaDataHora()
         return QDateTime(DataFixaPadrao, HoraFixaPadrao);
     const QDate d = LerDataLocale(linhas.first());
     const QString segunda = linhas.size() > 1 ? AparaBrancos(linhas.at(1)) : QString();
-    const QTime t = LerHora(segunda.isEmpty() ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) : segunda);
+    const QTime t =
+        LerHora(segunda.isEmpty() ? QTime::currentTime().toString(QStringLiteral("hh:mm:ss:zzz")) : segunda);
     if (!d.isValid() || !t.isValid())
         return QDateTime(DiaZero, HoraFixaPadrao);
     return QDateTime(d, t);

@@ -17,19 +17,19 @@
 struct TCache
 {
     bool Valor = false;
-    uint32_t Tempo = 0;   // contador de milissegundos de 32 bits no momento da consulta
-    QString Conteudo;     // texto aparado do marcador, para as consultas que o leem
+    uint32_t Tempo = 0; // contador de milissegundos de 32 bits no momento da consulta
+    QString Conteudo;   // texto aparado do marcador, para as consultas que o leem
 };
 
 // Como a chave responde.
 enum class TzFormaChave {
-    Simples,           // ligada com o marcador presente
-    Invertida,         // ligada com o marcador ausente
-    UmaVez,            // o marcador é consumido na consulta
-    LeitorTexto,       // texto do marcador quando a companheira está ligada
+    Simples,     // ligada com o marcador presente
+    Invertida,   // ligada com o marcador ausente
+    UmaVez,      // o marcador é consumido na consulta
+    LeitorTexto, // texto do marcador quando a companheira está ligada
     ConstanteLigada,
     ConstanteDesligada,
-    Especial,          // regra própria; ver o acessor de mesmo nome
+    Especial, // regra própria; ver o acessor de mesmo nome
 };
 
 class TzConfig;
@@ -37,10 +37,10 @@ class TzConfig;
 struct TzChaveConfig
 {
     const char *Consulta;
-    const char *Marca;          // vazio para constantes e algumas especiais
+    const char *Marca; // vazio para constantes e algumas especiais
     TzFormaChave Forma;
-    const char *Companheira;    // leitor de texto: a consulta que o habilita
-    bool (TzConfig::*Regra)();  // especial de resposta sim/não
+    const char *Companheira;   // leitor de texto: a consulta que o habilita
+    bool (TzConfig::*Regra)(); // especial de resposta sim/não
 };
 
 // Contador de milissegundos cortado em 32 bits (dá a volta a cada ~49,7 dias).
@@ -92,7 +92,7 @@ public:
     bool IgnorarBackup();
     bool IntegraFeriasSemprePorDias(const QString &_AVersao);
     int GetQtdeLimparPessoa();
-    double GetTimeOutEstacoes();  // em dias
+    double GetTimeOutEstacoes(); // em dias
     QString NPSHomologacao();
     QString NomeProjeto();
     QString LinkTceHomologacao();

@@ -17,10 +17,7 @@ namespace {
 constexpr int TamanhoChave = 24;
 constexpr int TamanhoBloco = 8;
 
-[[noreturn]] void FalhaCifra()
-{
-    throw EzErro(QStringLiteral("Falha na biblioteca de criptografia (OpenSSL)."));
-}
+[[noreturn]] void FalhaCifra() { throw EzErro(QStringLiteral("Falha na biblioteca de criptografia (OpenSSL).")); }
 
 // Chave configurada; configuração inválida é erro para o usuário, como os outros.
 QByteArray ChaveDaConfiguracao()
@@ -42,8 +39,7 @@ struct EstadoCifra
     {
         QByteArray config = ChaveDaConfiguracao();
         std::array<unsigned char, SHA_DIGEST_LENGTH> d{};
-        SHA1(reinterpret_cast<const unsigned char *>(config.constData()), static_cast<size_t>(config.size()),
-             d.data());
+        SHA1(reinterpret_cast<const unsigned char *>(config.constData()), static_cast<size_t>(config.size()), d.data());
         OPENSSL_cleanse(config.data(), static_cast<size_t>(config.size()));
         // K1 = D[0..7], K2 = D[8..15], K3 = D[16..19] + quatro zeros.
         std::copy(d.begin(), d.end(), chave.begin());
@@ -115,8 +111,7 @@ QByteArray Cfb8(const QByteArray &_ABytes, bool _ACifrar)
         return {};
     const EstadoCifra e;
     Ctx c = NovoCtx();
-    if (EVP_CipherInit_ex2(c.get(), Cfb8Alg(), e.chave.data(), e.iv.data(), _ACifrar ? 1 : 0, nullptr)
-        != 1)
+    if (EVP_CipherInit_ex2(c.get(), Cfb8Alg(), e.chave.data(), e.iv.data(), _ACifrar ? 1 : 0, nullptr) != 1)
         FalhaCifra();
     QByteArray saida(_ABytes.size(), Qt::Uninitialized);
     int n = 0;
@@ -151,15 +146,9 @@ void Apagar(QByteArray &_ABytes)
 
 } // namespace
 
-QByteArray CifrarBytes(const QByteArray &_ABytes)
-{
-    return Cfb8(_ABytes, true);
-}
+QByteArray CifrarBytes(const QByteArray &_ABytes) { return Cfb8(_ABytes, true); }
 
-QByteArray DecifrarBytes(const QByteArray &_ABytes)
-{
-    return Cfb8(_ABytes, false);
-}
+QByteArray DecifrarBytes(const QByteArray &_ABytes) { return Cfb8(_ABytes, false); }
 
 QByteArray DecodificarBase64(const QByteArray &_ATexto)
 {
@@ -197,9 +186,9 @@ QString Criptografar(const QString &_ATexto)
     if (cifrado.isEmpty())
         return {};
     QByteArray b64(static_cast<qsizetype>(4 * ((cifrado.size() + 2) / 3)), Qt::Uninitialized);
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(b64.data()),
-                                  reinterpret_cast<const unsigned char *>(cifrado.constData()),
-                                  static_cast<int>(cifrado.size()));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char *>(b64.data()),
+                        reinterpret_cast<const unsigned char *>(cifrado.constData()), static_cast<int>(cifrado.size()));
     b64.truncate(n);
     return QString::fromLatin1(b64);
 }

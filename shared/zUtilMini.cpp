@@ -8,15 +8,11 @@
 
 int64_t ContadorAtual()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-int64_t FrequenciaContador()
-{
-    return 1000000000;
-}
+int64_t FrequenciaContador() { return 1000000000; }
 
 int64_t MicrossegundosEntre(int64_t _AInicio, int64_t _AFim)
 {
@@ -26,10 +22,7 @@ int64_t MicrossegundosEntre(int64_t _AInicio, int64_t _AFim)
     return d >= 0 ? (d + porMicro / 2) / porMicro : -((-d + porMicro / 2) / porMicro);
 }
 
-void IniciarCronometro(TCronometro &_ACronometro)
-{
-    _ACronometro.Inicio = ContadorAtual();
-}
+void IniciarCronometro(TCronometro &_ACronometro) { _ACronometro.Inicio = ContadorAtual(); }
 
 void PararCronometro(TCronometro &_ACronometro)
 {
@@ -40,8 +33,8 @@ void PararCronometro(TCronometro &_ACronometro)
 QString FormatarMicrossegundos(int64_t _AMicrossegundos)
 {
     // Sem sinal: o módulo de INT64_MIN cabe.
-    const uint64_t a = _AMicrossegundos < 0 ? 0 - static_cast<uint64_t>(_AMicrossegundos)
-                                            : static_cast<uint64_t>(_AMicrossegundos);
+    const uint64_t a =
+        _AMicrossegundos < 0 ? 0 - static_cast<uint64_t>(_AMicrossegundos) : static_cast<uint64_t>(_AMicrossegundos);
     // Raiz arredondada de a div 800000: vale k de k² - k + 1 até k² + k.
     const uint64_t x = a / 800000;
     int oculto = 0;
@@ -69,7 +62,8 @@ QString TempoDecorrido(TCronometro &_ACronometro)
 
 void AdicionarItemLista(QString &_ALista, const QString &_AItem, const QString &_ASeparador, bool _AUnico)
 {
-    if (_AUnico && (_ASeparador + _ALista + _ASeparador).toUpper().contains((_ASeparador + _AItem + _ASeparador).toUpper()))
+    if (_AUnico
+        && (_ASeparador + _ALista + _ASeparador).toUpper().contains((_ASeparador + _AItem + _ASeparador).toUpper()))
         return;
     if (!_ALista.isEmpty())
         _ALista += _ASeparador;
@@ -153,17 +147,8 @@ int64_t TzFileStreamNotUnicodeMini::Write(const void *_ABuffer, int64_t _AContad
     return qMax<int64_t>(FArquivo.write(static_cast<const char *>(_ABuffer), _AContador), 0);
 }
 
-bool TzFileStreamNotUnicodeMini::Seek(int64_t _APosicao)
-{
-    return FArquivo.seek(_APosicao);
-}
+bool TzFileStreamNotUnicodeMini::Seek(int64_t _APosicao) { return FArquivo.seek(_APosicao); }
 
-int64_t TzFileStreamNotUnicodeMini::Posicao() const
-{
-    return FArquivo.pos();
-}
+int64_t TzFileStreamNotUnicodeMini::Posicao() const { return FArquivo.pos(); }
 
-int64_t TzFileStreamNotUnicodeMini::Tamanho() const
-{
-    return FArquivo.size();
-}
+int64_t TzFileStreamNotUnicodeMini::Tamanho() const { return FArquivo.size(); }

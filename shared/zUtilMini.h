@@ -53,8 +53,7 @@ class TzFileStreamNotUnicodeMini
 {
 public:
     // Abre para leitura; EzErro quando o arquivo não abre.
-    explicit TzFileStreamNotUnicodeMini(const QString &_AArquivo,
-                                        QIODevice::OpenMode _AModo = QIODevice::ReadOnly);
+    explicit TzFileStreamNotUnicodeMini(const QString &_AArquivo, QIODevice::OpenMode _AModo = QIODevice::ReadOnly);
     virtual ~TzFileStreamNotUnicodeMini() = default;
     TzFileStreamNotUnicodeMini(const TzFileStreamNotUnicodeMini &) = delete;
     TzFileStreamNotUnicodeMini &operator=(const TzFileStreamNotUnicodeMini &) = delete;

@@ -1,12 +1,12 @@
 #include "shared/zUtilProcesso.h"
 
-#include "shared/zCortadorLinhas.h"
 #include "platform/zProcessos.h"
+#include "shared/zCortadorLinhas.h"
 
 #include <cerrno>
 
-int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
-                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes)
+int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros, const TzCallbackLinha &_ACallback,
+                          const TzOpcoesProcesso &_AOpcoes)
 {
     const QStringList args = zProcessos::DividirLinhaComando(_AComando + QLatin1Char(' ') + _AParametros);
     if (args.isEmpty())
@@ -19,15 +19,19 @@ int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
     return ExecutarProgramaSaida(programa, args, _ACallback, _AOpcoes);
 }
 
-int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos,
-                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes)
+int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos, const TzCallbackLinha &_ACallback,
+                          const TzOpcoesProcesso &_AOpcoes)
 {
     // O destrutor encerra e espera o filho também quando o callback lança uma exceção.
     TzProcessoFilho filho;
     switch (filho.Iniciar(_APrograma, _AArgumentos, _AOpcoes.ambiente, _AOpcoes.entrada, _AOpcoes.pasta)) {
-    case TzProcessoFilho::Inicio::Ok: break;
-    case TzProcessoFilho::Inicio::FalhaPipe: return filho.Erro();
-    case TzProcessoFilho::Inicio::FalhaInicio: errno = filho.Erro(); return -2;
+    case TzProcessoFilho::Inicio::Ok:
+        break;
+    case TzProcessoFilho::Inicio::FalhaPipe:
+        return filho.Erro();
+    case TzProcessoFilho::Inicio::FalhaInicio:
+        errno = filho.Erro();
+        return -2;
     }
 
     TzCortadorLinhas cortador;

@@ -28,10 +28,10 @@ inline constexpr int ErroCancelado = 1223;
 // entre aspas é um argumento, sem as aspas). O programa sem pasta é procurado na pasta do
 // programa, na pasta atual e no PATH. Resultado: código de saída; -2 quando não inicia; -1
 // quando o código não pode ser lido; 1223 quando parado pelo callback.
-int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
-                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes = {});
+int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros, const TzCallbackLinha &_ACallback,
+                          const TzOpcoesProcesso &_AOpcoes = {});
 
 // _APrograma é um caminho, nunca procurado; _AArgumentos vira o argv (o primeiro é o argv[0]).
 // Resultados como os de ExecutarProcessoSaida.
-int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos,
-                          const TzCallbackLinha &_ACallback, const TzOpcoesProcesso &_AOpcoes = {});
+int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos, const TzCallbackLinha &_ACallback,
+                          const TzOpcoesProcesso &_AOpcoes = {});

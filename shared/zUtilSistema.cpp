@@ -13,7 +13,8 @@ void RegistrarExtensao(const QString &_AIcone, const QString &_ANomeTipo, const 
     try {
         zDesktop::RegistrarTipoArquivo({_AIcone, _ANomeTipo, _APrograma, _AExtensao, _AParametrosImpressao});
     } catch (const std::exception &e) {
-        throw EzErro(QStringLiteral("Não foi possível criar o registro da extensão ") + _AExtensao + QStringLiteral("! ")
+        throw EzErro(QStringLiteral("Não foi possível criar o registro da extensão ") + _AExtensao
+                     + QStringLiteral("! ")
                      + QStringLiteral("Verifique os direitos de usuário do Sistema Operacional.\r\n")
                      + QStringLiteral("Msg Original: ") + MensagemDaExcecao(e));
     }

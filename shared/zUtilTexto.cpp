@@ -2,10 +2,7 @@
 
 namespace {
 
-bool EhBranco(QChar _AC)
-{
-    return _AC.unicode() <= 0x20;
-}
+bool EhBranco(QChar _AC) { return _AC.unicode() <= 0x20; }
 
 } // namespace
 
@@ -25,10 +22,7 @@ QString AparaBrancosDireita(const QString &_ATexto)
     return _ATexto.left(n);
 }
 
-QString AparaBrancos(const QString &_ATexto)
-{
-    return AparaBrancosDireita(AparaBrancosEsquerda(_ATexto));
-}
+QString AparaBrancos(const QString &_ATexto) { return AparaBrancosDireita(AparaBrancosEsquerda(_ATexto)); }
 
 QStringList LinhasDoTexto(const QString &_ATexto)
 {

@@ -2,8 +2,8 @@
 
 #include "platform/zCaminhos.h"
 #include "platform/zCodificacao.h"
-#include "shared/zExcecao.h"
 #include "platform/zFirebirdInstalacao.h"
+#include "shared/zExcecao.h"
 #include "shared/zListarArquivos.h"
 #include "shared/zMarcaFirebird.h"
 #include "shared/zUtilArquivos.h"
@@ -29,9 +29,8 @@ struct TzDigitalMsg
 };
 
 constexpr TzDigitalMsg DigitaisMsg[] = {
-    {0x00AC, "1.5"},   {0x00D0, "2.0"},   {0x0153, "2.1.0"},
-    {0x00D4, "2.1.2"}, {0x00C8, "2.1.3"}, {0x00F4, "2.5.0"},
-    {0x003C, "2.5.1"}, {0x0004, "2.5.2"}, {0x00B0, "2.5.5"},
+    {0x00AC, "1.5"},   {0x00D0, "2.0"},   {0x0153, "2.1.0"}, {0x00D4, "2.1.2"}, {0x00C8, "2.1.3"},
+    {0x00F4, "2.5.0"}, {0x003C, "2.5.1"}, {0x0004, "2.5.2"}, {0x00B0, "2.5.5"},
 };
 
 } // namespace
@@ -78,9 +77,9 @@ namespace {
 
 struct TzPartesNome
 {
-    QString Pasta;     // com "/" no fim, ou vazia
-    QString Nome;      // sem extensão
-    QString Extensao;  // com o ponto, ou vazia
+    QString Pasta;    // com "/" no fim, ou vazia
+    QString Nome;     // sem extensão
+    QString Extensao; // com o ponto, ou vazia
 };
 
 TzPartesNome PartesNome(const QString &_AArquivo)
@@ -101,10 +100,7 @@ QString NaPastaDoPrograma(const QString &_AArquivo)
     return _AArquivo.contains(QLatin1Char('/')) ? _AArquivo : zCaminhos::DirPrograma() + _AArquivo;
 }
 
-bool ExisteArquivo(const QString &_AArquivo)
-{
-    return QFileInfo(_AArquivo).isFile();
-}
+bool ExisteArquivo(const QString &_AArquivo) { return QFileInfo(_AArquivo).isFile(); }
 
 // Renomeia sem substituir um destino que exista, como no Windows; devolve errno (0 = certo).
 int RenomearSemSubstituir(const QString &_ADe, const QString &_APara)
@@ -151,9 +147,8 @@ QString ArquivoVersaoAproximada(const QString &_AVersao, const QString &_AArquiv
         QStringList caminhos;
         for (const TzItemNumerado &a : achados)
             caminhos << a.Texto;
-        std::sort(caminhos.begin(), caminhos.end(), [](const QString &a, const QString &b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(caminhos.begin(), caminhos.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         aproximado = caminhos.last();
     }
     return aproximado;
@@ -168,9 +163,8 @@ void RenomearArqVerAproximada(const QString &_AAlvo, const QString &_AOrigem, bo
         throw EzErro(QStringLiteral("RenomearArqVerAproximada: Arquivo não existe: ") + _AOrigem);
 
     const TzPartesNome p = PartesNome(alvo);
-    const QString versao = p.Extensao.compare(QLatin1String(".msg"), Qt::CaseInsensitive) == 0
-                               ? VersaoArquivoMsg(alvo)
-                               : VersaoArquivo(alvo);
+    const QString versao = p.Extensao.compare(QLatin1String(".msg"), Qt::CaseInsensitive) == 0 ? VersaoArquivoMsg(alvo)
+                                                                                               : VersaoArquivo(alvo);
     QString guardado = NomeComVersao(alvo, versao);
 
     // A cópia de segurança pode falhar: o que importa é pôr a origem no lugar.

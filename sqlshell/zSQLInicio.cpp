@@ -1,5 +1,6 @@
 #include "sqlshell/zSQLInicio.h"
 
+#include "shared/zDialogos.h"
 #include "sqlshell/framework/zAnonimizacao.h"
 #include "sqlshell/framework/zChecarMidas.h"
 #include "sqlshell/framework/zDMConexao.h"
@@ -7,10 +8,9 @@
 #include "sqlshell/framework/zDMDireitoUsuario.h"
 #include "sqlshell/framework/zDMImage.h"
 #include "sqlshell/framework/zDMSQLDataSet.h"
-#include "shared/zDialogos.h"
 #include "sqlshell/framework/zFrmSQL.h"
-#include "sqlshell/zFrmSQLSplash_U.h"
 #include "sqlshell/framework/zMessageDlg.h"
+#include "sqlshell/zFrmSQLSplash_U.h"
 
 #include <QApplication>
 

@@ -5,8 +5,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 
-QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase,
-                     const QString &_AUsuario, const QString &_ASenha)
+QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase, const QString &_AUsuario,
+                     const QString &_ASenha)
 {
     QString t = _AServidor;
     if (!_APorta.isEmpty())

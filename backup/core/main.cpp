@@ -1,8 +1,8 @@
-#include "shared/widgets/zAplicacao.h"
 #include "backup/core/zBackup_U.h"
-#include "platform/zCaminhos.h"
-#include "shared/zDialogos.h"
 #include "backup/core/zModoInicio.h"
+#include "platform/zCaminhos.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zDialogos.h"
 
 #include <QGuiApplication>
 #include <cstdio>
@@ -15,8 +15,9 @@ int main(int argc, char **argv)
     PrepararPlataformaGrafica();
     // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
     if (EhModoAutomatico(argumentos)) {
-        const QString plataformas = PlataformasDoAutomatico(
-            qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"));
+        const QString plataformas =
+            PlataformasDoAutomatico(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                                    qEnvironmentVariable("WAYLAND_DISPLAY"));
         if (!plataformas.isEmpty())
             qputenv("QT_QPA_PLATFORM", plataformas.toLocal8Bit());
     }

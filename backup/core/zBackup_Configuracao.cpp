@@ -1,11 +1,11 @@
 #include "backup/core/zBackup_U.h"
 
-#include "shared/widgets/U_Funcoes.h"
 #include "backup/core/fraFbBase_U.h"
+#include "backup/core/zLinhaFirebirdAntiga.h"
+#include "shared/widgets/U_Funcoes.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
-#include "backup/core/zLinhaFirebirdAntiga.h"
 #include "shared/zUtilTexto.h"
 
 #include <QFile>
@@ -117,9 +117,9 @@ void TzfrmBackup::SalvarConfiguracao()
         GravarConfiguracao(FNomeArquivo);
         return;
     }
-    const std::optional<QString> novo = zDialogos::SalvarArquivo(QStringLiteral("Salvar como"), FNomeArquivo,
-                                                                 QStringLiteral("Todos os arquivos (*)"),
-                                                                 QStringLiteral("zbk"), this);
+    const std::optional<QString> novo =
+        zDialogos::SalvarArquivo(QStringLiteral("Salvar como"), FNomeArquivo, QStringLiteral("Todos os arquivos (*)"),
+                                 QStringLiteral("zbk"), this);
     if (!novo)
         return;
     FNomeArquivo = *novo;

@@ -1,15 +1,15 @@
 #include "backup/core/zBackup_U.h"
 
 #include "backup/core/frmHibernar_U.h"
-#include "platform/zCaminhos.h"
-#include "backup/stages/zCopiaDestinos.h"
-#include "shared/zDialogos.h"
-#include "shared/zExcecao.h"
-#include "backup/stages/zFimSilencioso.h"
 #include "backup/core/zLocalBackup.h"
-#include "backup/stages/zLog7Zip.h"
 #include "backup/core/zMemoLinhas.h"
 #include "backup/core/zResumoBackup.h"
+#include "backup/stages/zCopiaDestinos.h"
+#include "backup/stages/zFimSilencioso.h"
+#include "backup/stages/zLog7Zip.h"
+#include "platform/zCaminhos.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilMini.h"
 #include "shared/zUtilTexto.h"
 
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
-
 
 namespace {
 
@@ -71,7 +70,8 @@ void TzfrmBackup::NormalizarDestinos()
 
 void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro)
 {
-    Label7->setText(TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
+    Label7->setText(
+        TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
 }
 
 void TzfrmBackup::ButtonIniciarzBackupClick()

@@ -1,9 +1,9 @@
 #include "backup/core/zBackup_U.h"
 
-#include "shared/widgets/zAplicacao.h"
-#include "platform/zCaminhos.h"
-#include "shared/zExcecao.h"
 #include "backup/core/zModoInicio.h"
+#include "platform/zCaminhos.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilMini.h"
 
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "backup/core/zMemoLinhas.h"
 
 #include "backup/core/fraFbBase_U.h"
-#include "shared/widgets/zAplicacao.h"
 #include "backup/core/zBackupAviso.h"
 #include "platform/zCaminhos.h"
+#include "shared/widgets/zAplicacao.h"
 #include "shared/zDialogos.h"
 #include "shared/zUtilMini.h"
 #include "shared/zUtilSistema.h"
@@ -34,8 +34,7 @@ namespace {
 
 const QString SeparadorLinhas = QStringLiteral("\r\n");
 
-template <typename T>
-T *Novo(QWidget *_APai, const char *_ANome)
+template <typename T> T *Novo(QWidget *_APai, const char *_ANome)
 {
     auto *w = new T(_APai);
     w->setObjectName(QLatin1String(_ANome));
@@ -140,7 +139,6 @@ void MontarGrade(QWidget *_APagina, std::initializer_list<TzCelula> _ACelulas)
     g->setRowStretch((i + 1) / 2, 1);
 }
 
-
 } // namespace
 
 TzfrmBackup::TzfrmBackup(QWidget *_APai) : QWidget(_APai)
@@ -161,8 +159,7 @@ TzfrmBackup::TzfrmBackup(QWidget *_APai) : QWidget(_APai)
     try {
         RegistrarExtensao(QString(), QStringLiteral("zBackup"), zCaminhos::CaminhoPrograma(), QStringLiteral("zbk"),
                           QString());
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 TzfrmBackup::~TzfrmBackup() = default;
@@ -177,8 +174,9 @@ void TzfrmBackup::CriarControles()
 
     // 1: bases Firebird.
     QWidget *p1 = Novo<QWidget>(SplitterPaineis, "PanelFirebird");
-    LabelFirebird = NovoRotulo(p1, "LabelFirebird",
-                               QStringLiteral("Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)"));
+    LabelFirebird =
+        NovoRotulo(p1, "LabelFirebird",
+                   QStringLiteral("Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)"));
     ButtonAdd = NovoBotao(p1, "ButtonAdd", QStringLiteral("Ad&icionar"));
     ButtonDel = NovoBotao(p1, "ButtonDel", QStringLiteral("Deleta&r"));
     ButtonAdd->setFocusPolicy(Qt::NoFocus);
@@ -207,16 +205,17 @@ void TzfrmBackup::CriarControles()
     MemoLinhaComando = NovoPainelMemo(SplitterPaineis, "PanelLinhaComando", "MemoLinhaComando",
                                       QStringLiteral("Linhas de comando para serem executadas"), "LabelLinhaComando",
                                       QStringLiteral("&Linhas de Comando"), LabelLinhaComando);
-    MemoBackup = NovoPainelMemo(
-        SplitterPaineis, "PanelBackup", "MemoBackup",
-        QStringLiteral("Arquivos e/ou pastas para zBackup, uses _{nome} para dividir em mais arquivos."), "LabelBackup",
-        QStringLiteral("&Pastas/Arquivos para Backup"), LabelBackup);
+    MemoBackup =
+        NovoPainelMemo(SplitterPaineis, "PanelBackup", "MemoBackup",
+                       QStringLiteral("Arquivos e/ou pastas para zBackup, uses _{nome} para dividir em mais arquivos."),
+                       "LabelBackup", QStringLiteral("&Pastas/Arquivos para Backup"), LabelBackup);
     MemoBackup->setPlainText(QStringLiteral("/opt/zmalvero/Usuario/"));
-    MemoExclusao = NovoPainelMemo(SplitterPaineis, "PanelExclusao", "MemoExclusao",
-                                  QStringLiteral("Extensões ou arquivos para serem ignorados no zBackup (exemplo *.dcu), "
-                                                 "todos os arquivos *.dcu existentes nas pastas informadas acima serão "
-                                                 "ignorados"),
-                                  "LabelExclusao", QStringLiteral("Pastas/Arquivos para &EXCLUSÃO do zBackup"), LabelExclusao);
+    MemoExclusao =
+        NovoPainelMemo(SplitterPaineis, "PanelExclusao", "MemoExclusao",
+                       QStringLiteral("Extensões ou arquivos para serem ignorados no zBackup (exemplo *.dcu), "
+                                      "todos os arquivos *.dcu existentes nas pastas informadas acima serão "
+                                      "ignorados"),
+                       "LabelExclusao", QStringLiteral("Pastas/Arquivos para &EXCLUSÃO do zBackup"), LabelExclusao);
 
     // 5: destinos e opções dos arquivos compactados.
     QWidget *p5 = Novo<QWidget>(SplitterPaineis, "PanelDestino");
@@ -292,8 +291,8 @@ void TzfrmBackup::CriarControles()
     PageControl1->setCurrentIndex(1);
     ButtonAgendar = NovoBotao(p6, "ButtonAgendar", QStringLiteral("&Agendar tarefa no windows"));
     CheckBoxRestore = NovaMarca(p6, "CheckBoxRestore", QStringLiteral("Restore ao Finalizar"));
-    CheckBoxRestore->setToolTip(QStringLiteral(
-        "Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
+    CheckBoxRestore->setToolTip(
+        QStringLiteral("Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
     {
         auto *l = new QHBoxLayout(p6);
         l->setContentsMargins(4, 2, 4, 2);
@@ -307,7 +306,8 @@ void TzfrmBackup::CriarControles()
 
     // 7: início, cancelamento, progresso e a linha de situação.
     QWidget *p7 = Novo<QWidget>(this, "PanelIniciar");
-    ButtonIniciarzBackup = NovoBotao(p7, "ButtonIniciarzBackup", QStringLiteral("&Iniciar"), QStringLiteral("Iniciar o zBackup"));
+    ButtonIniciarzBackup =
+        NovoBotao(p7, "ButtonIniciarzBackup", QStringLiteral("&Iniciar"), QStringLiteral("Iniciar o zBackup"));
     ButtonCancelarzBackup =
         NovoBotao(p7, "ButtonCancelarzBackup", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar o zBackup"));
     ProgressBarzBackup = Novo<QProgressBar>(p7, "ProgressBarzBackup");
@@ -413,7 +413,8 @@ void TzfrmBackup::ButtonDelClick()
 
 void TzfrmBackup::ButtonProcurarDestinoClick()
 {
-    const std::optional<QString> pasta = zDialogos::EscolherPasta(QStringLiteral("Selecione o Diretório/Pasta:"), QString(), this);
+    const std::optional<QString> pasta =
+        zDialogos::EscolherPasta(QStringLiteral("Selecione o Diretório/Pasta:"), QString(), this);
     if (!pasta || LinhasDoTexto(EditDestino->toPlainText()).isEmpty())
         return;
     TrocarLinhaDoMemo(EditDestino, 0, *pasta);

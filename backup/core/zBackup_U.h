@@ -76,11 +76,11 @@ public:
 
     // Campos do job e da execução.
     QString FNomeArquivo;
-    QString FDirDestino;     // linha 0 dos destinos, com "/" no fim
-    QString FLogCmd;         // saída do 7-Zip, linhas separadas por CR LF
-    QString FLogGBak;        // saída do último gbak, linhas separadas por CR LF
+    QString FDirDestino; // linha 0 dos destinos, com "/" no fim
+    QString FLogCmd;     // saída do 7-Zip, linhas separadas por CR LF
+    QString FLogGBak;    // saída do último gbak, linhas separadas por CR LF
     QString FFile7Zip;
-    QString FErro;           // erros da execução, um por linha (CR LF entre eles)
+    QString FErro; // erros da execução, um por linha (CR LF entre eles)
     QString FPassword;
     TBackupFile *FBackupFileAtual = nullptr;
     bool FModoAutomatico = false;

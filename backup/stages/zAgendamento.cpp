@@ -6,10 +6,7 @@
 
 namespace zAgendamento {
 
-QString NomeTarefaDoJob(const QString &_AArquivoJob)
-{
-    return QFileInfo(_AArquivoJob).completeBaseName();
-}
+QString NomeTarefaDoJob(const QString &_AArquivoJob) { return QFileInfo(_AArquivoJob).completeBaseName(); }
 
 QString ParametrosTarefa(const QString &_AArquivoJob, bool _ARestore)
 {

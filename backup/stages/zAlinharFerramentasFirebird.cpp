@@ -36,8 +36,8 @@ void AlinharFerramentasFirebird(const QString &_AVersaoCliente, const QString &_
     const QString mensagens = instancia + QStringLiteral("firebird.msg");
     const QString versaoMsg = VersaoArquivoMsg(mensagens);
     if (!Iguais(_AVersaoCliente.left(versaoMsg.size()), versaoMsg))
-        RenomearArqVerAproximada(mensagens,
-                                 ArquivoVersaoAproximada(_AVersaoCliente, _ADirPrograma + QStringLiteral("firebird.msg")));
+        RenomearArqVerAproximada(
+            mensagens, ArquivoVersaoAproximada(_AVersaoCliente, _ADirPrograma + QStringLiteral("firebird.msg")));
 
     AlinharPrograma(_AVersaoCliente, _ADirPrograma + QStringLiteral("gfix"));
 }

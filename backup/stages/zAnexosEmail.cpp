@@ -63,6 +63,7 @@ QString FormatarMilhar(int64_t _AValor, const QString &_ASeparador)
 
 QString CorpoComAnexos(const QString &_ACorpo, qsizetype _AQuantidade, int64_t _ATotal, const QString &_ASeparador)
 {
-    return TextoDasLinhas(LinhasDoTexto(_ACorpo)) + QStringLiteral("\r\n\r\nQuant de anexos: ") + QString::number(_AQuantidade)
-        + QStringLiteral(" Tamanho Total: ") + FormatarMilhar(_ATotal, _ASeparador) + QStringLiteral(" b");
+    return TextoDasLinhas(LinhasDoTexto(_ACorpo)) + QStringLiteral("\r\n\r\nQuant de anexos: ")
+           + QString::number(_AQuantidade) + QStringLiteral(" Tamanho Total: ") + FormatarMilhar(_ATotal, _ASeparador)
+           + QStringLiteral(" b");
 }

@@ -7,8 +7,8 @@
 struct TzAnexoEmail
 {
     QString Caminho;
-    int64_t Tamanho = 0;  // -1: o arquivo não existe (a falha vem ao lê-lo)
-    bool Peca = false;    // feita pelo corte: apagada depois de um envio bem-sucedido
+    int64_t Tamanho = 0; // -1: o arquivo não existe (a falha vem ao lê-lo)
+    bool Peca = false;   // feita pelo corte: apagada depois de um envio bem-sucedido
     bool operator==(const TzAnexoEmail &) const = default;
 };
 

@@ -103,7 +103,7 @@ QString NomeArquivoBackupFirebird(const QString &_AConexaoComSenha, const QStrin
     if (extensao.size() == 4)
         n.truncate(ponto);
     n += extensao.compare(QLatin1String(".gdb"), Qt::CaseInsensitive) == 0 ? QStringLiteral(".GBK")
-                                                                            : QStringLiteral(".FBK");
+                                                                           : QStringLiteral(".FBK");
     return _ADirDestino + QStringLiteral("Firebird/") + n;
 }
 
@@ -143,8 +143,7 @@ TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &
     return Comando(l, p.Senha);
 }
 
-QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha,
-                       const QString &_ALog)
+QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog)
 {
     return _AEtapa + QStringLiteral(":\r\nError cod: ") + QString::number(_AStatus) + QStringLiteral("\r\n")
            + _AConexaoSemSenha + QStringLiteral("\r\n") + _ALog;

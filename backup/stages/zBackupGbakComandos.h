@@ -22,10 +22,10 @@ struct TzConexaoGbak
 // asteriscos, e a executada, sem senha, que segue no ambiente do filho (ISC_PASSWORD).
 struct TzComandoGbak
 {
-    QString Programa;    // sem pasta: pasta do programa, pasta atual, PATH
-    QString Parametros;  // executados
-    QString Exibicao;    // programa e parâmetros como mostrados
-    QString Senha;       // vazia: nada no ambiente
+    QString Programa;   // sem pasta: pasta do programa, pasta atual, PATH
+    QString Parametros; // executados
+    QString Exibicao;   // programa e parâmetros como mostrados
+    QString Senha;      // vazia: nada no ambiente
 
     // Ambiente com a senha; entrada padrão vazia e fechada, para que uma pergunta do gbak
     // (próximo volume) não espere ninguém numa execução sem usuário.
@@ -51,8 +51,7 @@ TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &
                                  const QString &_ASenhaPadrao);
 
 // _AEtapa + ":\r\nError cod: " + status + "\r\n" + conexão sem senha + "\r\n" + log.
-QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha,
-                       const QString &_ALog);
+QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog);
 
 // O log de uma falha: a saída do gbak; sem saída, o fim do relatório que ele gravou (-y);
 // sem os dois, "gbak.exe não Encontrado.".

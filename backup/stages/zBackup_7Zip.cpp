@@ -72,8 +72,9 @@ void TzfrmBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
             if (status == StatusAindaAtivo)
                 throw EzFimSilencioso();
             if (status != 0)
-                AdicionarItemLista(FErro, QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorErros + FLogCmd,
-                                   SeparadorErros);
+                AdicionarItemLista(
+                    FErro, QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorErros + FLogCmd,
+                    SeparadorErros);
             // Interrompido no meio, o que ficou não é um arquivo que se possa abrir.
             if (status == ErroCancelado)
                 QFile::remove(destino);

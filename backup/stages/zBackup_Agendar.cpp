@@ -1,9 +1,9 @@
 #include "backup/core/zBackup_U.h"
 
 #include "backup/stages/zAgendamento.h"
+#include "backup/stages/zUtilTask.h"
 #include "platform/zCaminhos.h"
 #include "shared/zDialogos.h"
-#include "backup/stages/zUtilTask.h"
 
 #include <QCheckBox>
 
@@ -47,7 +47,8 @@ void TzfrmBackup::ButtonAgendarClick()
         }
         if (r != Botao::Nao)
             return;
-        if (zDialogos::PerguntarSimNao(JaExiste.arg(nome) + QStringLiteral("Dejeja Recriar?"), false, this) != Botao::Sim)
+        if (zDialogos::PerguntarSimNao(JaExiste.arg(nome) + QStringLiteral("Dejeja Recriar?"), false, this)
+            != Botao::Sim)
             return;
         // Antes de excluir: um job que não pode ser agendado não perde a tarefa que já tem.
         if (!JobAgendavel())

@@ -1,5 +1,5 @@
-#include "backup/core/zBackup_U.h"
 #include "backup/core/fraFbBase_U.h"
+#include "backup/core/zBackup_U.h"
 #include "backup/stages/zEnvioEmail.h"
 
 #include "shared/zUtilMini.h"

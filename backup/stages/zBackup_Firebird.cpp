@@ -6,9 +6,9 @@
 #include "platform/zCaminhos.h"
 #include "platform/zCodificacao.h"
 #include "platform/zConfiguracoes.h"
-#include "shared/zExcecao.h"
 #include "platform/zFirebirdInstalacao.h"
 #include "platform/zTravaArquivo.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilConfig.h"
 #include "shared/zUtilMini.h"
@@ -91,8 +91,7 @@ public:
           FConexaoSemSenha(_AQuadro.AsText(false)),
           FArquivo(NomeArquivoBackupFirebird(_AQuadro.AsText(true), _AJanela.FDirDestino)),
           FSenhaPadrao(zConfiguracoes::SenhaAdministradorPadrao())
-    {
-    }
+    {}
 
     QString Arquivo() const { return FArquivo; }
 
@@ -112,9 +111,10 @@ public:
             return;
         }
         if (FJanela.FModoAutomatico)
-            FJanela.GravarAviso(QStringLiteral("Backup realizado com sucesso"),
-                          QStringLiteral("O Backup Automático do sistema foi realizado com sucesso, nenhum problema "
-                                         "encontrado. "));
+            FJanela.GravarAviso(
+                QStringLiteral("Backup realizado com sucesso"),
+                QStringLiteral("O Backup Automático do sistema foi realizado com sucesso, nenhum problema "
+                               "encontrado. "));
     }
 
 private:
@@ -131,8 +131,8 @@ private:
     void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
                 const QString &_AInicioAviso)
     {
-        const QString texto =
-            TextoFalhaGbak(_AEtapa, _AStatus, FConexaoSemSenha, LogFalhaGbak(FJanela.FLogGBak, FimDoRelatorio(_ARelatorio)));
+        const QString texto = TextoFalhaGbak(_AEtapa, _AStatus, FConexaoSemSenha,
+                                             LogFalhaGbak(FJanela.FLogGBak, FimDoRelatorio(_ARelatorio)));
         if (!FJanela.FModoAutomatico)
             throw EzErro(texto);
         FJanela.GravarAviso(_ATituloAviso, _AInicioAviso + texto);
@@ -166,9 +166,10 @@ private:
         if (ExisteArquivo(velha))
             ApagarBase(velha);
         if (FJanela.FModoAutomatico)
-            FJanela.GravarAviso(QStringLiteral("Backup e restauração realizados com sucesso"),
-                          QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com sucesso, "
-                                         "nenhum problema encontrado. "));
+            FJanela.GravarAviso(
+                QStringLiteral("Backup e restauração realizados com sucesso"),
+                QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com sucesso, "
+                               "nenhum problema encontrado. "));
     }
 
     TzfrmBackup &FJanela;

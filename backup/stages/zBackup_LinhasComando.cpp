@@ -29,6 +29,8 @@ void TzfrmBackup::ExecutarLinha(const QString &_ALinha)
     // O código de saída não importa; a janela não atende a nada até o fim do filho.
     ExecutarProgramaSaida(
         c.Programa, c.Argumentos,
-        [this](const QString &_ALinhaSaida, bool &) { AdicionarItemLista(FLogCmd, _ALinhaSaida, QStringLiteral("\r\n")); },
+        [this](const QString &_ALinhaSaida, bool &) {
+            AdicionarItemLista(FLogCmd, _ALinhaSaida, QStringLiteral("\r\n"));
+        },
         opcoes);
 }

@@ -1,7 +1,7 @@
 #include "backup/core/zBackup_U.h"
 
-#include "backup/stages/zCopiaDestinos.h"
 #include "backup/core/zLocalBackup.h"
+#include "backup/stages/zCopiaDestinos.h"
 #include "backup/stages/zMascaraDataHora.h"
 #include "backup/stages/zMontarArquivos.h"
 #include "shared/zUtilTexto.h"

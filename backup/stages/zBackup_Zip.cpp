@@ -40,7 +40,8 @@ void TzfrmBackup::CompactarZip(const TBackupFileLista &_AArquivos)
                 arquivos += ArquivosDoItem(item.Dir, item.FileName, exclusoes);
             const TzZipEscritor::TzResultado r = zip.Gravar(FDirDestino + nome, arquivos);
             if (!r.Erro.isEmpty())
-                AdicionarItemLista(FErro, QStringLiteral("CompactarZip: ") + nome + u' ' + r.Erro, QStringLiteral("\r\n"));
+                AdicionarItemLista(FErro, QStringLiteral("CompactarZip: ") + nome + u' ' + r.Erro,
+                                   QStringLiteral("\r\n"));
         }
     }
     FBackupFileAtual = nullptr;

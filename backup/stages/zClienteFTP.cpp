@@ -1,7 +1,7 @@
 #include "backup/stages/zClienteFTP.h"
 
-#include "backup/stages/zSessaoCurl.h"
 #include "backup/stages/zFalhaArquivo.h"
+#include "backup/stages/zSessaoCurl.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QFile>
@@ -42,7 +42,9 @@ void ExigirUmaLinha(const QString &_ATexto)
 {
     if (!TextoDeUmaLinha(_ATexto))
         throw EzErro(QStringLiteral("Nome com quebra de linha ou caractere de controle: \"%1\".")
-                         .arg(QString(_ATexto).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                         .arg(QString(_ATexto)
+                                  .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))));
 }
 
 static_assert(std::is_same_v<curl_off_t, int64_t>);
@@ -52,15 +54,9 @@ static_assert(std::is_same_v<curl_off_t, int64_t>);
 TzClienteFTP::TzClienteFTP() = default;
 TzClienteFTP::~TzClienteFTP() = default;
 
-bool TzClienteFTP::Conectado() const
-{
-    return FSessao != nullptr;
-}
+bool TzClienteFTP::Conectado() const { return FSessao != nullptr; }
 
-void TzClienteFTP::Desconectar()
-{
-    FSessao.reset();
-}
+void TzClienteFTP::Desconectar() { FSessao.reset(); }
 
 QByteArray TzClienteFTP::Url(const QString &_ANome) const
 {
@@ -111,15 +107,9 @@ void TzClienteFTP::Comando(const QString &_AComando, const QString &_AArgumento)
     Executar(true);
 }
 
-void TzClienteFTP::MudarPasta(const QString &_APasta)
-{
-    Comando(QStringLiteral("CWD"), _APasta);
-}
+void TzClienteFTP::MudarPasta(const QString &_APasta) { Comando(QStringLiteral("CWD"), _APasta); }
 
-void TzClienteFTP::CriarPasta(const QString &_APasta)
-{
-    Comando(QStringLiteral("MKD"), _APasta);
-}
+void TzClienteFTP::CriarPasta(const QString &_APasta) { Comando(QStringLiteral("MKD"), _APasta); }
 
 void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
 {

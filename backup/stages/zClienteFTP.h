@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
-#include <curl/curl.h>
 #include <cstdint>
+#include <curl/curl.h>
 #include <functional>
 #include <memory>
 

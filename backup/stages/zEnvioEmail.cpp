@@ -1,7 +1,7 @@
 #include "backup/stages/zEnvioEmail.h"
 
-#include "shared/zExcecao.h"
 #include "backup/stages/zUtilEnviarEmailDireto.h"
+#include "shared/zExcecao.h"
 
 QString AssuntoEmail(const QString &_APrograma, const QString &_ANome)
 {
@@ -18,10 +18,7 @@ QString CorpoEmailBackup(const QStringList &_AConexoes, const QString &_APastas,
     return r + linha + _APastas + linha + _AExclusoes + linha + _ADestinos;
 }
 
-QString RemetenteDosEmails(const QString &_AEmails)
-{
-    return _AEmails.section(QLatin1Char(';'), 0, 0);
-}
+QString RemetenteDosEmails(const QString &_AEmails) { return _AEmails.section(QLatin1Char(';'), 0, 0); }
 
 int64_t TamanhoPecaDoTexto(const QString &_ATexto)
 {

@@ -7,12 +7,12 @@
 // O que a etapa de e-mail lê da janela.
 struct TzParametrosEmail
 {
-    QString Host;          // "nome" ou "nome:porta" (25 por padrão)
-    QString Usuario;       // vazio: sem login
+    QString Host;    // "nome" ou "nome:porta" (25 por padrão)
+    QString Usuario; // vazio: sem login
     QString Senha;
-    QString Emails;        // destinatários; o primeiro (até o ";") é também o remetente
-    QString DividirAnexo;  // tamanho da peça em bytes; vazio, 0 ou não número: sem corte
-    QString Programa;      // começo do assunto
+    QString Emails;       // destinatários; o primeiro (até o ";") é também o remetente
+    QString DividirAnexo; // tamanho da peça em bytes; vazio, 0 ou não número: sem corte
+    QString Programa;     // começo do assunto
     QString Corpo;
 };
 
@@ -33,5 +33,4 @@ int64_t TamanhoPecaDoTexto(const QString &_ATexto);
 // Envia cada _ADirDestino + nome numa chamada de EnviarEmailDireto. Nunca lança: devolve as
 // entradas de erro ("Email: nome mensagem"), sem a senha.
 QStringList EnviarArquivosEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
-                                const QStringList &_ANomes,
-                                const std::function<void(const QString &)> &_AStatus = {});
+                                const QStringList &_ANomes, const std::function<void(const QString &)> &_AStatus = {});

@@ -2,9 +2,9 @@
 
 #include "backup/stages/zClienteFTP.h"
 #include "backup/stages/zEnderecoServidor.h"
-#include "shared/zExcecao.h"
 #include "backup/stages/zPastaFTP.h"
 #include "backup/stages/zRecusaServidor.h"
+#include "shared/zExcecao.h"
 
 namespace {
 

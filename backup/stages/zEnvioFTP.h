@@ -7,21 +7,21 @@
 // O que a etapa de FTP lê da janela.
 struct TzParametrosFTP
 {
-    QString Host;      // "nome" ou "nome:porta" (21 por padrão)
+    QString Host; // "nome" ou "nome:porta" (21 por padrão)
     bool Passivo = false;
     QString Usuario;
     QString Senha;
-    QString Pasta;     // níveis separados por "/" (ou "\")
+    QString Pasta; // níveis separados por "/" (ou "\")
 };
 
 // Como a etapa fala com a janela.
 struct TzEventosFTP
 {
-    std::function<void(const QString &)> Status;          // linha de status
-    std::function<void(const QString &)> PastaComBarras;  // a pasta reescrita com "/"
-    std::function<void(bool)> Enviando;                   // EmFTP
-    std::function<void(int64_t)> Inicio;                  // tamanho da transferência
-    std::function<void(int64_t)> Progresso;               // bytes enviados
+    std::function<void(const QString &)> Status;         // linha de status
+    std::function<void(const QString &)> PastaComBarras; // a pasta reescrita com "/"
+    std::function<void(bool)> Enviando;                  // EmFTP
+    std::function<void(int64_t)> Inicio;                 // tamanho da transferência
+    std::function<void(int64_t)> Progresso;              // bytes enviados
 };
 
 // Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor. Nunca lança:

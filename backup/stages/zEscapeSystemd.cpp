@@ -44,8 +44,8 @@ QString EscaparNomeUnidade(const QString &_ANome)
     QByteArray saida;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        const bool valido = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == ':' || c == '_' || (c == '.' && i > 0);
+        const bool valido = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':'
+                            || c == '_' || (c == '.' && i > 0);
         if (c == '/')
             saida += '-';
         else if (valido)
@@ -85,10 +85,18 @@ QString PalavraExec(const QString &_AArgumento)
     for (const char ch : bytes) {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '\\': saida += "\\\\"; break;
-        case '"': saida += "\\\""; break;
-        case '%': saida += "%%"; break;
-        case '$': saida += "$$"; break;
+        case '\\':
+            saida += "\\\\";
+            break;
+        case '"':
+            saida += "\\\"";
+            break;
+        case '%':
+            saida += "%%";
+            break;
+        case '$':
+            saida += "$$";
+            break;
         default:
             if (Controle(c))
                 AcrescentarHex(saida, c);

@@ -14,7 +14,10 @@ QString ProgramaDaLinha(const QString &_ALinha)
     return branco < 0 ? _ALinha : _ALinha.left(branco);
 }
 
-QString PastaDoPrograma(const QString &_APrograma) { return _APrograma.left(_APrograma.lastIndexOf(QLatin1Char('/')) + 1); }
+QString PastaDoPrograma(const QString &_APrograma)
+{
+    return _APrograma.left(_APrograma.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 bool EhScriptShell(const QString &_APrograma) { return _APrograma.endsWith(QLatin1String(".sh"), Qt::CaseInsensitive); }
 

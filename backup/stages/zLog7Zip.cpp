@@ -23,21 +23,20 @@ bool LinhaDeProgresso(const QString &_ALinha)
 {
     const QString t = AparaBrancos(_ALinha);
     return t.startsWith(Compressing, Qt::CaseInsensitive)
-        || (t.size() <= Compressing.size() && Compressing.startsWith(t, Qt::CaseInsensitive))
-        || t.compare(QStringLiteral("Scanning"), Qt::CaseInsensitive) == 0
-        || t.startsWith(QStringLiteral("Creating archive"), Qt::CaseInsensitive);
+           || (t.size() <= Compressing.size() && Compressing.startsWith(t, Qt::CaseInsensitive))
+           || t.compare(QStringLiteral("Scanning"), Qt::CaseInsensitive) == 0
+           || t.startsWith(QStringLiteral("Creating archive"), Qt::CaseInsensitive);
 }
 
 // Status 1 do 7-Zip por não conseguir ler a pasta "System Volume Information" de um disco.
 bool BlocoSystemVolume(const QStringList &_ALinhas)
 {
-    return _ALinhas.size() > 10
-        && ComecaCom(_ALinhas[0], QStringLiteral("Erro 1 executando:"))
-        && ComecaCom(_ALinhas[1], QStringLiteral("7-Zip"))
-        && Igual(_ALinhas[3], QStringLiteral("System Volume Information\\:  WARNING: Acesso negado."))
-        && Igual(_ALinhas[5], QStringLiteral("WARNINGS for files:"))
-        && Igual(_ALinhas[7], QStringLiteral("System Volume Information\\ : Acesso negado."))
-        && Igual(_ALinhas[10], QStringLiteral("WARNING: Cannot find 1 file"));
+    return _ALinhas.size() > 10 && ComecaCom(_ALinhas[0], QStringLiteral("Erro 1 executando:"))
+           && ComecaCom(_ALinhas[1], QStringLiteral("7-Zip"))
+           && Igual(_ALinhas[3], QStringLiteral("System Volume Information\\:  WARNING: Acesso negado."))
+           && Igual(_ALinhas[5], QStringLiteral("WARNINGS for files:"))
+           && Igual(_ALinhas[7], QStringLiteral("System Volume Information\\ : Acesso negado."))
+           && Igual(_ALinhas[10], QStringLiteral("WARNING: Cannot find 1 file"));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 namespace {
 
-QString Numero(int _AValor, int _ADigitos) { return QStringLiteral("%1").arg(_AValor, _ADigitos, 10, QLatin1Char('0')); }
+QString Numero(int _AValor, int _ADigitos)
+{
+    return QStringLiteral("%1").arg(_AValor, _ADigitos, 10, QLatin1Char('0'));
+}
 
 bool ComecaCom(const QString &_ATexto, qsizetype _APosicao, QLatin1StringView _AAlvo)
 {
@@ -17,8 +20,7 @@ class TzFormatador
 public:
     TzFormatador(const QDateTime &_AMomento, const TzFormatoLocal &_AFormato)
         : FData(_AMomento.date()), FHora(_AMomento.time()), FFormato(_AFormato)
-    {
-    }
+    {}
 
     // Formatos do local dentro da máscara entram um nível só (o Delphi para no segundo).
     void Anexar(const QString &_AMascara, int _ANivel)
@@ -142,9 +144,9 @@ private:
         for (qsizetype p = _ADe; p < _AMascara.size(); ++p) {
             const char16_t c = Maiuscula(_AMascara.at(p).unicode());
             if (c == u'A' && !entreAspas)
-                return ComecaCom(_AMascara, p, QLatin1StringView("AM/PM")) ||
-                       ComecaCom(_AMascara, p, QLatin1StringView("A/P")) ||
-                       ComecaCom(_AMascara, p, QLatin1StringView("AMPM"));
+                return ComecaCom(_AMascara, p, QLatin1StringView("AM/PM"))
+                       || ComecaCom(_AMascara, p, QLatin1StringView("A/P"))
+                       || ComecaCom(_AMascara, p, QLatin1StringView("AMPM"));
             if (c == u'H')
                 return false;
             if (c == u'\'' || c == u'"')
@@ -265,14 +267,28 @@ QString FormatoQtParaMascara(const QString &_AFormatoQt)
         const int n = int(fim - i);
         i = fim;
         switch (c.unicode()) {
-        case u'd': r += QString(n, u'd'); break;
-        case u'M': r += QString(n, u'm'); break;
-        case u'y': r += QString(n, u'y'); break;
+        case u'd':
+            r += QString(n, u'd');
+            break;
+        case u'M':
+            r += QString(n, u'm');
+            break;
+        case u'y':
+            r += QString(n, u'y');
+            break;
         case u'h':
-        case u'H': r += QString(qMin(n, 2), u'h'); break;
-        case u'm': r += QString(n, u'n'); break;
-        case u's': r += QString(n, u's'); break;
-        case u'z': r += QString(n, u'z'); break;
+        case u'H':
+            r += QString(qMin(n, 2), u'h');
+            break;
+        case u'm':
+            r += QString(n, u'n');
+            break;
+        case u's':
+            r += QString(n, u's');
+            break;
+        case u'z':
+            r += QString(n, u'z');
+            break;
         case u'A':
         case u'a':
             // "AP", "ap", "A" ou "a": o texto de manhã/tarde do local.
@@ -285,7 +301,8 @@ QString FormatoQtParaMascara(const QString &_AFormatoQt)
             while (r.endsWith(QLatin1Char(' ')))
                 r.chop(1);
             break;
-        default: r += Literal(QString(n, c));
+        default:
+            r += Literal(QString(n, c));
         }
     }
     return r.trimmed();

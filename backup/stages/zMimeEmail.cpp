@@ -108,7 +108,8 @@ QList<TzEnderecoEmail> ListaEnderecosEmail(const QString &_ATexto)
             QString nome = e.left(a).trimmed();
             if (nome.size() >= 2 && nome.startsWith(QLatin1Char('"')) && nome.endsWith(QLatin1Char('"'))) {
                 nome = nome.mid(1, nome.size() - 2);
-                nome.replace(QStringLiteral("\\\""), QStringLiteral("\"")).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+                nome.replace(QStringLiteral("\\\""), QStringLiteral("\""))
+                    .replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
             }
             end.Nome = nome;
         } else {
@@ -177,8 +178,8 @@ QByteArray NovoMessageId()
     if (maquina.isEmpty())
         maquina = "localhost";
     const quint64 sorte = QRandomGenerator::global()->generate64();
-    return '<' + QByteArray::number(sorte, 16) + '.' + QByteArray::number(QDateTime::currentMSecsSinceEpoch())
-        + '@' + maquina + '>';
+    return '<' + QByteArray::number(sorte, 16) + '.' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '@'
+           + maquina + '>';
 }
 
 QByteArray ParametroNomeTipo(const QString &_ANome)
@@ -195,5 +196,5 @@ QByteArray ParametroNomeArquivo(const QString &_ANome)
     if (SoAsciiVisivel(n))
         return "filename=" + Aspas(n);
     return "filename=\"" + PalavrasCodificadas(n).join(' ') + "\"; filename*=UTF-8''"
-        + n.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
+           + n.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
 }

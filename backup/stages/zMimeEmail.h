@@ -9,8 +9,8 @@
 // Uma entrada de uma lista de endereços: como foi escrita e o endereço que vai ao envelope.
 struct TzEnderecoEmail
 {
-    QString Nome;      // nome de exibição, sem aspas (pode ser vazio)
-    QString Endereco;  // caixa@dominio
+    QString Nome;     // nome de exibição, sem aspas (pode ser vazio)
+    QString Endereco; // caixa@dominio
     bool operator==(const TzEnderecoEmail &) const = default;
 };
 

@@ -15,10 +15,7 @@ QString TextoLista7Zip(const QStringList &_AOrigens)
     return TextoDasLinhas(linhas);
 }
 
-QString TextoExclusao7Zip(const QStringList &_AExclusoes)
-{
-    return TextoDasLinhas(_AExclusoes);
-}
+QString TextoExclusao7Zip(const QStringList &_AExclusoes) { return TextoDasLinhas(_AExclusoes); }
 
 QString AspasShell(const QString &_ATexto)
 {
@@ -33,13 +30,10 @@ QString AspasShell(const QString &_ATexto)
 
 QString TextoScript7Zip(const TzScript7Zip &_AScript)
 {
-    const QString exclusao = _AScript.ComExclusao
-        ? QStringLiteral(" -xr@") + AspasShell(_AScript.Destino + NomeExclusao7Zip)
-        : QString();
+    const QString exclusao =
+        _AScript.ComExclusao ? QStringLiteral(" -xr@") + AspasShell(_AScript.Destino + NomeExclusao7Zip) : QString();
     const QString senha = _AScript.ComSenha ? QStringLiteral(" -p") : QString();
-    return QStringLiteral("#!/bin/sh\n")
-         + QStringLiteral("cd \"/\"\n")
-         + AspasShell(_AScript.Programa) + QStringLiteral(" a ") + exclusao + u' '
-         + AspasShell(_AScript.Arquivo) + QStringLiteral(" -ir@")
-         + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
+    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + AspasShell(_AScript.Programa)
+           + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo) + QStringLiteral(" -ir@")
+           + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
 }

@@ -19,9 +19,9 @@ QString TextoExclusao7Zip(const QStringList &_AExclusoes);
 
 struct TzScript7Zip
 {
-    QString Programa;    // o 7-Zip encontrado
-    QString Arquivo;     // caminho completo do arquivo compactado
-    QString Destino;     // pasta das listas, terminada em "/"
+    QString Programa; // o 7-Zip encontrado
+    QString Arquivo;  // caminho completo do arquivo compactado
+    QString Destino;  // pasta das listas, terminada em "/"
     bool ComExclusao = false;
     // Só o "-p": a senha vai pela entrada padrão do 7-Zip, nunca para o script.
     bool ComSenha = false;

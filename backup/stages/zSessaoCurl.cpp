@@ -35,10 +35,7 @@ TzSessaoCurl::TzSessaoCurl()
     curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPINTVL, 30L);
 }
 
-TzSessaoCurl::~TzSessaoCurl()
-{
-    curl_easy_cleanup(FCurl);
-}
+TzSessaoCurl::~TzSessaoCurl() { curl_easy_cleanup(FCurl); }
 
 CURLcode TzSessaoCurl::Executar()
 {
@@ -63,10 +60,7 @@ void TzSessaoCurl::ExecutarOuFalhar()
         Falhar(r);
 }
 
-QString TzSessaoCurl::LinhaResposta() const
-{
-    return QString::fromUtf8(FLinha);
-}
+QString TzSessaoCurl::LinhaResposta() const { return QString::fromUtf8(FLinha); }
 
 void TzSessaoCurl::Falhar(CURLcode _AResultado) const
 {
@@ -121,7 +115,8 @@ QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta
     if (u && curl_url_set(u, CURLUPART_SCHEME, _AEsquema, 0) == CURLUE_OK
         && curl_url_set(u, CURLUPART_HOST, host.constData(), 0) == CURLUE_OK
         && curl_url_set(u, CURLUPART_PORT, porta.constData(), 0) == CURLUE_OK
-        && curl_url_set(u, CURLUPART_PATH, caminho.isEmpty() ? "/" : caminho.constData(), CURLU_URLENCODE) == CURLUE_OK) {
+        && curl_url_set(u, CURLUPART_PATH, caminho.isEmpty() ? "/" : caminho.constData(), CURLU_URLENCODE)
+               == CURLUE_OK) {
         char *texto = nullptr;
         if (curl_url_get(u, CURLUPART_URL, &texto, 0) == CURLUE_OK)
             r = texto;

@@ -1,9 +1,9 @@
 #include "backup/stages/zUnidadesTarefa.h"
 
 #include "backup/stages/zEscapeSystemd.h"
+#include "platform/zProcessos.h"
 #include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
-#include "platform/zProcessos.h"
 
 #include <QStringList>
 
@@ -44,10 +44,7 @@ QString Linha(const QString &_AChave, const QString &_AValor)
     return _AChave + QLatin1Char('=') + _AValor + QLatin1Char('\n');
 }
 
-QString LinhaNossa(const QString &_AChave, const QString &_AValor)
-{
-    return Linha(_AChave, EscaparValor(_AValor));
-}
+QString LinhaNossa(const QString &_AChave, const QString &_AValor) { return Linha(_AChave, EscaparValor(_AValor)); }
 
 QString Obrigatoria(const TzIniArquivo &_AIni, const QString &_AChave)
 {
@@ -74,20 +71,11 @@ TzIniArquivo Ini(const QByteArray &_ABytes)
 
 } // namespace
 
-QString ChaveTarefa(const QString &_ANome)
-{
-    return _ANome.endsWith(Job, Qt::CaseInsensitive) ? _ANome : _ANome + Job;
-}
+QString ChaveTarefa(const QString &_ANome) { return _ANome.endsWith(Job, Qt::CaseInsensitive) ? _ANome : _ANome + Job; }
 
-QString NomeSemJob(const QString &_AChave)
-{
-    return ChaveTarefa(_AChave).chopped(Job.size());
-}
+QString NomeSemJob(const QString &_AChave) { return ChaveTarefa(_AChave).chopped(Job.size()); }
 
-QString BaseUnidade(const QString &_AChave)
-{
-    return PrefixoUnidade + EscaparNomeUnidade(NomeSemJob(_AChave));
-}
+QString BaseUnidade(const QString &_AChave) { return PrefixoUnidade + EscaparNomeUnidade(NomeSemJob(_AChave)); }
 
 QString NomeServico(const QString &_AChave) { return BaseUnidade(_AChave) + QStringLiteral(".service"); }
 QString NomeTimer(const QString &_AChave) { return BaseUnidade(_AChave) + QStringLiteral(".timer"); }
@@ -98,16 +86,24 @@ void Validar(const TzTarefa &_ATarefa)
         throw EzErro(QStringLiteral("O nome da tarefa está vazio."));
     if (NomeServico(_ATarefa.Nome).size() > MaxNomeUnidade)
         throw EzErro(QStringLiteral("Nome de tarefa longo demais para o systemd: \"%1\".").arg(_ATarefa.Nome));
-    const struct { const QString &valor; const char *campo; } campos[] = {
-        {_ATarefa.Nome, "nome"},          {_ATarefa.Programa, "programa"},
-        {_ATarefa.PastaTrabalho, "pasta de trabalho"}, {_ATarefa.Parametros, "parâmetros"},
+    const struct
+    {
+        const QString &valor;
+        const char *campo;
+    } campos[] = {
+        {_ATarefa.Nome, "nome"},
+        {_ATarefa.Programa, "programa"},
+        {_ATarefa.PastaTrabalho, "pasta de trabalho"},
+        {_ATarefa.Parametros, "parâmetros"},
         {_ATarefa.Comentario, "comentário"},
     };
     for (const auto &c : campos)
         if (TemControle(c.valor))
-            throw EzErro(QStringLiteral("O campo %1 da tarefa tem um caractere de controle.").arg(QString::fromUtf8(c.campo)));
+            throw EzErro(
+                QStringLiteral("O campo %1 da tarefa tem um caractere de controle.").arg(QString::fromUtf8(c.campo)));
     if (!_ATarefa.Programa.startsWith(QLatin1Char('/')))
-        throw EzErro(QStringLiteral("O programa da tarefa deve ter o caminho completo: \"%1\".").arg(_ATarefa.Programa));
+        throw EzErro(
+            QStringLiteral("O programa da tarefa deve ter o caminho completo: \"%1\".").arg(_ATarefa.Programa));
     if (!_ATarefa.PastaTrabalho.isEmpty() && !_ATarefa.PastaTrabalho.startsWith(QLatin1Char('/')))
         throw EzErro(QStringLiteral("A pasta de trabalho da tarefa deve ter o caminho completo: \"%1\".")
                          .arg(_ATarefa.PastaTrabalho));
@@ -155,8 +151,9 @@ QString TextoServico(const TzTarefa &_ATarefa, const QDate &_AHoje)
         t += Linha(QStringLiteral("WorkingDirectory"), EscaparEspecificadores(_ATarefa.PastaTrabalho));
     if (PrecisaCondicao(_ATarefa, _AHoje))
         t += Linha(QStringLiteral("ExecCondition"),
-                   PalavraExec(QStringLiteral("/bin/sh")) + QStringLiteral(" ") + PalavraExec(QStringLiteral("-c")) +
-                       QStringLiteral(" ") + PalavraExec(ScriptCondicaoDias(_ATarefa.PrimeiroDia, _ATarefa.IntervaloDias)));
+                   PalavraExec(QStringLiteral("/bin/sh")) + QStringLiteral(" ") + PalavraExec(QStringLiteral("-c"))
+                       + QStringLiteral(" ")
+                       + PalavraExec(ScriptCondicaoDias(_ATarefa.PrimeiroDia, _ATarefa.IntervaloDias)));
     // Os parâmetros são divididos como o executor de processos do programa os dividiria.
     QStringList palavras{PalavraExec(_ATarefa.Programa)};
     for (const QString &a : zProcessos::DividirLinhaComando(_ATarefa.Parametros))

@@ -9,17 +9,17 @@
 // unidades; as diretivas do systemd são derivadas deles.
 struct TzTarefa
 {
-    QString Nome;           // com ".job", como a tarefa é guardada e procurada
-    QString Programa;       // caminho completo
+    QString Nome;     // com ".job", como a tarefa é guardada e procurada
+    QString Programa; // caminho completo
     QString PastaTrabalho;
-    QString Parametros;     // divididos nos brancos, como toda linha de comando do programa
+    QString Parametros; // divididos nos brancos, como toda linha de comando do programa
     QString Comentario;
-    QString Conta;          // só informativo: a unidade do usuário roda com a conta dele
+    QString Conta; // só informativo: a unidade do usuário roda com a conta dele
     QDate PrimeiroDia;
     QTime Hora;
     int IntervaloDias = 1;
     bool Habilitada = true;
-    int HorasLimite = 72;   // 0: sem limite
+    int HorasLimite = 72; // 0: sem limite
     bool operator==(const TzTarefa &) const = default;
 };
 

@@ -40,7 +40,9 @@ struct TzMime
 void ExigirLegivel(const QString &_ACaminho)
 {
     const QByteArray n = QFile::encodeName(_ACaminho);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(n.constData(), &st) != 0 || ::access(n.constData(), R_OK) != 0)
         throw EzErro(TextoFalhaAbrirArquivo(_ACaminho));
     if (!S_ISREG(st.st_mode)) {
@@ -82,7 +84,8 @@ void AdicionarArquivo(curl_mime *_AMime, const TzAnexoEmail &_AAnexo)
     const QByteArray tipo = "application/octet-stream; " + ParametroNomeTipo(nome);
     ConferirMime(curl_mime_type(p, tipo.constData()));
     ConferirMime(curl_mime_encoder(p, "base64"));
-    curl_slist *cab = curl_slist_append(nullptr, ("Content-Disposition: attachment; " + ParametroNomeArquivo(nome)).constData());
+    curl_slist *cab =
+        curl_slist_append(nullptr, ("Content-Disposition: attachment; " + ParametroNomeArquivo(nome)).constData());
     ConferirMime(curl_mime_headers(p, cab, 1));
 }
 

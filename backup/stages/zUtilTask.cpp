@@ -1,10 +1,10 @@
 #include "backup/stages/zUtilTask.h"
 
+#include "backup/stages/zfrmTarefa_U.h"
 #include "platform/zDesktop.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilProcesso.h"
-#include "backup/stages/zfrmTarefa_U.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,10 +112,7 @@ void Ativar(const TzTarefa &_ATarefa, bool _AReiniciar)
 
 } // namespace
 
-QString PastaUnidadesUsuario()
-{
-    return zDesktop::PastaConfigUsuario() + QStringLiteral("/systemd/user");
-}
+QString PastaUnidadesUsuario() { return zDesktop::PastaConfigUsuario() + QStringLiteral("/systemd/user"); }
 
 std::optional<TzTarefa> LocalizarTarefa(const QString &_ANome)
 {
@@ -139,10 +136,7 @@ std::optional<TzTarefa> LocalizarTarefa(const QString &_ANome)
     return std::nullopt;
 }
 
-bool ExisteTarefa(const QString &_ANome)
-{
-    return LocalizarTarefa(_ANome).has_value();
-}
+bool ExisteTarefa(const QString &_ANome) { return LocalizarTarefa(_ANome).has_value(); }
 
 void ExcluirTarefa(const QString &_ANome)
 {

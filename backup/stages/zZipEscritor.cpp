@@ -40,8 +40,10 @@ struct TzFonte
     QByteArray Nome;
     int Fd = -1;
     bool ComInfo = false;
-    struct stat Info {};
-    zip_error_t Erro {};
+    struct stat Info
+    {
+    };
+    zip_error_t Erro{};
 
     ~TzFonte()
     {
@@ -118,7 +120,9 @@ struct TzFonte
         Fd = ::open(Nome.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (Fd < 0)
             return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstat(Fd, &st) != 0)
             return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
         if (!S_ISREG(st.st_mode))
@@ -147,13 +151,22 @@ zip_int64_t ComandoFonte(void *_AFonte, void *_ADados, zip_uint64_t _ATamanho, z
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
                                               ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-    case ZIP_SOURCE_STAT: return f->Stat(_ADados, _ATamanho);
-    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: return f->Atributos(_ADados, _ATamanho);
-    case ZIP_SOURCE_OPEN: return f->Abrir();
-    case ZIP_SOURCE_READ: return f->Ler(_ADados, _ATamanho);
-    case ZIP_SOURCE_CLOSE: f->Fechar(); return 0;
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&f->Erro, _ADados, _ATamanho);
-    case ZIP_SOURCE_FREE: delete f; return 0;
+    case ZIP_SOURCE_STAT:
+        return f->Stat(_ADados, _ATamanho);
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
+        return f->Atributos(_ADados, _ATamanho);
+    case ZIP_SOURCE_OPEN:
+        return f->Abrir();
+    case ZIP_SOURCE_READ:
+        return f->Ler(_ADados, _ATamanho);
+    case ZIP_SOURCE_CLOSE:
+        f->Fechar();
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&f->Erro, _ADados, _ATamanho);
+    case ZIP_SOURCE_FREE:
+        delete f;
+        return 0;
     default:
         zip_error_set(&f->Erro, ZIP_ER_OPNOTSUPP, 0);
         return -1;
@@ -165,8 +178,8 @@ QString MensagemZip(const QString &_AArquivo, zip_error_t *_AErro)
 {
     const int sistema = zip_error_code_system(_AErro);
     const QString detalhe = zip_error_system_type(_AErro) == ZIP_ET_SYS && sistema != 0
-        ? TextoErroWindows(sistema)
-        : QString::fromUtf8(zip_error_strerror(_AErro));
+                                ? TextoErroWindows(sistema)
+                                : QString::fromUtf8(zip_error_strerror(_AErro));
     switch (zip_error_code_zip(_AErro)) {
     case ZIP_ER_OPEN:
     case ZIP_ER_TMPOPEN:
@@ -202,8 +215,7 @@ struct TzPassada
 };
 
 // Uma tentativa com os _ALimite primeiros arquivos; a falha de uma origem fica em _ATentativa.
-TzPassada Passada(const QString &_AArquivo, const QStringList &_AArquivos, qsizetype _ALimite,
-                  TzTentativa &_ATentativa)
+TzPassada Passada(const QString &_AArquivo, const QStringList &_AArquivos, qsizetype _ALimite, TzTentativa &_ATentativa)
 {
     TzPassada r;
     int codigo = 0;

@@ -50,8 +50,9 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     EditComentario = NovoEdit("EditComentario", _ATarefa.Comentario);
     EditExecutarComo = NovoEdit("EditExecutarComo", _ATarefa.Conta);
     EditExecutarComo->setReadOnly(true);
-    CheckBoxHabilitada = Nomeado(new QCheckBox(QStringLiteral("&Habilitada (a tarefa agendada é executada na hora especificada)")),
-                                 "CheckBoxHabilitada");
+    CheckBoxHabilitada =
+        Nomeado(new QCheckBox(QStringLiteral("&Habilitada (a tarefa agendada é executada na hora especificada)")),
+                "CheckBoxHabilitada");
     CheckBoxHabilitada->setChecked(_ATarefa.Habilitada);
     ft->addRow(QStringLiteral("&Executar:"), EditExecutar);
     ft->addRow(QStringLiteral("&Parâmetros:"), EditParametros);
@@ -84,7 +85,8 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     auto *config = new QWidget;
     auto *fc = new QVBoxLayout(config);
     auto *linha = new QHBoxLayout;
-    CheckBoxParar = Nomeado(new QCheckBox(QStringLiteral("&Parar a tarefa se ela for executada por:")), "CheckBoxParar");
+    CheckBoxParar =
+        Nomeado(new QCheckBox(QStringLiteral("&Parar a tarefa se ela for executada por:")), "CheckBoxParar");
     SpinBoxHoras = Nomeado(new QSpinBox, "SpinBoxHoras");
     SpinBoxHoras->setRange(1, zUnidadesTarefa::MaxHorasLimite);
     SpinBoxHoras->setSuffix(QStringLiteral(" hora(s)"));

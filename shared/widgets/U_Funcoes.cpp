@@ -1,8 +1,8 @@
 #include "shared/widgets/U_Funcoes.h"
 
 #include "platform/zCaminhos.h"
-#include "shared/zIniArquivo.h"
 #include "shared/widgets/zRadioGroup.h"
+#include "shared/zIniArquivo.h"
 #include "shared/zUtilCripto.h"
 #include "shared/zUtilTexto.h"
 
@@ -32,10 +32,7 @@ QString QuebrasCrLf(const QString &_ATexto)
 }
 
 // Memos do Qt separam linhas com LF.
-QString ParaMemo(const QString &_ATexto)
-{
-    return QuebrasCrLf(_ATexto).replace(CrLf, QLatin1String("\n"));
-}
+QString ParaMemo(const QString &_ATexto) { return QuebrasCrLf(_ATexto).replace(CrLf, QLatin1String("\n")); }
 
 bool TextoSomenteLeitura(QWidget *_AW)
 {
@@ -123,10 +120,7 @@ bool EhFolha(QWidget *_AW)
            || qobject_cast<TzRadioGroup *>(_AW);
 }
 
-bool EhQuadro(QWidget *_AW)
-{
-    return _AW->property("zQuadro").toBool();
-}
+bool EhQuadro(QWidget *_AW) { return _AW->property("zQuadro").toBool(); }
 
 // Os componentes do contêiner, na ordem de criação, sem entrar em quadros e janelas filhas.
 void Coletar(QWidget *_APai, QList<QWidget *> &_ASaida)
@@ -175,10 +169,7 @@ void DefinirPagina(QWidget *_AW, int _AIndice)
     }
 }
 
-bool EhPagina(QWidget *_AW)
-{
-    return qobject_cast<QTabWidget *>(_AW) || qobject_cast<QStackedWidget *>(_AW);
-}
+bool EhPagina(QWidget *_AW) { return qobject_cast<QTabWidget *>(_AW) || qobject_cast<QStackedWidget *>(_AW); }
 
 void GravarComponente(TzIniArquivo &_AIni, const QString &_ASecao, QWidget *_AW)
 {

@@ -20,10 +20,7 @@ bool TzAplicacao::notify(QObject *_AReceptor, QEvent *_AEvento)
     return false;
 }
 
-void TzAplicacao::MostrarExcecao(const std::exception &_AErro)
-{
-    zDialogos::MostrarErro(MensagemDaExcecao(_AErro));
-}
+void TzAplicacao::MostrarExcecao(const std::exception &_AErro) { zDialogos::MostrarErro(MensagemDaExcecao(_AErro)); }
 
 bool PrepararPlataformaGrafica()
 {

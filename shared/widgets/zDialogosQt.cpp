@@ -10,24 +10,34 @@ namespace {
 QMessageBox::StandardButton paraQt(Botao b)
 {
     switch (b) {
-    case Botao::Ok: return QMessageBox::Ok;
-    case Botao::Cancelar: return QMessageBox::Cancel;
-    case Botao::Sim: return QMessageBox::Yes;
-    case Botao::Nao: return QMessageBox::No;
-    case Botao::Abortar: return QMessageBox::Abort;
-    case Botao::Repetir: return QMessageBox::Retry;
-    case Botao::Ignorar: return QMessageBox::Ignore;
-    case Botao::SimParaTodos: return QMessageBox::YesToAll;
-    case Botao::NaoParaTodos: return QMessageBox::NoToAll;
-    case Botao::Nenhum: break;
+    case Botao::Ok:
+        return QMessageBox::Ok;
+    case Botao::Cancelar:
+        return QMessageBox::Cancel;
+    case Botao::Sim:
+        return QMessageBox::Yes;
+    case Botao::Nao:
+        return QMessageBox::No;
+    case Botao::Abortar:
+        return QMessageBox::Abort;
+    case Botao::Repetir:
+        return QMessageBox::Retry;
+    case Botao::Ignorar:
+        return QMessageBox::Ignore;
+    case Botao::SimParaTodos:
+        return QMessageBox::YesToAll;
+    case Botao::NaoParaTodos:
+        return QMessageBox::NoToAll;
+    case Botao::Nenhum:
+        break;
     }
     return QMessageBox::NoButton;
 }
 
 Botao deQt(int b)
 {
-    for (Botao c : {Botao::Ok, Botao::Cancelar, Botao::Sim, Botao::Nao, Botao::Abortar, Botao::Repetir,
-                    Botao::Ignorar, Botao::SimParaTodos, Botao::NaoParaTodos})
+    for (Botao c : {Botao::Ok, Botao::Cancelar, Botao::Sim, Botao::Nao, Botao::Abortar, Botao::Repetir, Botao::Ignorar,
+                    Botao::SimParaTodos, Botao::NaoParaTodos})
         if (paraQt(c) == b)
             return c;
     return Botao::Nenhum;
@@ -42,11 +52,21 @@ public:
         caixa.setWindowTitle(m.titulo.isEmpty() ? TituloAplicacao() : m.titulo);
         caixa.setText(m.texto);
         switch (m.tipo) {
-        case Tipo::Informacao: caixa.setIcon(QMessageBox::Information); break;
-        case Tipo::Aviso: caixa.setIcon(QMessageBox::Warning); break;
-        case Tipo::Erro: caixa.setIcon(QMessageBox::Critical); break;
-        case Tipo::Confirmacao: caixa.setIcon(QMessageBox::Question); break;
-        case Tipo::Simples: caixa.setIcon(QMessageBox::NoIcon); break;
+        case Tipo::Informacao:
+            caixa.setIcon(QMessageBox::Information);
+            break;
+        case Tipo::Aviso:
+            caixa.setIcon(QMessageBox::Warning);
+            break;
+        case Tipo::Erro:
+            caixa.setIcon(QMessageBox::Critical);
+            break;
+        case Tipo::Confirmacao:
+            caixa.setIcon(QMessageBox::Question);
+            break;
+        case Tipo::Simples:
+            caixa.setIcon(QMessageBox::NoIcon);
+            break;
         }
         QMessageBox::StandardButtons botoes;
         for (Botao b : m.botoes)
@@ -86,9 +106,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<Provedor> CriarProvedorQt()
-{
-    return std::make_unique<ProvedorQt>();
-}
+std::unique_ptr<Provedor> CriarProvedorQt() { return std::make_unique<ProvedorQt>(); }
 
 } // namespace zDialogos

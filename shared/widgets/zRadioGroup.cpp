@@ -5,15 +5,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-TzRadioGroup::TzRadioGroup(QWidget *_AParent)
-    : TzRadioGroup(QString(), _AParent)
-{
-}
+TzRadioGroup::TzRadioGroup(QWidget *_AParent) : TzRadioGroup(QString(), _AParent) {}
 
 TzRadioGroup::TzRadioGroup(const QString &_ATitulo, QWidget *_AParent)
-    : QGroupBox(_ATitulo, _AParent)
-    , FBotoes(new QButtonGroup(this))
-    , FLayout(new QVBoxLayout(this))
+    : QGroupBox(_ATitulo, _AParent), FBotoes(new QButtonGroup(this)), FLayout(new QVBoxLayout(this))
 {
     // Clique, teclado ou atalho: toda marcação feita pelo usuário passa por aqui.
     connect(FBotoes, &QButtonGroup::idToggled, this, [this](int _AId, bool _AMarcado) {

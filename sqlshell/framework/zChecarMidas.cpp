@@ -9,7 +9,8 @@ QString ProblemaAcessoDados(const QString &_ABiblioteca, int _AVersao, const QSt
 {
     QLibrary biblioteca(_ABiblioteca, _AVersao);
     if (!biblioteca.load())
-        return QStringLiteral("A biblioteca cliente do Firebird não pôde ser carregada: %1").arg(biblioteca.errorString());
+        return QStringLiteral("A biblioteca cliente do Firebird não pôde ser carregada: %1")
+            .arg(biblioteca.errorString());
     if (!QSqlDatabase::isDriverAvailable(_ADriver))
         return QStringLiteral("O driver %1 do Qt para o Firebird não está instalado.").arg(_ADriver);
     return {};

@@ -1,9 +1,9 @@
 #include "sqlshell/framework/zDMConexao.h"
 
-#include "sqlshell/framework/zConexaoTexto.h"
 #include "shared/zDialogos.h"
-#include "sqlshell/framework/zErroBanco.h"
 #include "shared/zExcecao.h"
+#include "sqlshell/framework/zConexaoTexto.h"
+#include "sqlshell/framework/zErroBanco.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -32,8 +32,8 @@ TzDMConexao::TzDMConexao(QObject *_AOwner, TzFrmLoginClass _AClasseLogin) : QObj
         const QString erro = Conectar(*dados);
         if (erro.isEmpty())
             return;
-        zDialogos::MostrarErro(QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2")
-                                   .arg(dados->Banco, erro));
+        zDialogos::MostrarErro(
+            QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2").arg(dados->Banco, erro));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "sqlshell/framework/zDMDireitoUsuario.h"
 
-#include "sqlshell/framework/zErroBanco.h"
 #include "shared/zExcecao.h"
+#include "sqlshell/framework/zErroBanco.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,8 +34,7 @@ QSqlQuery consultar(const QSqlDatabase &_AConexao, const char *_ASql, const QVar
 
 } // namespace
 
-TzDMDireitoUsuario::TzDMDireitoUsuario(QObject *_AOwner, QSqlDatabase _AConexao)
-    : QObject(_AOwner), FConexao(_AConexao)
+TzDMDireitoUsuario::TzDMDireitoUsuario(QObject *_AOwner, QSqlDatabase _AConexao) : QObject(_AOwner), FConexao(_AConexao)
 {
     setObjectName(QStringLiteral("zDMDireitoUsuario"));
     {
@@ -60,7 +59,8 @@ QChar TzDMDireitoUsuario::PegarDireito(const QString &_ANome) const
 {
     if (!FUsuarioCadastrado)
         return QLatin1Char('0');
-    QSqlQuery q = consultar(FConexao, SqlDireito, {{QStringLiteral(":codigo"), FCodigoUsuario}, {QStringLiteral(":nome"), _ANome}});
+    QSqlQuery q = consultar(FConexao, SqlDireito,
+                            {{QStringLiteral(":codigo"), FCodigoUsuario}, {QStringLiteral(":nome"), _ANome}});
     if (!q.next())
         return QLatin1Char('0');
     const QString nivel = q.value(0).toString();

@@ -1,7 +1,7 @@
 #include "sqlshell/framework/zDMSQLDataSet.h"
 
-#include "sqlshell/framework/zErroBanco.h"
 #include "shared/zExcecao.h"
+#include "sqlshell/framework/zErroBanco.h"
 #include "sqlshell/framework/zScriptSQL.h"
 
 #include <QSqlError>
@@ -33,7 +33,11 @@ QString TzExecucaoScript::MensagemErro() const
 {
     if (Erro.isEmpty() || Total <= 1)
         return Erro;
-    return QStringLiteral("Erro no comando %1 de %2 (linha %3):\r\n%4").arg(ComandoErro).arg(Total).arg(LinhaErro).arg(Erro);
+    return QStringLiteral("Erro no comando %1 de %2 (linha %3):\r\n%4")
+        .arg(ComandoErro)
+        .arg(Total)
+        .arg(LinhaErro)
+        .arg(Erro);
 }
 
 TzDMSQLDataSet::TzDMSQLDataSet(QObject *_AOwner, QSqlDatabase _AConexao) : QObject(_AOwner), FConexao(_AConexao)

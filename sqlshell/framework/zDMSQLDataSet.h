@@ -14,13 +14,13 @@ struct TzResultadoComando
     enum class Tipo { Consulta, Alteracao, Commit, Rollback };
     Tipo Tipo = Tipo::Alteracao;
     QString Comando;
-    int Linha = 1;               // no script
-    QStringList Colunas;         // consulta
-    QList<bool> ColunaNumerica;  // alinhada à direita na grade
-    QList<int> Escalas;          // casas decimais de NUMERIC e DECIMAL; 0 nas outras
-    QList<QVariantList> Linhas;  // consulta
-    bool MaisLinhas = false;     // a consulta passou do limite e não foi lida até o fim
-    int LinhasAfetadas = -1;     // alteração; -1 quando o servidor não informa
+    int Linha = 1;              // no script
+    QStringList Colunas;        // consulta
+    QList<bool> ColunaNumerica; // alinhada à direita na grade
+    QList<int> Escalas;         // casas decimais de NUMERIC e DECIMAL; 0 nas outras
+    QList<QVariantList> Linhas; // consulta
+    bool MaisLinhas = false;    // a consulta passou do limite e não foi lida até o fim
+    int LinhasAfetadas = -1;    // alteração; -1 quando o servidor não informa
 };
 
 // Uma execução de script: o que rodou, na ordem, e o erro que a parou (vazio: nenhum).
@@ -28,7 +28,7 @@ struct TzExecucaoScript
 {
     QList<TzResultadoComando> Resultados;
     int Total = 0;
-    QString Erro;       // mensagem do servidor
+    QString Erro;        // mensagem do servidor
     int ComandoErro = 0; // 1.. ; 0 sem erro
     int LinhaErro = 0;
     // Mensagem para o usuário: a do servidor, com o comando e a linha quando há vários.

@@ -9,7 +9,7 @@ class QPushButton;
 // O que o usuário digitou no log-in.
 struct TzDadosLogin
 {
-    QString Banco;   // servidor/porta:caminho
+    QString Banco; // servidor/porta:caminho
     QString Usuario;
     QString Senha;
 };

@@ -1,9 +1,9 @@
 #include "sqlshell/framework/zFrmSQL.h"
 
-#include "sqlshell/framework/zDMConexao.h"
-#include "sqlshell/framework/zDMImage.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
+#include "sqlshell/framework/zDMConexao.h"
+#include "sqlshell/framework/zDMImage.h"
 #include "sqlshell/framework/zModeloResultado.h"
 
 #include <QAction>

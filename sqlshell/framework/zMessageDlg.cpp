@@ -2,8 +2,8 @@
 
 namespace {
 // Botões padrão que recebem os textos, na ordem.
-const QList<zDialogos::Botao> Botoes{zDialogos::Botao::Ok,      zDialogos::Botao::Cancelar, zDialogos::Botao::Sim,
-                                     zDialogos::Botao::Nao,     zDialogos::Botao::Abortar,  zDialogos::Botao::Repetir,
+const QList<zDialogos::Botao> Botoes{zDialogos::Botao::Ok,     zDialogos::Botao::Cancelar, zDialogos::Botao::Sim,
+                                     zDialogos::Botao::Nao,    zDialogos::Botao::Abortar,  zDialogos::Botao::Repetir,
                                      zDialogos::Botao::Ignorar};
 } // namespace
 

@@ -59,8 +59,8 @@ QStringList palavras(const QString &_AComando)
 {
     QString semComentarios;
     for (const TzPedaco &p : pedacos(_AComando))
-        semComentarios += p.Tipo == TzTrecho::Comentario ? QStringLiteral(" ")
-                                                         : _AComando.mid(p.Inicio, p.Fim - p.Inicio);
+        semComentarios +=
+            p.Tipo == TzTrecho::Comentario ? QStringLiteral(" ") : _AComando.mid(p.Inicio, p.Fim - p.Inicio);
     static const QRegularExpression brancos(QStringLiteral("\\s+"));
     return semComentarios.split(brancos, Qt::SkipEmptyParts);
 }

@@ -67,7 +67,9 @@ struct CasoConexao
     const char *texto;
 };
 
-class TextoDoQuadro : public ::testing::TestWithParam<CasoConexao> {};
+class TextoDoQuadro : public ::testing::TestWithParam<CasoConexao>
+{
+};
 
 TEST_P(TextoDoQuadro, AsText)
 {
@@ -81,18 +83,22 @@ TEST_P(TextoDoQuadro, AsText)
     EXPECT_EQ(q.AsText(c.comSenha), QString::fromUtf8(c.texto));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Conexoes, TextoDoQuadro,
-    ::testing::Values(
-        CasoConexao{"srv", "3050", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false, "srv/3050:C:\\Dados\\malvero.fdb -USER SYSDBA"},
-        CasoConexao{"", "", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false, "C:\\Dados\\malvero.fdb -USER SYSDBA"},
-        CasoConexao{"srv", "", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false, "srv:C:\\Dados\\malvero.fdb -USER SYSDBA"},
-        CasoConexao{"", "3050", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false, "/3050:C:\\Dados\\malvero.fdb -USER SYSDBA"},
-        CasoConexao{"srv", "3050", "/dados/m.fdb", "SYSDBA", "masterkey", true, "srv/3050:/dados/m.fdb -USER SYSDBA -PAS masterkey"},
-        CasoConexao{"srv", "3050", "/dados/m.fdb", "SYSDBA", "", true, "srv/3050:/dados/m.fdb -USER SYSDBA"},
-        CasoConexao{"srv", "3050", "", "SYSDBA", "", false, "srv/3050 -USER SYSDBA"},
-        CasoConexao{"", "", "/dados/m.fdb", "", "s", true, "/dados/m.fdb -PAS s"},
-        CasoConexao{"", "", "", "", "", true, ""}));
+INSTANTIATE_TEST_SUITE_P(Conexoes, TextoDoQuadro,
+                         ::testing::Values(CasoConexao{"srv", "3050", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false,
+                                                       "srv/3050:C:\\Dados\\malvero.fdb -USER SYSDBA"},
+                                           CasoConexao{"", "", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false,
+                                                       "C:\\Dados\\malvero.fdb -USER SYSDBA"},
+                                           CasoConexao{"srv", "", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false,
+                                                       "srv:C:\\Dados\\malvero.fdb -USER SYSDBA"},
+                                           CasoConexao{"", "3050", "C:\\Dados\\malvero.fdb", "SYSDBA", "x", false,
+                                                       "/3050:C:\\Dados\\malvero.fdb -USER SYSDBA"},
+                                           CasoConexao{"srv", "3050", "/dados/m.fdb", "SYSDBA", "masterkey", true,
+                                                       "srv/3050:/dados/m.fdb -USER SYSDBA -PAS masterkey"},
+                                           CasoConexao{"srv", "3050", "/dados/m.fdb", "SYSDBA", "", true,
+                                                       "srv/3050:/dados/m.fdb -USER SYSDBA"},
+                                           CasoConexao{"srv", "3050", "", "SYSDBA", "", false, "srv/3050 -USER SYSDBA"},
+                                           CasoConexao{"", "", "/dados/m.fdb", "", "s", true, "/dados/m.fdb -PAS s"},
+                                           CasoConexao{"", "", "", "", "", true, ""}));
 
 TEST(QuadroBase, OcultarGuardaASenhaEMostrarDevolve)
 {
@@ -155,8 +161,7 @@ TEST(QuadroBase, SenhaVisivelSoDuranteOEscopoTambemComErro)
         TzSenhaVisivel v(&q);
         EXPECT_EQ(q.EditSenha->text(), QStringLiteral("pw"));
         throw std::runtime_error("falhou");
-    } catch (const std::runtime_error &) {
-    }
+    } catch (const std::runtime_error &) {}
     EXPECT_EQ(q.EditSenha->text(), QStringLiteral("**"));
     EXPECT_EQ(q.FSenha, QStringLiteral("pw"));
 }

@@ -1,5 +1,5 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/frmHibernar_U.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QApplication>
 #include <QLabel>

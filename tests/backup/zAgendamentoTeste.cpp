@@ -33,12 +33,8 @@ TEST(Agendamento, ParametrosEJobQueNaoChegaInteiro)
         const char *job;
         bool partido;
     } casos[] = {
-        {"/srv/jobs/diario.zbk", false},
-        {"/srv/jobs/diário-v2.zbk", false},
-        {"/srv/meus jobs/diario.zbk", true},
-        {"/srv/jobs/diario\t.zbk", true},
-        {"/srv/\"jobs\"/diario.zbk", true},
-        {"", true},
+        {"/srv/jobs/diario.zbk", false},  {"/srv/jobs/diário-v2.zbk", false}, {"/srv/meus jobs/diario.zbk", true},
+        {"/srv/jobs/diario\t.zbk", true}, {"/srv/\"jobs\"/diario.zbk", true}, {"", true},
     };
     for (const auto &c : casos)
         EXPECT_EQ(JobPartidoNaLinha(QString::fromUtf8(c.job)), c.partido) << c.job;

@@ -1,5 +1,5 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/stages/zAlinharFerramentasFirebird.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDirIterator>
@@ -13,7 +13,9 @@ using TzArvore = QMap<QString, QByteArray>;
 // Ferramentas falsas: só a marca de compilação conta para a versão.
 QByteArray Ferramenta(const char *_AVersao, const char *_AQual)
 {
-    return QByteArray("\x7f" "ELF ... LI-V") + _AVersao + " Firebird " + _AQual;
+    return QByteArray("\x7f"
+                      "ELF ... LI-V")
+           + _AVersao + " Firebird " + _AQual;
 }
 
 // firebird.msg reconhecido pelo byte 4 (0xF4 = "2.5.0", 0xB0 = "2.5.5"; 0xE0, o do 3.0, não).
@@ -75,10 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAlinhar{"GbakEGfixTrocadosGuardandoOsAntigos",
                     "3.0.11.33637",
                     true,
-                    {{"prog/gbak", Gbak25}, {"prog/gbak_3.0.11.33637", Gbak30}, {"prog/gfix", Gfix25},
+                    {{"prog/gbak", Gbak25},
+                     {"prog/gbak_3.0.11.33637", Gbak30},
+                     {"prog/gfix", Gfix25},
                      {"prog/gfix_3.0", Gfix30}},
-                    {{"prog/gbak", Gbak30}, {"prog/gbak_3.0.11.33637", Gbak30}, {"prog/gbak_2.5.8.27089", Gbak25},
-                     {"prog/gfix", Gfix30}, {"prog/gfix_3.0", Gfix30}, {"prog/gfix_2.5.8.27089", Gfix25}}},
+                    {{"prog/gbak", Gbak30},
+                     {"prog/gbak_3.0.11.33637", Gbak30},
+                     {"prog/gbak_2.5.8.27089", Gbak25},
+                     {"prog/gfix", Gfix30},
+                     {"prog/gfix_3.0", Gfix30},
+                     {"prog/gfix_2.5.8.27089", Gfix25}}},
         CasoAlinhar{"MesmaVersaoNaoMexe",
                     "3.0.11.33637",
                     true,
@@ -99,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "2.5.8.27089",
                     true,
                     {{"inst/firebird.msg", Mensagens('\xF4')}, {"prog/firebird_2.5.8.27089.msg", Mensagens('\xB0')}},
-                    {{"inst/firebird.msg", Mensagens('\xB0')}, {"inst/firebird_2.5.0.msg", Mensagens('\xF4')},
+                    {{"inst/firebird.msg", Mensagens('\xB0')},
+                     {"inst/firebird_2.5.0.msg", Mensagens('\xF4')},
                      {"prog/firebird_2.5.8.27089.msg", Mensagens('\xB0')}}},
         // "2.5.5" é começo de "2.5.5.26952": não difere.
         CasoAlinhar{"MensagensComoPrefixoNaoMexe",
@@ -116,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "2.5.8.27089",
                     false,
                     {{"firebird.msg", Mensagens('\xF4')}, {"prog/firebird_2.5.8.27089.msg", Mensagens('\xB0')}},
-                    {{"firebird.msg", Mensagens('\xB0')}, {"firebird_2.5.0.msg", Mensagens('\xF4')},
+                    {{"firebird.msg", Mensagens('\xB0')},
+                     {"firebird_2.5.0.msg", Mensagens('\xF4')},
                      {"prog/firebird_2.5.8.27089.msg", Mensagens('\xB0')}}},
         // Sem biblioteca cliente não há versão a seguir.
         CasoAlinhar{"ClienteSemVersaoNaoMexe",

@@ -47,8 +47,13 @@ TEST(AnexosEmail, MilharECorpo)
         int64_t valor;
         const char *sep;
         const char *texto;
-    } casos[] = {{0, ".", "0"}, {999, ".", "999"}, {1000, ".", "1.000"}, {2500000, ".", "2.500.000"},
-                 {123456789012LL, ",", "123,456,789,012"}, {100000, "", "100000"}, {-1234, ".", "-1.234"}};
+    } casos[] = {{0, ".", "0"},
+                 {999, ".", "999"},
+                 {1000, ".", "1.000"},
+                 {2500000, ".", "2.500.000"},
+                 {123456789012LL, ",", "123,456,789,012"},
+                 {100000, "", "100000"},
+                 {-1234, ".", "-1.234"}};
     for (const auto &c : casos)
         EXPECT_EQ(c.texto, FormatarMilhar(c.valor, c.sep));
 
@@ -69,8 +74,11 @@ TEST(AnexosEmail, MontagemCortaSoOQuePassaDaPeca)
     EXPECT_EQ((QStringList{"a.7z", "b.7z"}), QDir(d.path()).entryList(QDir::Files, QDir::Name));
 
     // Múltiplo exato da peça: só peças cheias; o que cabe na peça vai inteiro.
-    EXPECT_EQ((QList<TzAnexoEmail>{{a + ".001", 1000, true}, {a + ".002", 1000, true}, {a + ".003", 1000, true},
-                                   {b, 1000, false}, {falta, -1, false}}),
+    EXPECT_EQ((QList<TzAnexoEmail>{{a + ".001", 1000, true},
+                                   {a + ".002", 1000, true},
+                                   {a + ".003", 1000, true},
+                                   {b, 1000, false},
+                                   {falta, -1, false}}),
               MontarAnexos(a + ";" + b + ";" + falta, 1000));
     EXPECT_EQ(5, QDir(d.path()).entryList(QDir::Files).size());
     EXPECT_EQ(5000, TamanhoTotalAnexos(MontarAnexos(b + ";" + b + ";" + a + ".001;" + b + ";" + b, 0)));

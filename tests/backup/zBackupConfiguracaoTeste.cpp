@@ -1,9 +1,9 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "platform/zConfiguracoes.h"
 #include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
@@ -136,8 +136,9 @@ TEST_F(ArquivoJob, IdaEVoltaComQuadrosESenhasCifradas)
     EXPECT_TRUE(k->CheckBoxModoPassivo->isChecked());
     EXPECT_EQ(k->PageControl1->currentIndex(), 0);
     EXPECT_TRUE(k->EditHost->isEnabled());
-    EXPECT_EQ(TextosDasBases(*k), (QStringList{QStringLiteral("srv/3050:/dados/malvero.fdb -USER SYSDBA -PAS masterkey"),
-                                               QStringLiteral("/dados/estoque.fdb -USER SYSDBA -PAS quietbird")}));
+    EXPECT_EQ(TextosDasBases(*k),
+              (QStringList{QStringLiteral("srv/3050:/dados/malvero.fdb -USER SYSDBA -PAS masterkey"),
+                           QStringLiteral("/dados/estoque.fdb -USER SYSDBA -PAS quietbird")}));
     for (TfraFbBase *q : k->Bases()) {
         EXPECT_TRUE(q->objectName().isEmpty());
         EXPECT_EQ(q->EditSenha->text(), QString(q->FSenha.size(), QLatin1Char('*')));
@@ -154,7 +155,12 @@ TEST_F(ArquivoJob, SemJobOuJobEstranhoDaOsPadroesComUmaBase)
     } const casos[] = {
         {"inexistente", {}, false},
         {"vazio", {}, true},
-        {"binario", QByteArray("\x00\xff\xfe[zfrm\x00" "Backup]\x01\x02=\x03\r\n\x80\x81", 22) + QByteArray(3000, '\xc3'), true},
+        {"binario",
+         QByteArray("\x00\xff\xfe[zfrm\x00"
+                    "Backup]\x01\x02=\x03\r\n\x80\x81",
+                    22)
+             + QByteArray(3000, '\xc3'),
+         true},
         {"de outro programa", Crlf("[Geral]\nIdioma=pt\n[Janela]\nMemoBackup=/outro\n"), true},
         {"ini sem seções", Crlf("MemoBackup=/x\nEditMascara=AA\n"), true},
     };
@@ -279,8 +285,8 @@ TEST_F(ArquivoJob, GravarMantemOLugarDaJanelaEPoeAsBasesNoFim)
     ASSERT_EQ(j->Bases().size(), 2);
     j->GravarConfiguracao(Caminho());
     const TzIniArquivo ini(Caminho());
-    EXPECT_EQ(ini.Secoes(), (QStringList{QStringLiteral("Antes"), QStringLiteral("zfrmBackup"), QStringLiteral("Depois"),
-                                         QStringLiteral("fb_0"), QStringLiteral("fb_1")}));
+    EXPECT_EQ(ini.Secoes(), (QStringList{QStringLiteral("Antes"), QStringLiteral("zfrmBackup"),
+                                         QStringLiteral("Depois"), QStringLiteral("fb_0"), QStringLiteral("fb_1")}));
     const QStringList chaves = ini.Chaves(QStringLiteral("zfrmBackup"));
     ASSERT_GE(chaves.size(), 3);
     EXPECT_EQ(chaves[0], QStringLiteral("ChaveDeOutraVersao"));
@@ -300,7 +306,8 @@ TEST_F(ArquivoJob, TirarASegundaDeTresBasesDeixaDuasSecoes)
     j->ButtonDelClick();
     j->GravarConfiguracao(Caminho());
     const TzIniArquivo ini(Caminho());
-    EXPECT_EQ(ini.Secoes(), (QStringList{QStringLiteral("zfrmBackup"), QStringLiteral("fb_0"), QStringLiteral("fb_1")}));
+    EXPECT_EQ(ini.Secoes(),
+              (QStringList{QStringLiteral("zfrmBackup"), QStringLiteral("fb_0"), QStringLiteral("fb_1")}));
     EXPECT_EQ(ini.Ler(QStringLiteral("fb_1"), QStringLiteral("EditBase")), QStringLiteral("/c.fdb"));
     auto k = Nova();
     k->CarregarConfiguracao(Caminho());
@@ -363,7 +370,8 @@ TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
     EXPECT_EQ(d.inicial, Caminho());
     EXPECT_EQ(d.extensaoPadrao, QStringLiteral("zbk"));
     EXPECT_EQ(Ler(Caminho()), antigo);
-    EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")), QStringLiteral("DDMMYY"));
+    EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")),
+              QStringLiteral("DDMMYY"));
     EXPECT_EQ(j->FNomeArquivo, novo);
     EXPECT_EQ(j->windowTitle(), titulo);
     EXPECT_FALSE(j->FChanged);
@@ -376,7 +384,8 @@ TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
         .Responder(Botao::Nao, QStringLiteral("Sobrescrever arquivo?\n") + novo)
         .ResponderArquivo(std::nullopt);
     EXPECT_TRUE(j->close());
-    EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")), QStringLiteral("DDMMYY"));
+    EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")),
+              QStringLiteral("DDMMYY"));
     EXPECT_TRUE(j->FChanged);
 }
 

@@ -1,6 +1,6 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
@@ -14,8 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
-#include <random>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -60,10 +60,7 @@ protected:
         zTesteUtil::Gravar(s, ("echo rodou >> '" + FPasta.filePath(QStringLiteral("contador")) + "'\n").toUtf8());
         return s;
     }
-    int Execucoes() const
-    {
-        return int(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("contador"))).count("rodou"));
-    }
+    int Execucoes() const { return int(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("contador"))).count("rodou")); }
 
     QTemporaryDir FPasta;
     QString FDestino;
@@ -75,7 +72,8 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
     j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FPasta.filePath(QStringLiteral("segundo")));
     QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
 
-    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com 0,00 kb Em "))) << j.Label7->text().toStdString();
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com 0,00 kb Em ")))
+        << j.Label7->text().toStdString();
     EXPECT_EQ(j.FErro, QString());
     EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
     // Nenhum arquivo compactado: nada na pasta, nada copiado.
@@ -85,12 +83,12 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
 
 TEST_F(Execucao, DestinoSemBarraReescritoEJobMarcadoAlterado)
 {
-    j.EditDestino->setPlainText(FDestino + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("b/")) +
-                                QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c")));
+    j.EditDestino->setPlainText(FDestino + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("b/"))
+                                + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c")));
     j.FChanged = false;
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.EditDestino->toPlainText(), FDestino + QStringLiteral("/\n") + FPasta.filePath(QStringLiteral("b/")) +
-                                                QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c/")));
+    EXPECT_EQ(j.EditDestino->toPlainText(), FDestino + QStringLiteral("/\n") + FPasta.filePath(QStringLiteral("b/"))
+                                                + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c/")));
     EXPECT_EQ(j.FDirDestino, FDestino + QLatin1Char('/'));
     EXPECT_TRUE(j.FChanged);
 }
@@ -220,8 +218,8 @@ protected:
 TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOsLocais)
 {
     j.CheckBoxDelLocal->setChecked(true);
-    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip\r\nNão Copiado: [1]") +
-                           FRuim + QStringLiteral("fixo.zip");
+    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip\r\nNão Copiado: [1]")
+                           + FRuim + QStringLiteral("fixo.zip");
     Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
     j.ButtonIniciarzBackupClick();
 
@@ -274,8 +272,8 @@ TEST_F(ExecucaoComArquivos, ResumoSomaOsKbDeCadaArquivo)
     zTesteUtil::Gravar(FOrigem + QStringLiteral("a/ruido.bin"), ruido);
     j.EditDestino->setPlainText(FDestino);
     j.ButtonIniciarzBackupClick();
-    const qint64 kb = QFileInfo(FDestino + QStringLiteral("/fixo_a.zip")).size() / 1024 +
-                      QFileInfo(FDestino + QStringLiteral("/fixo.zip")).size() / 1024;
+    const qint64 kb = QFileInfo(FDestino + QStringLiteral("/fixo_a.zip")).size() / 1024
+                      + QFileInfo(FDestino + QStringLiteral("/fixo.zip")).size() / 1024;
     EXPECT_GE(kb, 8);
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com %1,00 kb Em ").arg(kb)))
         << j.Label7->text().toStdString();

@@ -1,7 +1,7 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QDir>
 #include <QLineEdit>

@@ -18,7 +18,9 @@ struct CasoNome
 
 std::ostream &operator<<(std::ostream &_AS, const CasoNome &_AC) { return _AS << '"' << _AC.conexao << '"'; }
 
-class NomeBackupFirebird : public ::testing::TestWithParam<CasoNome> {};
+class NomeBackupFirebird : public ::testing::TestWithParam<CasoNome>
+{
+};
 
 TEST_P(NomeBackupFirebird, DaConexao)
 {
@@ -28,23 +30,23 @@ TEST_P(NomeBackupFirebird, DaConexao)
 
 INSTANTIATE_TEST_SUITE_P(
     Conexoes, NomeBackupFirebird,
-    ::testing::Values(
-        CasoNome{"Servidor/3050:C:\\dados\\base.fdb -USER SYSDBA", "/b/", "/b/Firebird/Servidor_3050_C__dados_base.FBK"},
-        CasoNome{"localhost/3050:/dados/base.fdb -USER SYSDBA -PAS segredo", "/b/",
-                 "/b/Firebird/localhost_3050__dados_base.FBK"},
-        CasoNome{"/dados/antigo.gdb", "/b/", "/b/Firebird/_dados_antigo.GBK"},
-        CasoNome{"/dados/ANTIGO.GDB -USER SYSDBA", "/b/", "/b/Firebird/_dados_ANTIGO.GBK"},
-        // Extensão de tamanho diferente de 3 letras fica no nome.
-        CasoNome{"/dados/base.fb", "/b/", "/b/Firebird/_dados_base.fb.FBK"},
-        CasoNome{"/dados/base.fdb2", "/b/", "/b/Firebird/_dados_base.fdb2.FBK"},
-        CasoNome{"srv:Malvero -USER SYSDBA", "/b/", "/b/Firebird/srv_Malvero.FBK"},
-        // O nome para no primeiro branco, também o do caminho.
-        CasoNome{"/meus dados/base.fdb -USER SYSDBA", "/b/", "/b/Firebird/_meus.FBK"},
-        // O ponto do endereço não é extensão de 3 letras.
-        CasoNome{"10.0.0.1/3050:/d/base -USER u", "/b/", "/b/Firebird/10.0.0.1_3050__d_base.FBK"},
-        // Senha sem usuário: o branco antes de -PAS corta do mesmo jeito.
-        CasoNome{"/d/x.fdb -PAS s.e.g", "/b/", "/b/Firebird/_d_x.FBK"},
-        CasoNome{"/d/x.fdb", "", "Firebird/_d_x.FBK"}));
+    ::testing::Values(CasoNome{"Servidor/3050:C:\\dados\\base.fdb -USER SYSDBA", "/b/",
+                               "/b/Firebird/Servidor_3050_C__dados_base.FBK"},
+                      CasoNome{"localhost/3050:/dados/base.fdb -USER SYSDBA -PAS segredo", "/b/",
+                               "/b/Firebird/localhost_3050__dados_base.FBK"},
+                      CasoNome{"/dados/antigo.gdb", "/b/", "/b/Firebird/_dados_antigo.GBK"},
+                      CasoNome{"/dados/ANTIGO.GDB -USER SYSDBA", "/b/", "/b/Firebird/_dados_ANTIGO.GBK"},
+                      // Extensão de tamanho diferente de 3 letras fica no nome.
+                      CasoNome{"/dados/base.fb", "/b/", "/b/Firebird/_dados_base.fb.FBK"},
+                      CasoNome{"/dados/base.fdb2", "/b/", "/b/Firebird/_dados_base.fdb2.FBK"},
+                      CasoNome{"srv:Malvero -USER SYSDBA", "/b/", "/b/Firebird/srv_Malvero.FBK"},
+                      // O nome para no primeiro branco, também o do caminho.
+                      CasoNome{"/meus dados/base.fdb -USER SYSDBA", "/b/", "/b/Firebird/_meus.FBK"},
+                      // O ponto do endereço não é extensão de 3 letras.
+                      CasoNome{"10.0.0.1/3050:/d/base -USER u", "/b/", "/b/Firebird/10.0.0.1_3050__d_base.FBK"},
+                      // Senha sem usuário: o branco antes de -PAS corta do mesmo jeito.
+                      CasoNome{"/d/x.fdb -PAS s.e.g", "/b/", "/b/Firebird/_d_x.FBK"},
+                      CasoNome{"/d/x.fdb", "", "Firebird/_d_x.FBK"}));
 
 // ---- Nome da base velha ----
 
@@ -82,7 +84,9 @@ std::ostream &operator<<(std::ostream &_AS, const CasoComando &_AC) { return _AS
 
 const QString SenhaPadrao = QStringLiteral("padrao!");
 
-class ComandosGbak : public ::testing::TestWithParam<CasoComando> {};
+class ComandosGbak : public ::testing::TestWithParam<CasoComando>
+{
+};
 
 TEST_P(ComandosGbak, BackupERestore)
 {
@@ -106,66 +110,73 @@ TEST_P(ComandosGbak, BackupERestore)
     }
     // O Firebird 3 recusa uma chave repetida.
     for (const TzComandoGbak *l : {&b, &r})
-        EXPECT_EQ(zProcessos::DividirLinhaComando(l->Parametros).count(QStringLiteral("-v")), 1) << l->Parametros.toStdString();
+        EXPECT_EQ(zProcessos::DividirLinhaComando(l->Parametros).count(QStringLiteral("-v")), 1)
+            << l->Parametros.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Quadros, ComandosGbak,
     ::testing::Values(
-        CasoComando{"ComUsuarioESenha",
-                    {"srv", "3050", "/dados/base.fdb", "SYSDBA", "segredo"},
-                    "/b/Firebird/x.FBK",
-                    "gbak -Backup -z srv/3050:/dados/base.fdb -USER SYSDBA -PAS ****** \"/b/Firebird/x.FBK\"  -v -y "
-                    "/b/Firebird/x.FBK.log",
-                    "-Backup -z srv/3050:/dados/base.fdb -USER SYSDBA \"/b/Firebird/x.FBK\"  -v -y /b/Firebird/x.FBK.log",
-                    "gbak -c \"/b/Firebird/x.FBK\" srv/3050:/dados/base.fdb -USER SYSDBA -PAS ******  -v -y "
-                    "/dados/base.fdb.log",
-                    "-c \"/b/Firebird/x.FBK\" srv/3050:/dados/base.fdb -USER SYSDBA  -v -y /dados/base.fdb.log",
-                    "segredo"},
-        CasoComando{"SemUsuarioESemSenha",
-                    {"", "", "/dados/base.fdb", "", ""},
-                    "/b/Firebird/x.FBK",
-                    "gbak -Backup -z /dados/base.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -PAS ******  -v -y "
-                    "/b/Firebird/x.FBK.log",
-                    "-Backup -z /dados/base.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
-                    "gbak -c \"/b/Firebird/x.FBK\" /dados/base.fdb  -USER SYSDBA  -PAS ******  -v -y /dados/base.fdb.log",
-                    "-c \"/b/Firebird/x.FBK\" /dados/base.fdb  -USER SYSDBA  -v -y /dados/base.fdb.log",
-                    "padrao!"},
-        CasoComando{"UsuarioSemSenha",
-                    {"srv", "", "/d/b.fdb", "ana", ""},
-                    "/b/Firebird/x.FBK",
-                    "gbak -Backup -z srv:/d/b.fdb -USER ana \"/b/Firebird/x.FBK\"  -PAS ******  -v -y /b/Firebird/x.FBK.log",
-                    "-Backup -z srv:/d/b.fdb -USER ana \"/b/Firebird/x.FBK\"  -v -y /b/Firebird/x.FBK.log",
-                    "gbak -c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -USER ana  -PAS ******  -v -y /d/b.fdb.log",
-                    "-c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -USER ana  -v -y /d/b.fdb.log",
-                    "padrao!"},
-        CasoComando{"SenhaSemUsuario",
-                    {"srv", "", "/d/b.fdb", "", "s3"},
-                    "/b/Firebird/x.FBK",
-                    "gbak -Backup -z srv:/d/b.fdb -PAS ****** \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
-                    "-Backup -z srv:/d/b.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
-                    "gbak -c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -PAS ******  -USER SYSDBA  -v -y /d/b.fdb.log",
-                    "-c \"/b/Firebird/x.FBK\" srv:/d/b.fdb  -USER SYSDBA  -v -y /d/b.fdb.log",
-                    "s3"},
+        CasoComando{
+            "ComUsuarioESenha",
+            {"srv", "3050", "/dados/base.fdb", "SYSDBA", "segredo"},
+            "/b/Firebird/x.FBK",
+            "gbak -Backup -z srv/3050:/dados/base.fdb -USER SYSDBA -PAS ****** \"/b/Firebird/x.FBK\"  -v -y "
+            "/b/Firebird/x.FBK.log",
+            "-Backup -z srv/3050:/dados/base.fdb -USER SYSDBA \"/b/Firebird/x.FBK\"  -v -y /b/Firebird/x.FBK.log",
+            "gbak -c \"/b/Firebird/x.FBK\" srv/3050:/dados/base.fdb -USER SYSDBA -PAS ******  -v -y "
+            "/dados/base.fdb.log",
+            "-c \"/b/Firebird/x.FBK\" srv/3050:/dados/base.fdb -USER SYSDBA  -v -y /dados/base.fdb.log",
+            "segredo"},
+        CasoComando{
+            "SemUsuarioESemSenha",
+            {"", "", "/dados/base.fdb", "", ""},
+            "/b/Firebird/x.FBK",
+            "gbak -Backup -z /dados/base.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -PAS ******  -v -y "
+            "/b/Firebird/x.FBK.log",
+            "-Backup -z /dados/base.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
+            "gbak -c \"/b/Firebird/x.FBK\" /dados/base.fdb  -USER SYSDBA  -PAS ******  -v -y /dados/base.fdb.log",
+            "-c \"/b/Firebird/x.FBK\" /dados/base.fdb  -USER SYSDBA  -v -y /dados/base.fdb.log",
+            "padrao!"},
+        CasoComando{
+            "UsuarioSemSenha",
+            {"srv", "", "/d/b.fdb", "ana", ""},
+            "/b/Firebird/x.FBK",
+            "gbak -Backup -z srv:/d/b.fdb -USER ana \"/b/Firebird/x.FBK\"  -PAS ******  -v -y /b/Firebird/x.FBK.log",
+            "-Backup -z srv:/d/b.fdb -USER ana \"/b/Firebird/x.FBK\"  -v -y /b/Firebird/x.FBK.log",
+            "gbak -c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -USER ana  -PAS ******  -v -y /d/b.fdb.log",
+            "-c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -USER ana  -v -y /d/b.fdb.log",
+            "padrao!"},
+        CasoComando{
+            "SenhaSemUsuario",
+            {"srv", "", "/d/b.fdb", "", "s3"},
+            "/b/Firebird/x.FBK",
+            "gbak -Backup -z srv:/d/b.fdb -PAS ****** \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
+            "-Backup -z srv:/d/b.fdb \"/b/Firebird/x.FBK\"  -USER SYSDBA  -v -y /b/Firebird/x.FBK.log",
+            "gbak -c \"/b/Firebird/x.FBK\" srv:/d/b.fdb -PAS ******  -USER SYSDBA  -v -y /d/b.fdb.log",
+            "-c \"/b/Firebird/x.FBK\" srv:/d/b.fdb  -USER SYSDBA  -v -y /d/b.fdb.log",
+            "s3"},
         // Destino com branco: o relatório vai entre aspas, senão seria partido em dois argumentos.
-        CasoComando{"DestinoComBranco",
-                    {"srv", "", "/d/b.fdb", "SYSDBA", "s3"},
-                    "/meus backups/Firebird/x.FBK",
-                    "gbak -Backup -z srv:/d/b.fdb -USER SYSDBA -PAS ****** \"/meus backups/Firebird/x.FBK\"  -v -y "
-                    "\"/meus backups/Firebird/x.FBK.log\"",
-                    "-Backup -z srv:/d/b.fdb -USER SYSDBA \"/meus backups/Firebird/x.FBK\"  -v -y "
-                    "\"/meus backups/Firebird/x.FBK.log\"",
-                    "gbak -c \"/meus backups/Firebird/x.FBK\" srv:/d/b.fdb -USER SYSDBA -PAS ******  -v -y /d/b.fdb.log",
-                    "-c \"/meus backups/Firebird/x.FBK\" srv:/d/b.fdb -USER SYSDBA  -v -y /d/b.fdb.log",
-                    "s3"}),
+        CasoComando{
+            "DestinoComBranco",
+            {"srv", "", "/d/b.fdb", "SYSDBA", "s3"},
+            "/meus backups/Firebird/x.FBK",
+            "gbak -Backup -z srv:/d/b.fdb -USER SYSDBA -PAS ****** \"/meus backups/Firebird/x.FBK\"  -v -y "
+            "\"/meus backups/Firebird/x.FBK.log\"",
+            "-Backup -z srv:/d/b.fdb -USER SYSDBA \"/meus backups/Firebird/x.FBK\"  -v -y "
+            "\"/meus backups/Firebird/x.FBK.log\"",
+            "gbak -c \"/meus backups/Firebird/x.FBK\" srv:/d/b.fdb -USER SYSDBA -PAS ******  -v -y /d/b.fdb.log",
+            "-c \"/meus backups/Firebird/x.FBK\" srv:/d/b.fdb -USER SYSDBA  -v -y /d/b.fdb.log",
+            "s3"}),
     [](const ::testing::TestParamInfo<CasoComando> &_AInfo) { return std::string(_AInfo.param.nome); });
 
 TEST(ComandosGbak, ArgumentosExecutados)
 {
     const TzConexaoGbak c{"srv", "3050", "/dados/base.fdb", "SYSDBA", "segredo"};
-    EXPECT_EQ(zProcessos::DividirLinhaComando(ComandoBackupGbak(c, QStringLiteral("/meus b/x.FBK"), SenhaPadrao).Parametros),
-              QStringList({"-Backup", "-z", "srv/3050:/dados/base.fdb", "-USER", "SYSDBA", "/meus b/x.FBK", "-v", "-y",
-                           "/meus b/x.FBK.log"}));
+    EXPECT_EQ(
+        zProcessos::DividirLinhaComando(ComandoBackupGbak(c, QStringLiteral("/meus b/x.FBK"), SenhaPadrao).Parametros),
+        QStringList({"-Backup", "-z", "srv/3050:/dados/base.fdb", "-USER", "SYSDBA", "/meus b/x.FBK", "-v", "-y",
+                     "/meus b/x.FBK.log"}));
 }
 
 // ---- Textos de falha ----

@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "platform/zCaminhos.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "platform/zCaminhos.h"
-#include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilSistema.h"
 #include "platform/zDesktop.h"
+#include "shared/zUtilSistema.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,8 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <QToolButton>
+#include <QUrl>
 #include <memory>
 
 namespace {
@@ -45,8 +45,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T>
-    T *Controle(const char *_ANome)
+    template <typename T> T *Controle(const char *_ANome)
     {
         T *c = j->findChild<T *>(QLatin1String(_ANome));
         EXPECT_NE(c, nullptr) << _ANome;
@@ -161,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Tabela, ControleDaJanela, ::testing::ValuesIn(Controles
 TEST_F(Janela, CriarAJanelaRegistraOTipoDoJob)
 {
     // O SetUp já criou uma janela.
-    const QString desktop = zDesktop::PastaDadosUsuario() + QStringLiteral("/applications/") +
-                            zDesktop::NomeArquivos(QStringLiteral("zBackup")) + QStringLiteral(".desktop");
+    const QString desktop = zDesktop::PastaDadosUsuario() + QStringLiteral("/applications/")
+                            + zDesktop::NomeArquivos(QStringLiteral("zBackup")) + QStringLiteral(".desktop");
     const QString texto = QString::fromUtf8(zTesteUtil::Ler(desktop));
     EXPECT_TRUE(texto.contains(zCaminhos::CaminhoPrograma())) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("%f"))) << texto.toStdString();
@@ -218,7 +217,7 @@ TEST_F(Janela, SetePaineisDeCimaParaBaixoSemSobreposicao)
 {
     Abrir();
     const char *const nomes[] = {"PanelFirebird", "PanelLinhaComando", "PanelBackup", "PanelExclusao",
-                                 "PanelDestino", "PanelEnvio", "PanelIniciar"};
+                                 "PanelDestino",  "PanelEnvio",        "PanelIniciar"};
     int fim = -1;
     for (const char *n : nomes) {
         auto *p = Controle<QWidget>(n);
@@ -264,7 +263,8 @@ TEST_F(Janela, QuatroDivisoresRedimensionamOsPaineis)
     QSplitter *s = j->SplitterPaineis;
     ASSERT_EQ(s->count(), 5);
     EXPECT_EQ(s->orientation(), Qt::Vertical);
-    const char *const paineis[] = {"PanelFirebird", "PanelLinhaComando", "PanelBackup", "PanelExclusao", "PanelDestino"};
+    const char *const paineis[] = {"PanelFirebird", "PanelLinhaComando", "PanelBackup", "PanelExclusao",
+                                   "PanelDestino"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(s->widget(i)->objectName(), QLatin1String(paineis[i]));
     for (int i = 1; i <= 4; ++i) {
@@ -525,7 +525,8 @@ TEST_P(TeclaNaJanela, F1AbreATelaDeAjudaEAsOutrasVaoAoControle)
         return true;
     });
     Abrir();
-    for (QWidget *w : std::initializer_list<QWidget *>{j->MemoBackup, j->Bases()[0]->EditBase, j->ButtonIniciarzBackup}) {
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{j->MemoBackup, j->Bases()[0]->EditBase, j->ButtonIniciarzBackup}) {
         abertas.clear();
         w->setFocus();
         const QString antes = ValorDe(w);

@@ -1,5 +1,5 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/zBackup_U.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -52,7 +52,8 @@ protected:
 
 TEST_F(LinhasComando, UmaDepoisDaOutraCadaUmaEsperadaEVaziasPuladas)
 {
-    const QString a = Script(QStringLiteral("a.sh"), QStringLiteral("echo inicio-a >> \"$R\"; sleep 0.3; echo fim-a >> \"$R\""));
+    const QString a =
+        Script(QStringLiteral("a.sh"), QStringLiteral("echo inicio-a >> \"$R\"; sleep 0.3; echo fim-a >> \"$R\""));
     const QString b = Script(QStringLiteral("b.sh"), QStringLiteral("echo b >> \"$R\""));
     Executar({a, QString(), b});
     EXPECT_EQ(Registro(), (QStringList{"inicio-a", "fim-a", "b"}));
@@ -60,11 +61,12 @@ TEST_F(LinhasComando, UmaDepoisDaOutraCadaUmaEsperadaEVaziasPuladas)
 
 TEST_F(LinhasComando, AspasArgumentosEPastaDoPrograma)
 {
-    const QString s = Script(QStringLiteral("com espaço/parar servico.sh"),
-                             QStringLiteral("echo \"pasta=$(pwd)\" >> \"$R\"; for a in \"$@\"; do echo \"arg=$a\" >> \"$R\"; done"));
+    const QString s =
+        Script(QStringLiteral("com espaço/parar servico.sh"),
+               QStringLiteral("echo \"pasta=$(pwd)\" >> \"$R\"; for a in \"$@\"; do echo \"arg=$a\" >> \"$R\"; done"));
     Executar({QLatin1Char('"') + s + QStringLiteral("\" agora \"dois termos\"")});
-    EXPECT_EQ(Registro(), (QStringList{"pasta=" + FPasta.filePath(QStringLiteral("com espaço")), "arg=agora",
-                                       "arg=dois termos"}));
+    EXPECT_EQ(Registro(),
+              (QStringList{"pasta=" + FPasta.filePath(QStringLiteral("com espaço")), "arg=agora", "arg=dois termos"}));
     // A pasta do programa é só do filho.
     EXPECT_NE(QDir::currentPath(), FPasta.filePath(QStringLiteral("com espaço")));
 }
@@ -84,8 +86,8 @@ TEST_F(LinhasComando, OQueNaoIniciaEPuladoSemAviso)
     const QString ok = Script(QStringLiteral("ok.sh"), QStringLiteral("echo ok >> \"$R\""));
     // Sem pasta o nome não é procurado no PATH: "sh" e "touch" não rodam.
     Executar({QStringLiteral("sh -c 'echo sh >> ") + FRegistro + QLatin1Char('\''),
-              QStringLiteral("touch ") + Caminho(QStringLiteral("tocado")),
-              Caminho(QStringLiteral("nao-existe.sh")), Caminho(QStringLiteral("nao-existe")), FPasta.path(),
+              QStringLiteral("touch ") + Caminho(QStringLiteral("tocado")), Caminho(QStringLiteral("nao-existe.sh")),
+              Caminho(QStringLiteral("nao-existe")), FPasta.path(),
               Script(QStringLiteral("sem-permissao"), QStringLiteral("echo x >> \"$R\"")), ok});
     EXPECT_EQ(Registro(), QStringList{"ok"});
     EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("tocado"))));

@@ -10,7 +10,9 @@ struct CasoItem
     const char *dir;
 };
 
-class ItemDeBackup : public ::testing::TestWithParam<CasoItem> {};
+class ItemDeBackup : public ::testing::TestWithParam<CasoItem>
+{
+};
 
 TEST_P(ItemDeBackup, PastaEArquivoDaLinha)
 {
@@ -23,14 +25,9 @@ TEST_P(ItemDeBackup, PastaEArquivoDaLinha)
 INSTANTIATE_TEST_SUITE_P(Linhas, ItemDeBackup,
                          ::testing::Values(CasoItem{"/dados/erp/", "/dados/erp"},
                                            CasoItem{"/dados/erp/malvero.fdb", "/dados/erp"},
-                                           CasoItem{"/dados/erp/*.fdb", "/dados/erp"},
-                                           CasoItem{"/malvero.fdb", "/"},
-                                           CasoItem{"/", "/"},
-                                           CasoItem{"//servidor", "//"},
-                                           CasoItem{"/a//b", "/a//"},
-                                           CasoItem{"relativo/pasta/", "relativo/pasta"},
-                                           CasoItem{"arquivo.txt", ""},
-                                           CasoItem{"", ""},
-                                           CasoItem{"/home/usuário/ação/", "/home/usuário/ação"}));
+                                           CasoItem{"/dados/erp/*.fdb", "/dados/erp"}, CasoItem{"/malvero.fdb", "/"},
+                                           CasoItem{"/", "/"}, CasoItem{"//servidor", "//"}, CasoItem{"/a//b", "/a//"},
+                                           CasoItem{"relativo/pasta/", "relativo/pasta"}, CasoItem{"arquivo.txt", ""},
+                                           CasoItem{"", ""}, CasoItem{"/home/usuário/ação/", "/home/usuário/ação"}));
 
 } // namespace

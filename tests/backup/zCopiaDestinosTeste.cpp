@@ -49,8 +49,9 @@ TEST_F(CopiaDestinos, CadaFalhaUmaLinhaEAsOutrasContinuam)
     QString erros = QStringLiteral("anterior");
     CopiarParaDestino(FArquivos, FOrigem, 2, ruim, erros);
     CopiarParaDestino(FArquivos, FOrigem, 1, FPasta.filePath(QStringLiteral("bom/")), erros);
-    EXPECT_EQ(erros, QStringLiteral("anterior\r\nNão Copiado: [2]") + ruim + QStringLiteral("a_x.7z\r\nNão Copiado: [2]") +
-                         ruim + QStringLiteral("b.7z\r\nNão Copiado: [1]") + FPasta.filePath(QStringLiteral("bom/b.7z")));
+    EXPECT_EQ(erros, QStringLiteral("anterior\r\nNão Copiado: [2]") + ruim
+                         + QStringLiteral("a_x.7z\r\nNão Copiado: [2]") + ruim
+                         + QStringLiteral("b.7z\r\nNão Copiado: [1]") + FPasta.filePath(QStringLiteral("bom/b.7z")));
     EXPECT_TRUE(QFile::exists(FPasta.filePath(QStringLiteral("bom/a_x.7z"))));
 }
 

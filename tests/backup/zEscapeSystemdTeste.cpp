@@ -13,15 +13,9 @@ struct CasoNome
     const char *escapado;
 };
 const CasoNome CasosNome[] = {
-    {"diario", "diario"},
-    {"backup.v2", "backup.v2"},
-    {"backup diário", "backup\\x20di\\xc3\\xa1rio"},
-    {".oculto", "\\x2eoculto"},
-    {"a-b", "a\\x2db"},
-    {"a/b", "a-b"},
-    {"c:\\x", "c:\\x5cx"},
-    {"100%$", "100\\x25\\x24"},
-    {"", ""},
+    {"diario", "diario"},       {"backup.v2", "backup.v2"}, {"backup diário", "backup\\x20di\\xc3\\xa1rio"},
+    {".oculto", "\\x2eoculto"}, {"a-b", "a\\x2db"},         {"a/b", "a-b"},
+    {"c:\\x", "c:\\x5cx"},      {"100%$", "100\\x25\\x24"}, {"", ""},
 };
 
 } // namespace
@@ -62,8 +56,16 @@ TEST(EscapeSystemd, PalavrasExec)
 TEST(EscapeSystemd, ValoresDasChavesVoltamIguais)
 {
     const char *valores[] = {
-        "backup malvero", "", " começa com branco", "termina com branco ", "\t", "termina com barra\\",
-        "\\x41 não é escape", "dois\\\\", "linha\r\nquebrada", "%h $HOME",
+        "backup malvero",
+        "",
+        " começa com branco",
+        "termina com branco ",
+        "\t",
+        "termina com barra\\",
+        "\\x41 não é escape",
+        "dois\\\\",
+        "linha\r\nquebrada",
+        "%h $HOME",
     };
     for (const char *v : valores) {
         const QString valor = QString::fromUtf8(v);

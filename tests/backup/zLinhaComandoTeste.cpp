@@ -33,8 +33,11 @@ TEST_P(LinhaDeComando, ProgramaArgumentosEPasta)
 
 const CasoLinha CasosLinha[] = {
     // Script entre aspas com branco no nome: roda pelo sh, na pasta do script.
-    {"\"/scripts/parar servico.sh\" agora", "/scripts/parar servico.sh", "/bin/sh",
-     {"sh", "/scripts/parar servico.sh", "agora"}, "/scripts/"},
+    {"\"/scripts/parar servico.sh\" agora",
+     "/scripts/parar servico.sh",
+     "/bin/sh",
+     {"sh", "/scripts/parar servico.sh", "agora"},
+     "/scripts/"},
     {"/tools/copia /s", "/tools/copia", "/tools/copia", {"/tools/copia", "/s"}, "/tools/"},
     // A extensão do script não distingue caixa.
     {"/tools/Limpa.SH", "/tools/Limpa.SH", "/bin/sh", {"sh", "/tools/Limpa.SH"}, "/tools/"},

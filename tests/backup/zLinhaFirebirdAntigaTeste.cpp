@@ -18,7 +18,9 @@ struct CasoLinha
 
 std::ostream &operator<<(std::ostream &_AS, const CasoLinha &_AC) { return _AS << '"' << _AC.linha << '"'; }
 
-class LinhaFirebirdAntiga : public ::testing::TestWithParam<CasoLinha> {};
+class LinhaFirebirdAntiga : public ::testing::TestWithParam<CasoLinha>
+{
+};
 
 void ConferirOpcional(const std::optional<QString> &_AObtido, const char *_AEsperado, const char *_AQual)
 {
@@ -59,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinha{"C:\\x.fdb -USER", "", "", "C:\\x.fdb", "", Ausente},
         CasoLinha{"C:\\x.fdb -PAS  dois", "", "", "C:\\x.fdb", Ausente, ""},
         // Só as palavras depois da primeira contam para as opções.
-        CasoLinha{"-user", "", "", "-user", Ausente, Ausente},
-        CasoLinha{"", "", "", "", Ausente, Ausente},
+        CasoLinha{"-user", "", "", "-user", Ausente, Ausente}, CasoLinha{"", "", "", "", Ausente, Ausente},
         CasoLinha{" C:\\x.fdb", "", "", "", Ausente, Ausente}));
 
 } // namespace

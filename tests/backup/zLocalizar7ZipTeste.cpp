@@ -30,11 +30,10 @@ TEST(Localizar7Zip, CandidatosEmOrdem)
     const QString prog = t.path() + "/prog/";
     const QString z7 = Programa(bin2, "7z");
     const QString z7zz = Programa(bin1, "7zz");
-    Programa(bin2, "7zz"); // o primeiro do PATH vale
+    Programa(bin2, "7zz");       // o primeiro do PATH vale
     QDir().mkpath(bin1 + "/7z"); // uma pasta com o nome não é programa
 
-    EXPECT_EQ(Candidatos7Zip(opt, {bin1, bin2}, prog),
-              QStringList({opt + "/7-Zip/7z", z7, z7zz, prog + "7z"}));
+    EXPECT_EQ(Candidatos7Zip(opt, {bin1, bin2}, prog), QStringList({opt + "/7-Zip/7z", z7, z7zz, prog + "7z"}));
     // Fora do PATH não há candidato; sem pasta de programas vale /opt.
     EXPECT_EQ(Candidatos7Zip("", {t.path() + "/vazia"}, prog), QStringList({"/opt/7-Zip/7z", prog + "7z"}));
     EXPECT_EQ(Candidatos7Zip(opt, {bin1}, t.path() + "/prog"), QStringList({opt + "/7-Zip/7z", z7zz, prog + "7z"}))

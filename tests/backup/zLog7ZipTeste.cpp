@@ -6,20 +6,11 @@
 namespace {
 
 // Textos como std::string, para o gtest mostrar a diferença legível.
-std::string Limpo(const QString &_ATexto)
-{
-    return LimparLog7Zip(_ATexto).toStdString();
-}
+std::string Limpo(const QString &_ATexto) { return LimparLog7Zip(_ATexto).toStdString(); }
 
-std::string S(const QString &_ATexto)
-{
-    return _ATexto.toStdString();
-}
+std::string S(const QString &_ATexto) { return _ATexto.toStdString(); }
 
-QString Crlf(const QStringList &_ALinhas)
-{
-    return _ALinhas.join(QStringLiteral("\r\n"));
-}
+QString Crlf(const QStringList &_ALinhas) { return _ALinhas.join(QStringLiteral("\r\n")); }
 
 // Entrada do estágio para um script que terminou com _AStatus: o cabeçalho e a saída do 7-Zip
 // como a janela a junta (a primeira linha vazia da saída não entra).
@@ -107,7 +98,10 @@ TEST(LimparLog7Zip, SaidasReaisDoSevenZip)
         QString depois;  // outra entrada do estágio, que fica
     } casos[] = {
         {"origem ausente: o progresso e os brancos repetidos", 1, SaidaOrigemAusente, {10, 11, 14}, ""},
-        {"destino impossível, seguido de outra entrada", 2, SaidaSemDestino, {6, 7, 10, 16},
+        {"destino impossível, seguido de outra entrada",
+         2,
+         SaidaSemDestino,
+         {6, 7, 10, 16},
          "Arquivo não foi criado: /proc/x.7z"},
     };
     for (const Caso &c : casos) {
@@ -149,7 +143,8 @@ TEST(LimparLog7Zip, LinhasQueSaem)
     };
     for (const Caso &c : casos) {
         const QString r = LimparLog7Zip(QStringLiteral("antes\r\n%1\r\ndepois").arg(c.linha));
-        EXPECT_EQ(S(r), S(c.sai ? QString("antes\r\ndepois") : QString("antes\r\n%1\r\ndepois").arg(c.linha))) << c.linha;
+        EXPECT_EQ(S(r), S(c.sai ? QString("antes\r\ndepois") : QString("antes\r\n%1\r\ndepois").arg(c.linha)))
+            << c.linha;
     }
 }
 

@@ -1,5 +1,5 @@
-#include "backup/core/zLocalBackup.h"
 #include "backup/stages/zMascaraDataHora.h"
+#include "backup/core/zLocalBackup.h"
 
 #include <gtest/gtest.h>
 

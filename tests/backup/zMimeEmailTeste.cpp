@@ -69,8 +69,9 @@ TEST(MimeEmail, TextoDeCabecalhoCodificadoSoQuandoPrecisa)
     EXPECT_EQ("zMalveroBackup 2401011200.7z", TextoCabecalho("zMalveroBackup 2401011200.7z"));
     // Uma quebra no texto não abre um cabeçalho novo.
     EXPECT_EQ("a  Bcc: x@y.com", TextoCabecalho("a\r\nBcc: x@y.com"));
-    for (const char *t : {"Cópia de março", "=?UTF-8?B?eA==?=", "😀 € ç",
-                          "Um assunto bem comprido com acentuação que não cabe numa palavra codificada só, de jeito nenhum"}) {
+    for (const char *t :
+         {"Cópia de março", "=?UTF-8?B?eA==?=", "😀 € ç",
+          "Um assunto bem comprido com acentuação que não cabe numa palavra codificada só, de jeito nenhum"}) {
         SCOPED_TRACE(t);
         const QByteArray c = TextoCabecalho(QString::fromUtf8(t));
         EXPECT_EQ(QString::fromUtf8(t).remove(' '), Decodificar(c).remove(' '));
@@ -88,7 +89,8 @@ TEST(MimeEmail, DataNoFormatoDoEmail)
     EXPECT_EQ("Tue, 05 Mar 2024 09:07:03 -0300", DataEmail(d));
     const QDateTime e(QDate(2023, 12, 31), QTime(23, 59, 59), QTimeZone(5 * 3600 + 1800));
     EXPECT_EQ("Sun, 31 Dec 2023 23:59:59 +0530", DataEmail(e));
-    EXPECT_EQ("Mon, 01 Jan 2024 00:00:00 +0000", DataEmail(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc())));
+    EXPECT_EQ("Mon, 01 Jan 2024 00:00:00 +0000",
+              DataEmail(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc())));
 }
 
 TEST(MimeEmail, MessageIdUnico)

@@ -22,7 +22,9 @@ std::ostream &operator<<(std::ostream &_AS, const CasoInicio &_AC)
     return _AS;
 }
 
-class ModoInicio : public ::testing::TestWithParam<CasoInicio> {};
+class ModoInicio : public ::testing::TestWithParam<CasoInicio>
+{
+};
 
 TEST_P(ModoInicio, DecisaoPelosArgumentos)
 {
@@ -70,7 +72,9 @@ struct CasoPlataformas
     const char *lista;
 };
 
-class PlataformasAutomatico : public ::testing::TestWithParam<CasoPlataformas> {};
+class PlataformasAutomatico : public ::testing::TestWithParam<CasoPlataformas>
+{
+};
 
 TEST_P(PlataformasAutomatico, TelaDaSessaoComReservaSemTela)
 {
@@ -80,15 +84,13 @@ TEST_P(PlataformasAutomatico, TelaDaSessaoComReservaSemTela)
               QString::fromUtf8(c.lista));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ambiente, PlataformasAutomatico,
-    ::testing::Values(CasoPlataformas{"", ":0", "", "xcb;offscreen"},
-                      CasoPlataformas{"", "", "wayland-0", "wayland;offscreen"},
-                      CasoPlataformas{"", ":1", "wayland-0", "xcb;wayland;offscreen"},
-                      // Sem tela a plataforma já é a offscreen; escolhida por quem chamou, fica.
-                      CasoPlataformas{"", "", "", ""},
-                      CasoPlataformas{"offscreen", ":0", "", ""},
-                      CasoPlataformas{"xcb", ":0", "wayland-0", ""}));
+INSTANTIATE_TEST_SUITE_P(Ambiente, PlataformasAutomatico,
+                         ::testing::Values(CasoPlataformas{"", ":0", "", "xcb;offscreen"},
+                                           CasoPlataformas{"", "", "wayland-0", "wayland;offscreen"},
+                                           CasoPlataformas{"", ":1", "wayland-0", "xcb;wayland;offscreen"},
+                                           // Sem tela a plataforma já é a offscreen; escolhida por quem chamou, fica.
+                                           CasoPlataformas{"", "", "", ""}, CasoPlataformas{"offscreen", ":0", "", ""},
+                                           CasoPlataformas{"xcb", ":0", "wayland-0", ""}));
 
 struct CasoPadrao
 {
@@ -96,7 +98,9 @@ struct CasoPadrao
     const char *job;
 };
 
-class ArquivoJobPadrao_ : public ::testing::TestWithParam<CasoPadrao> {};
+class ArquivoJobPadrao_ : public ::testing::TestWithParam<CasoPadrao>
+{
+};
 
 TEST_P(ArquivoJobPadrao_, ExtensaoTrocadaPorZbk)
 {
@@ -104,7 +108,8 @@ TEST_P(ArquivoJobPadrao_, ExtensaoTrocadaPorZbk)
 }
 
 INSTANTIATE_TEST_SUITE_P(Caminhos, ArquivoJobPadrao_,
-                         ::testing::Values(CasoPadrao{"/opt/zmalvero/zMalveroBackup", "/opt/zmalvero/zMalveroBackup.zbk"},
+                         ::testing::Values(CasoPadrao{"/opt/zmalvero/zMalveroBackup",
+                                                      "/opt/zmalvero/zMalveroBackup.zbk"},
                                            CasoPadrao{"/opt/zm.v2/zMalveroBackup", "/opt/zm.v2/zMalveroBackup.zbk"},
                                            CasoPadrao{"/opt/zm/zMalveroBackup.bin", "/opt/zm/zMalveroBackup.zbk"},
                                            CasoPadrao{"zMalveroBackup", "zMalveroBackup.zbk"}));

@@ -1,5 +1,5 @@
-#include "backup/core/zLocalBackup.h"
 #include "backup/core/zResumoBackup.h"
+#include "backup/core/zLocalBackup.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QTemporaryDir>
@@ -12,9 +12,9 @@ TEST(ResumoBackup, SomaKbInteirosPorArquivoEOQueFaltaContaZero)
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString dir = pasta.path() + QLatin1Char('/');
-    zTesteUtil::Gravar(dir + QStringLiteral("a.7z"), QByteArray(2047, 'a'));  // 1 kb
-    zTesteUtil::Gravar(dir + QStringLiteral("b.7z"), QByteArray(3072, 'b'));  // 3 kb
-    zTesteUtil::Gravar(dir + QStringLiteral("c.7z"), QByteArray(1023, 'c'));  // 0 kb
+    zTesteUtil::Gravar(dir + QStringLiteral("a.7z"), QByteArray(2047, 'a')); // 1 kb
+    zTesteUtil::Gravar(dir + QStringLiteral("b.7z"), QByteArray(3072, 'b')); // 3 kb
+    zTesteUtil::Gravar(dir + QStringLiteral("c.7z"), QByteArray(1023, 'c')); // 0 kb
     TBackupFileLista lista;
     lista.push_back(std::make_unique<TBackupFile>());
     lista.back()->FileBackup << QStringLiteral("a.7z") << QStringLiteral("falta.7z");

@@ -55,16 +55,8 @@ TEST(Script7Zip, TextoDoScript)
 TEST(Script7Zip, AspasResistemAoSh)
 {
     const QString valores[] = {
-        "/srv/bk/2403281435.7z",
-        "/mnt/bk$HOME/x",
-        "/tmp/$(echo injetado)",
-        "/tmp/`id`",
-        "a\"b'c",
-        "fim com barra\\",
-        "\\\"",
-        "duas\nlinhas",
-        "ação ç",
-        "",
+        "/srv/bk/2403281435.7z", "/mnt/bk$HOME/x", "/tmp/$(echo injetado)", "/tmp/`id`", "a\"b'c",
+        "fim com barra\\",       "\\\"",           "duas\nlinhas",          "ação ç",    "",
     };
     for (const QString &v : valores) {
         QProcess sh;

@@ -39,11 +39,11 @@ TEST(SelecaoZip, ArquivosDeCadaLinha)
 {
     QTemporaryDir t;
     const QString base = t.path() + "/base";
-    for (const char *a : {"a.txt", "x.dcu", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/y.dcu", "sub/temp",
-                          "temp/t.txt", "temp/c.fdb"})
+    for (const char *a :
+         {"a.txt", "x.dcu", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/y.dcu", "sub/temp", "temp/t.txt", "temp/c.fdb"})
         zTesteUtil::Gravar(base + "/" + a, "x");
-    const QStringList todos{"a.txt", "x.dcu", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/y.dcu", "sub/temp",
-                            "temp/t.txt", "temp/c.fdb"};
+    const QStringList todos{"a.txt",     "x.dcu",    "dados.fdb",  "sub/a.txt", "sub/b.fdb",
+                            "sub/y.dcu", "sub/temp", "temp/t.txt", "temp/c.fdb"};
     const QStringList semTemp{"a.txt", "x.dcu", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/y.dcu"};
     const QStringList semDcu{"a.txt", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/temp", "temp/t.txt", "temp/c.fdb"};
 
@@ -63,7 +63,9 @@ TEST(SelecaoZip, ArquivosDeCadaLinha)
         {"temp e /temp/ tiram a pasta e o arquivo", "/", "temp;/temp/", semTemp},
         {"*temp* também", "/", "*temp*", semTemp},
         {"só /temp/ não tira nada", "/", "/temp/", todos},
-        {"só temp tira o arquivo mas entra na pasta", "/", "temp",
+        {"só temp tira o arquivo mas entra na pasta",
+         "/",
+         "temp",
          {"a.txt", "x.dcu", "dados.fdb", "sub/a.txt", "sub/b.fdb", "sub/y.dcu", "temp/t.txt", "temp/c.fdb"}},
         {"linha com máscara: /temp/ basta", "/*.fdb", "/temp/", {"dados.fdb", "sub/b.fdb"}},
         {"negação: só os .fdb da própria pasta", "/", ">*.fdb", {"dados.fdb"}},

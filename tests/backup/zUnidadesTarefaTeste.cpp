@@ -1,5 +1,5 @@
-#include "shared/zExcecao.h"
 #include "backup/stages/zUnidadesTarefa.h"
+#include "shared/zExcecao.h"
 
 #include <QRegularExpression>
 #include <gmock/gmock.h>
@@ -56,7 +56,8 @@ TEST(UnidadesTarefa, NomesDaTarefaEDasUnidades)
         const QString nome = QString::fromUtf8(c.nome);
         EXPECT_EQ(ChaveTarefa(nome), QString::fromUtf8(c.chave)) << c.nome;
         EXPECT_EQ(NomeServico(nome), QString::fromUtf8(c.servico)) << c.nome;
-        EXPECT_EQ(NomeTimer(nome), QString::fromUtf8(c.servico).replace(QStringLiteral(".service"), QStringLiteral(".timer")));
+        EXPECT_EQ(NomeTimer(nome),
+                  QString::fromUtf8(c.servico).replace(QStringLiteral(".service"), QStringLiteral(".timer")));
     }
 }
 
@@ -72,7 +73,8 @@ TEST(UnidadesTarefa, TarefasQueNaoViramUnidades)
         {[](TzTarefa &t) { t.Programa = QStringLiteral("zMalveroBackup"); }, "caminho completo"},
         {[](TzTarefa &t) { t.Programa.clear(); }, "caminho completo"},
         {[](TzTarefa &t) { t.PastaTrabalho = QStringLiteral("relativa"); }, "pasta de trabalho"},
-        {[](TzTarefa &t) { t.Parametros = QStringLiteral("a\nb /auto"); }, "parâmetros da tarefa tem um caractere de controle"},
+        {[](TzTarefa &t) { t.Parametros = QStringLiteral("a\nb /auto"); },
+         "parâmetros da tarefa tem um caractere de controle"},
         {[](TzTarefa &t) { t.Comentario = QStringLiteral("a\rb"); }, "comentário"},
         {[](TzTarefa &t) { t.IntervaloDias = 0; }, "de 1 a 999 dias"},
         {[](TzTarefa &t) { t.HorasLimite = -1; }, "limite de execução"},
@@ -129,11 +131,8 @@ TEST(UnidadesTarefa, CondicaoDeDiasSoQuandoPrecisa)
         QDate primeiro;
         bool precisa;
     } casos[] = {
-        {1, hoje, false},
-        {1, hoje.addDays(-30), false},
-        {1, hoje.addDays(1), true},
-        {2, hoje, true},
-        {7, hoje.addDays(-3), true},
+        {1, hoje, false}, {1, hoje.addDays(-30), false}, {1, hoje.addDays(1), true},
+        {2, hoje, true},  {7, hoje.addDays(-3), true},
     };
     for (const auto &c : casos) {
         TzTarefa t = TarefaPadrao();
@@ -154,14 +153,27 @@ TEST(UnidadesTarefa, TarefaLidaDasUnidadesVoltaIgual)
         [](TzTarefa &t) { t.Nome = QStringLiteral("backup.v2 diário.job"); },
         [](TzTarefa &t) { t.Comentario = QStringLiteral(" 100% $HOME \\ "); },
         [](TzTarefa &t) { t.Parametros = QStringLiteral("\"/srv/a b/x.zbk\" /auto"); },
-        [](TzTarefa &t) { t.PastaTrabalho.clear(); t.Conta.clear(); t.Comentario.clear(); },
-        [](TzTarefa &t) { t.IntervaloDias = 999; t.HorasLimite = 0; t.Habilitada = false; t.Hora = QTime(0, 0); },
-        [](TzTarefa &t) { t.PrimeiroDia = QDate(2030, 12, 31); t.Hora = QTime(23, 59); },
+        [](TzTarefa &t) {
+            t.PastaTrabalho.clear();
+            t.Conta.clear();
+            t.Comentario.clear();
+        },
+        [](TzTarefa &t) {
+            t.IntervaloDias = 999;
+            t.HorasLimite = 0;
+            t.Habilitada = false;
+            t.Hora = QTime(0, 0);
+        },
+        [](TzTarefa &t) {
+            t.PrimeiroDia = QDate(2030, 12, 31);
+            t.Hora = QTime(23, 59);
+        },
     };
     for (const auto &mudar : variacoes) {
         TzTarefa t = TarefaPadrao();
         mudar(t);
-        EXPECT_EQ(LerTarefa(Servico(t), TextoTimer(t).toUtf8()), t) << t.Nome.toStdString() << "|" << t.Comentario.toStdString();
+        EXPECT_EQ(LerTarefa(Servico(t), TextoTimer(t).toUtf8()), t)
+            << t.Nome.toStdString() << "|" << t.Comentario.toStdString();
     }
 }
 

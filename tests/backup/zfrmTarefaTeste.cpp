@@ -1,5 +1,5 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/stages/zfrmTarefa_U.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

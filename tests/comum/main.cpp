@@ -1,10 +1,10 @@
 // Main comum dos testes: sem tela, com HOME e XDG numa pasta temporária e diálogos roteirizados.
-#include "tests/comum/DialogosRoteiro.h"
 #include "shared/widgets/zAplicacao.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QDir>
-#include <dlfcn.h>
 #include <QTemporaryDir>
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,7 +31,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", c + "/.cache");
     qputenv("XDG_RUNTIME_DIR", c + "/run");
     QDir().mkpath(casa.path() + QStringLiteral("/run"));
-    QFile::setPermissions(casa.path() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(casa.path() + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ::testing::InitGoogleMock(&argc, argv);

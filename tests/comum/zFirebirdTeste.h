@@ -7,8 +7,8 @@
 // iniciado por scripts/firebird-teste.sh).
 namespace zFirebirdTeste {
 
-QString Usuario();  // SYSDBA
-QString Senha();    // a configuração SenhaAdministradorPadrao
+QString Usuario(); // SYSDBA
+QString Senha();   // a configuração SenhaAdministradorPadrao
 bool ServidorNoAr();
 
 // Pasta temporária em que o usuário firebird (o servidor) pode criar e abrir bancos.
@@ -39,6 +39,6 @@ inline QString Conexao(const QString &_ACaminho) { return QStringLiteral("localh
 } // namespace zFirebirdTeste
 
 // Falha (não pula) quando o servidor não está no ar: a CI sempre o inicia.
-#define EXIGIR_FIREBIRD()                                                                                    \
-    ASSERT_TRUE(zFirebirdTeste::ServidorNoAr()) << "servidor Firebird de teste fora do ar: "                \
+#define EXIGIR_FIREBIRD()                                                                                              \
+    ASSERT_TRUE(zFirebirdTeste::ServidorNoAr()) << "servidor Firebird de teste fora do ar: "                           \
                                                    "rode scripts/firebird-teste.sh start"

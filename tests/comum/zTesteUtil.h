@@ -6,4 +6,4 @@
 namespace zTesteUtil {
 void Gravar(const QString &_ACaminho, const QByteArray &_AConteudo);
 QByteArray Ler(const QString &_ACaminho);
-}
+} // namespace zTesteUtil

@@ -26,7 +26,8 @@ TEST(CaminhosIniciais, InstanciaDepoisProgramaDepoisPath)
     // PATH de mentira só com um executável.
     const QString bin = d.filePath(QStringLiteral("path/"));
     zTesteUtil::Gravar(bin + QStringLiteral("isql"), "#!/bin/sh\n");
-    QFile::setPermissions(bin + QStringLiteral("isql"), QFile::permissions(bin + QStringLiteral("isql")) | QFileDevice::ExeOwner);
+    QFile::setPermissions(bin + QStringLiteral("isql"),
+                          QFile::permissions(bin + QStringLiteral("isql")) | QFileDevice::ExeOwner);
     const QByteArray pathAntes = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin));
     const QStringList pastas{inst, prog};

@@ -1,5 +1,5 @@
-#include "shared/zExcecao.h"
 #include "dbmender/zExecutarCapturando.h"
+#include "shared/zExcecao.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ TEST(ExecutarCapturando, TratamentoDeTerminal)
         {"ab\r\n", "ab\r\n"},
         {"50%\r100%\n", "100%\r\n"},
         {"100%\r50%\n", "50%\r\n"},
-        {"linha\nfim\r", "linha\r\n"},   // a última linha com CR solto se perde
+        {"linha\nfim\r", "linha\r\n"}, // a última linha com CR solto se perde
         {"a\n", "a\r\n"},
-        {"a\n\nb", "a\r\n\r\nb"},        // linha vazia fica; o resto sem fim de linha também
+        {"a\n\nb", "a\r\n\r\nb"}, // linha vazia fica; o resto sem fim de linha também
         {"abc\r\n\r\n", "abc\r\n\r\n"},
         {"abc\r\r\n", "abc\r\n"},
         {"100000%\r5%\nx\n", "5%\r\nx\r\n"}, // restos da linha redesenhada não vazam para a seguinte

@@ -1,5 +1,5 @@
-#include "shared/zExcecao.h"
 #include "dbmender/zFirebirdConfArquivo.h"
+#include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -65,18 +65,15 @@ TEST(ArquivoConf, ValoresDasLinhas)
         int64_t valor;
     } casos[] = {
         {"LockMemSize = 1048576 # x", -1}, // comentário depois do valor: não é número, será trocada
-        {"LockMemSize=2097152", 2097152},
-        {"LockMemSize =   ", -1},
-        {"LockMemSize = 1M", 1048576},      // sufixos do próprio Firebird
-        {"LockMemSize = 64m", 67108864},
-        {"LockMemSize = 2G", 2147483648},
-        {"LockMemSize = 8k", 8192},
-        {"LockMemSize = 99999999999G", -1}, // estoura
-        {"LockMemSize = 1 M", -1},
-        {"LockMemSize = x", -1},
+        {"LockMemSize=2097152", 2097152},  {"LockMemSize =   ", -1},
+        {"LockMemSize = 1M", 1048576}, // sufixos do próprio Firebird
+        {"LockMemSize = 64m", 67108864},   {"LockMemSize = 2G", 2147483648},
+        {"LockMemSize = 8k", 8192},        {"LockMemSize = 99999999999G", -1}, // estoura
+        {"LockMemSize = 1 M", -1},         {"LockMemSize = x", -1},
     };
     for (const auto &c : casos) {
-        const TzChaveLida l = LerChave({QString::fromUtf8(c.linha)}, QStringLiteral("LockMemSize"), QStringLiteral("1"));
+        const TzChaveLida l =
+            LerChave({QString::fromUtf8(c.linha)}, QStringLiteral("LockMemSize"), QStringLiteral("1"));
         EXPECT_EQ(l.Valor, c.valor) << c.linha;
         EXPECT_EQ(l.Indice, 0) << c.linha;
         EXPECT_EQ(l.Exibicao, QStringLiteral("LockMemSize = ") + QString::number(c.valor)) << c.linha;
@@ -112,14 +109,15 @@ TEST(ArquivoConf, CodificacaoEFinsDeLinhaMantidos)
     // UTF-8 com BOM, fins de linha misturados e a última linha sem fim.
     const QByteArray bom = "\xEF\xBB\xBF# Configura\xC3\xA7\xC3\xA3o\r\n#x\nTempBlockSize = 1M";
     EXPECT_EQ(TzArquivoConf::DeBytes(bom).CodificacaoLida(), TzArquivoConf::Codificacao::Utf8Bom);
-    EXPECT_EQ(gravarQuatro(bom), QByteArray("\xEF\xBB\xBF# Configura\xC3\xA7\xC3\xA3o\r\n#x\nTempBlockSize = 1048576\r\n"
-                                            "DefaultDbCachePages = 58254\r\nTempCacheLimit = 3817748708\r\n"
-                                            "LockMemSize = 3145728\r\n"));
+    EXPECT_EQ(gravarQuatro(bom),
+              QByteArray("\xEF\xBB\xBF# Configura\xC3\xA7\xC3\xA3o\r\n#x\nTempBlockSize = 1048576\r\n"
+                         "DefaultDbCachePages = 58254\r\nTempCacheLimit = 3817748708\r\n"
+                         "LockMemSize = 3145728\r\n"));
 
     // UTF-16 LE com BOM: volta em UTF-16.
     const QString texto = QStringLiteral("# Configuração\r\nLockMemSize = 1\r\n");
-    const QByteArray utf16 = QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(texto.utf16()),
-                                                                 texto.size() * 2);
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(texto.utf16()), texto.size() * 2);
     TzArquivoConf a = TzArquivoConf::DeBytes(utf16);
     EXPECT_EQ(a.CodificacaoLida(), TzArquivoConf::Codificacao::Utf16LE);
     EXPECT_EQ(a.Bytes(), utf16);
@@ -129,10 +127,7 @@ TEST(ArquivoConf, CodificacaoEFinsDeLinhaMantidos)
               QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(novo.utf16()), novo.size() * 2));
 }
 
-TEST(ArquivoConf, ArquivoVazioGanhaAsLinhas)
-{
-    EXPECT_EQ(gravarQuatro(QByteArray()), Quatro);
-}
+TEST(ArquivoConf, ArquivoVazioGanhaAsLinhas) { EXPECT_EQ(gravarQuatro(QByteArray()), Quatro); }
 
 TEST(ArquivoConf, NomeDaCopiaDatada)
 {

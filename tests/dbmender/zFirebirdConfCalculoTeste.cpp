@@ -57,11 +57,10 @@ TEST(CalculoConf, LinhasDoExemplo)
     const auto v = CalcularValores(QStringLiteral("8192"), QStringLiteral("50"), QStringLiteral("8192"),
                                    QStringLiteral("20"), false);
     ASSERT_TRUE(v.has_value());
-    EXPECT_EQ(LinhasProposta(*v), (QStringList{QStringLiteral("DefaultDbCachePages = 58254"),
-                                               QStringLiteral("TempBlockSize = 1048576"),
-                                               QStringLiteral("TempCacheLimit = 3817748708"),
-                                               QStringLiteral("LockMemSize = 3145728"),
-                                               QStringLiteral("#Memoria Maxima: 4294965476 4095 MB")}));
+    EXPECT_EQ(LinhasProposta(*v),
+              (QStringList{QStringLiteral("DefaultDbCachePages = 58254"), QStringLiteral("TempBlockSize = 1048576"),
+                           QStringLiteral("TempCacheLimit = 3817748708"), QStringLiteral("LockMemSize = 3145728"),
+                           QStringLiteral("#Memoria Maxima: 4294965476 4095 MB")}));
 }
 
 TEST(CalculoConf, FalhasNaoDaoProposta)
@@ -71,13 +70,20 @@ TEST(CalculoConf, FalhasNaoDaoProposta)
         const char *memoria, *perc, *pagina, *usuarios;
         bool classic;
     } casos[] = {
-        {"", "50", "8192", "20", false},         {"8192", "", "8192", "20", false},
-        {"8192", "50", "Não sei", "20", false},  {"8192", "50", "", "20", false},
-        {"8192", "50", "8192", "", false},       {"8192", "50", "8192", "0", true},
-        {"8192", "cinquenta", "8192", "20", false}, {"8 192", "50", "8192", "20", false},
-        {"-8192", "50", "8192", "20", false},    {"8192", "-50", "8192", "20", false},
-        {"8192", "50", "8192", "-20", false},    {"8192", "50", "0", "20", false},
-        {"9223372036854775807", "100", "8192", "20", false}, {"8192", "50,5,1", "8192", "20", false},
+        {"", "50", "8192", "20", false},
+        {"8192", "", "8192", "20", false},
+        {"8192", "50", "Não sei", "20", false},
+        {"8192", "50", "", "20", false},
+        {"8192", "50", "8192", "", false},
+        {"8192", "50", "8192", "0", true},
+        {"8192", "cinquenta", "8192", "20", false},
+        {"8 192", "50", "8192", "20", false},
+        {"-8192", "50", "8192", "20", false},
+        {"8192", "-50", "8192", "20", false},
+        {"8192", "50", "8192", "-20", false},
+        {"8192", "50", "0", "20", false},
+        {"9223372036854775807", "100", "8192", "20", false},
+        {"8192", "50,5,1", "8192", "20", false},
     };
     for (const auto &c : casos)
         EXPECT_FALSE(CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
@@ -94,9 +100,17 @@ TEST(CalculoConf, ArredondamentoMetadeParaOPar)
         int64_t valor, num, den;
         std::optional<int64_t> esperado;
     } casos[] = {
-        {5, 1, 2, 2},   {7, 1, 2, 4},   {-5, 1, 2, -2}, {-7, 1, 2, -4},  {1, 1, 3, 0},
-        {2, 1, 3, 1},   {5, 1, -2, -2}, {1, 1, 0, std::nullopt},          {maximo, 2, 1, std::nullopt},
-        {maximo, 3, 3, maximo},         {maximo, 8388608, 75497472, 1024819115206086201},
+        {5, 1, 2, 2},
+        {7, 1, 2, 4},
+        {-5, 1, 2, -2},
+        {-7, 1, 2, -4},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {5, 1, -2, -2},
+        {1, 1, 0, std::nullopt},
+        {maximo, 2, 1, std::nullopt},
+        {maximo, 3, 3, maximo},
+        {maximo, 8388608, 75497472, 1024819115206086201},
     };
     for (const auto &c : casos)
         EXPECT_EQ(MultDivArredondado(c.valor, c.num, c.den), c.esperado) << c.valor << "*" << c.num << "/" << c.den;

@@ -21,7 +21,10 @@ QByteArray textos(const QList<QByteArray> &_ATextos)
     return r;
 }
 
-QByteArray usuario(const QByteArray &_ANome) { return item(isc_info_user_names, static_cast<char>(_ANome.size()) + _ANome); }
+QByteArray usuario(const QByteArray &_ANome)
+{
+    return item(isc_info_user_names, static_cast<char>(_ANome.size()) + _ANome);
+}
 
 TEST(InfoBase, NomeDaBase)
 {
@@ -36,8 +39,9 @@ TEST(InfoBase, NomeDaBase)
         {"srv", "3051", "", "srv/3051:"},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(NomeBaseConexao(QString::fromUtf8(c.servidor), QString::fromUtf8(c.porta), QString::fromUtf8(c.arquivo)),
-                  QString::fromUtf8(c.esperado));
+        EXPECT_EQ(
+            NomeBaseConexao(QString::fromUtf8(c.servidor), QString::fromUtf8(c.porta), QString::fromUtf8(c.arquivo)),
+            QString::fromUtf8(c.esperado));
 }
 
 TEST(InfoBase, RespostaDoServidor)
@@ -58,8 +62,8 @@ TEST(InfoBase, RespostaDoServidor)
 
 TEST(InfoBase, SemVersaoDoFirebirdUsaADoIsc)
 {
-    const TzInfoBase i =
-        InterpretarInfoBase(item(isc_info_isc_version, textos({"WI-V2.5.9.27139 Firebird 2.5"})) + QByteArray(1, isc_info_end));
+    const TzInfoBase i = InterpretarInfoBase(item(isc_info_isc_version, textos({"WI-V2.5.9.27139 Firebird 2.5"}))
+                                             + QByteArray(1, isc_info_end));
     EXPECT_EQ(i.Versao, QStringLiteral("WI-V2.5.9.27139 Firebird 2.5"));
 }
 

@@ -37,7 +37,8 @@ TEST(LinhaFerramenta, FormasRegistradaEExecutada)
         {LinhaRestauracao(ferramentas(), QStringLiteral("-c -I"), k, n),
          "/usr/bin/gbak -c -I /dados/malvero.fbk /dados/malveroNOVO.fdb -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y "
          "/dados/malveroNOVO.fdb.log",
-         "-c -I /dados/malvero.fbk /dados/malveroNOVO.fdb -USER SYSDBA -PAGE_SIZE 8192 -v -y /dados/malveroNOVO.fdb.log"},
+         "-c -I /dados/malvero.fbk /dados/malveroNOVO.fdb -USER SYSDBA -PAGE_SIZE 8192 -v -y "
+         "/dados/malveroNOVO.fdb.log"},
         // "Manter o mesmo": sem -PAGE_SIZE e sem branco sobrando.
         {LinhaRestauracao(ferramentas(QString()), QStringLiteral("-c"), k, n),
          "/usr/bin/gbak -c /dados/malvero.fbk /dados/malveroNOVO.fdb -USER SYSDBA -PAS ****** -v -y "
@@ -60,17 +61,20 @@ TEST(LinhaFerramenta, CaminhosChegamInteirosAFerramenta)
         const char *banco;
         const char *registro;
     } casos[] = {
-        {"/meus dados/x.fdb", "\"/opt/fire bird/gfix\" -v -full \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"},
-        {"/d/a\" -z \"b.fdb", "\"/opt/fire bird/gfix\" -v -full \"/d/a\" -z \"b.fdb\" -user \"DONO DB\" -password ******"},
+        {"/meus dados/x.fdb",
+         "\"/opt/fire bird/gfix\" -v -full \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"},
+        {"/d/a\" -z \"b.fdb",
+         "\"/opt/fire bird/gfix\" -v -full \"/d/a\" -z \"b.fdb\" -user \"DONO DB\" -password ******"},
     };
-    TzFerramentas f{QStringLiteral("/opt/fire bird/gfix"), QString(), QStringLiteral("DONO DB"), QStringLiteral("a b"), {}};
+    TzFerramentas f{
+        QStringLiteral("/opt/fire bird/gfix"), QString(), QStringLiteral("DONO DB"), QStringLiteral("a b"), {}};
     for (const auto &c : casos) {
         const QString banco = QString::fromUtf8(c.banco);
         const TzLinhaFerramenta l = LinhaValidacao(f, banco);
         EXPECT_EQ(l.Registro(), QString::fromUtf8(c.registro));
         EXPECT_EQ(l.Programa(), QStringLiteral("/opt/fire bird/gfix"));
-        EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
-                                               QStringLiteral("DONO DB")}));
+        EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), banco,
+                                               QStringLiteral("-user"), QStringLiteral("DONO DB")}));
         EXPECT_EQ(l.Ambiente().value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("a b"));
     }
 }

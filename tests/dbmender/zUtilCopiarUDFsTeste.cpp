@@ -1,6 +1,6 @@
+#include "dbmender/zUtilCopiarUDFs.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "dbmender/zUtilCopiarUDFs.h"
 #include "tests/dbmender/zVariavelAmbiente.h"
 
 #include <QDir>

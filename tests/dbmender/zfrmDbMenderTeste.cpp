@@ -1,26 +1,26 @@
-#include "tests/comum/DialogosRoteiro.h"
+#include "dbmender/zfrmDbMender.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
 #include "shared/widgets/zRadioGroup.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "dbmender/zfrmDbMender.h"
-#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QComboBox>
 #include <QDialog>
-#include <QPointer>
-#include <QProcess>
-#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ TEST_F(FrmDbMender, AbreNaPrimeiraPaginaComOsPadroes)
         QStyleOptionFrame opcao;
         opcao.initFrom(e);
         opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
-        const QRect conteudo = e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e)
-                                   .marginsRemoved(e->textMargins());
+        const QRect conteudo =
+            e->style()->subElementRect(QStyle::SE_LineEditContents, &opcao, e).marginsRemoved(e->textMargins());
         // 2 pontos de folga de cada lado, como a caixa desenha o texto.
         EXPECT_LE(e->fontMetrics().horizontalAdvance(e->displayText()), conteudo.width() - 4)
             << e->objectName().toStdString();
@@ -154,7 +154,8 @@ TEST_F(FrmDbMender, GuardaDaPrimeiraPaginaPedeArquivosExistentes)
     } casos[] = {
         {QStringLiteral("srv/3050:/dados/malvero.fdb"), j.zEditgfix->text(), j.zEditgbak->text(), j.zEditGDB,
          QStringLiteral("srv/3050:/dados/malvero.fdb")},
-        {banco, d.filePath(QStringLiteral("gfix")), j.zEditgbak->text(), j.zEditgfix, d.filePath(QStringLiteral("gfix"))},
+        {banco, d.filePath(QStringLiteral("gfix")), j.zEditgbak->text(), j.zEditgfix,
+         d.filePath(QStringLiteral("gfix"))},
         {banco, j.zEditgfix->text(), QStringLiteral("gbak.exe"), j.zEditgbak, QStringLiteral("gbak.exe")},
     };
     for (const auto &c : casos) {

@@ -1,10 +1,10 @@
-#include "tests/comum/DialogosRoteiro.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 #include "platform/zConfiguracoes.h"
-#include "shared/zExcecao.h"
 #include "platform/zRecursosMaquina.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 #include "tests/dbmender/zVariavelAmbiente.h"
-#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,16 +95,18 @@ TEST_F(EditorConf, ExemploPelosControles)
 {
     PreencherExemplo();
     EXPECT_EQ(F->zLabelMemFB->text(), QStringLiteral("4096 MB"));
-    EXPECT_EQ(Memo(), (QStringList{"DefaultDbCachePages = 58254", "TempBlockSize = 1048576", "TempCacheLimit = 3817748708",
-                                   "LockMemSize = 3145728", "#Memoria Maxima: 4294965476 4095 MB"}));
+    EXPECT_EQ(Memo(),
+              (QStringList{"DefaultDbCachePages = 58254", "TempBlockSize = 1048576", "TempCacheLimit = 3817748708",
+                           "LockMemSize = 3145728", "#Memoria Maxima: 4294965476 4095 MB"}));
     EXPECT_EQ(F->FDefaultDbCachePages, 58254);
     EXPECT_EQ(F->FCpuAffinityMask, 1);
     // Sem arquivo de configuração não há onde salvar.
     EXPECT_FALSE(SalvarHabilitado());
 
     F->zCheckBoxClassic->setChecked(true);
-    EXPECT_EQ(Memo(), (QStringList{"DefaultDbCachePages = 2912", "TempBlockSize = 1048576", "TempCacheLimit = 190887435",
-                                   "LockMemSize = 3145728", "#Memoria Maxima: 4294850780 4095 MB"}));
+    EXPECT_EQ(Memo(),
+              (QStringList{"DefaultDbCachePages = 2912", "TempBlockSize = 1048576", "TempCacheLimit = 190887435",
+                           "LockMemSize = 3145728", "#Memoria Maxima: 4294850780 4095 MB"}));
 
     F->zEditQuantUsuario->setText(QStringLiteral("0"));
     EXPECT_TRUE(Memo().isEmpty());
@@ -170,9 +172,10 @@ TEST_F(EditorConf, LeConfAtualESalva)
     EXPECT_TRUE(SalvarHabilitado());
 
     F->ButtonSalvarConfiguracoes->click();
-    EXPECT_EQ(zTesteUtil::Ler(conf), QByteArray("# firebird.conf\n#DefaultDbCachePages = 2048\nTempCacheLimit = 3817748708\n"
-                                                "RemoteServicePort = 3051\nLockMemSize = 3145728\n"
-                                                "DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"));
+    EXPECT_EQ(zTesteUtil::Ler(conf),
+              QByteArray("# firebird.conf\n#DefaultDbCachePages = 2048\nTempCacheLimit = 3817748708\n"
+                         "RemoteServicePort = 3051\nLockMemSize = 3145728\n"
+                         "DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"));
     EXPECT_EQ(F->LabelCfgAtual->text(), QStringLiteral("DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"
                                                        "TempCacheLimit = 3817748708\nLockMemSize = 3145728"));
     const QStringList copias = QDir(FDir.path()).entryList({QStringLiteral("firebirdbk*.conf")}, QDir::Files);
@@ -232,7 +235,8 @@ TEST_F(EditorConf, DetectarServidor)
         QDir().mkpath(raiz.filePath(QStringLiteral("bin")));
         if (*c.binario)
             zTesteUtil::Gravar(raiz.filePath(QStringLiteral("bin/")) + QString::fromUtf8(c.binario), "#!/bin/sh\n");
-        zTesteUtil::Gravar(raiz.filePath(QStringLiteral("firebird.conf")), QByteArray(c.conf) + "RemoteServicePort = 3052\n");
+        zTesteUtil::Gravar(raiz.filePath(QStringLiteral("firebird.conf")),
+                           QByteArray(c.conf) + "RemoteServicePort = 3052\n");
         // Barra dupla como às vezes fica na variável: some.
         const TzVariavelAmbiente firebird("FIREBIRD", (raiz.path() + QStringLiteral("//")).toUtf8());
 

@@ -62,14 +62,8 @@ TEST_F(Configuracoes, ChaveHexadecimalSoComParesDeDigitos)
         const char *bytes; // nullptr: inválida
     };
     const Caso casos[] = {
-        {"", "370E52194408"},
-        {"  ", "370E52194408"},
-        {"0102", "0102"},
-        {"37 0e 52\t19 44 08", "370E52194408"},
-        {"zz", nullptr},
-        {"0g", nullptr},
-        {"370E5219440", nullptr},
-        {"37-0E", nullptr},
+        {"", "370E52194408"}, {"  ", "370E52194408"}, {"0102", "0102"},         {"37 0e 52\t19 44 08", "370E52194408"},
+        {"zz", nullptr},      {"0g", nullptr},        {"370E5219440", nullptr}, {"37-0E", nullptr},
         {"0x0102", nullptr},
     };
     for (const Caso &c : casos) {

@@ -69,7 +69,8 @@ TEST(Desktop, ArquivoDesktopComAcaoDeImpressaoSoQuandoPedida)
     const QString completo = TextoArquivoDesktop(r);
     EXPECT_TRUE(completo.contains("\nIcon=/opt/z m/zbackup.png\n"));
     EXPECT_TRUE(completo.contains("\nActions=Imprimir;\n"));
-    EXPECT_TRUE(completo.contains("[Desktop Action Imprimir]\nName=Imprimir\nExec=\"/opt/z m/zMalveroBackup\" %f /p /q\n"))
+    EXPECT_TRUE(
+        completo.contains("[Desktop Action Imprimir]\nName=Imprimir\nExec=\"/opt/z m/zMalveroBackup\" %f /p /q\n"))
         << completo.toStdString();
 }
 
@@ -92,8 +93,7 @@ TEST(Desktop, PadraoNoMimeAppsPreservaOResto)
     };
     const Caso casos[] = {
         {"arquivo novo", "", "[Default Applications]\n" + ent + "\n"},
-        {"sem a seção",
-         "[Added Associations]\ntext/plain=gedit.desktop;",
+        {"sem a seção", "[Added Associations]\ntext/plain=gedit.desktop;",
          "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n" + ent + "\n"},
         {"seção com outros tipos e comentário",
          "# meu\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nimage/png=eog.desktop;\n",
@@ -103,13 +103,11 @@ TEST(Desktop, PadraoNoMimeAppsPreservaOResto)
          "[Default Applications]\napplication/x-zbackup=outro.desktop;\ntext/plain=a.desktop;\n"
          "application/x-zbackup = velho.desktop;\n",
          "[Default Applications]\ntext/plain=a.desktop;\n" + ent + "\n"},
-        {"mesmo tipo em outra seção fica",
-         "[Added Associations]\napplication/x-zbackup=outro.desktop;\n",
+        {"mesmo tipo em outra seção fica", "[Added Associations]\napplication/x-zbackup=outro.desktop;\n",
          "[Added Associations]\napplication/x-zbackup=outro.desktop;\n\n[Default Applications]\n" + ent + "\n"},
         {"tipo parecido não é o mesmo",
          "[Default Applications]\napplication/x-zbackup2=b.desktop;\n#application/x-zbackup=c.desktop;\n",
-         "[Default Applications]\napplication/x-zbackup2=b.desktop;\n#application/x-zbackup=c.desktop;\n" + ent
-             + "\n"},
+         "[Default Applications]\napplication/x-zbackup2=b.desktop;\n#application/x-zbackup=c.desktop;\n" + ent + "\n"},
         {"fim de linha do Windows", "[Default Applications]\r\ntext/plain=a.desktop;\r\n",
          "[Default Applications]\ntext/plain=a.desktop;\n" + ent + "\n"},
     };
@@ -119,8 +117,9 @@ TEST(Desktop, PadraoNoMimeAppsPreservaOResto)
     }
     const QString outro = "[Default Applications]\ntext/plain=a.desktop;\r\n";
     EXPECT_EQ(RemoverPadraoMimeApps(outro, tipo), outro) << "sem o tipo, nada muda";
-    EXPECT_EQ(RemoverPadraoMimeApps("[Default Applications]\napplication/x-zbackup=x.desktop;\nimage/png=e.desktop;\n", tipo),
-              "[Default Applications]\nimage/png=e.desktop;\n");
+    EXPECT_EQ(
+        RemoverPadraoMimeApps("[Default Applications]\napplication/x-zbackup=x.desktop;\nimage/png=e.desktop;\n", tipo),
+        "[Default Applications]\nimage/png=e.desktop;\n");
 }
 
 TEST(Desktop, PastasXdgComPadraoEIgnorandoRelativas)
@@ -132,11 +131,8 @@ TEST(Desktop, PastasXdgComPadraoEIgnorandoRelativas)
     };
     const QString casa = QDir::homePath();
     const Caso casos[] = {
-        {"/tmp/dados/", "/tmp/dados"},
-        {"/tmp/dados", "/tmp/dados"},
-        {"relativo/dados", casa + "/.local/share"},
-        {"", casa + "/.local/share"},
-        {nullptr, casa + "/.local/share"},
+        {"/tmp/dados/", "/tmp/dados"}, {"/tmp/dados", "/tmp/dados"},      {"relativo/dados", casa + "/.local/share"},
+        {"", casa + "/.local/share"},  {nullptr, casa + "/.local/share"},
     };
     const QByteArray anterior = qgetenv("XDG_DATA_HOME");
     for (const Caso &c : casos) {

@@ -1,5 +1,5 @@
-#include "platform/zCaminhos.h"
 #include "platform/zProcessos.h"
+#include "platform/zCaminhos.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -29,7 +29,8 @@ QByteArray LerTudo(TzProcessoFilho &_AFilho)
 void CriarScript(const QString &_ACaminho, const QByteArray &_ACorpo, bool _AExecutavel = true)
 {
     zTesteUtil::Gravar(_ACaminho, "#!/bin/sh\n" + _ACorpo + "\n");
-    QFile::setPermissions(_ACaminho, _AExecutavel ? QFileDevice::Permissions(0x7755) : QFileDevice::Permissions(0x6644));
+    QFile::setPermissions(_ACaminho,
+                          _AExecutavel ? QFileDevice::Permissions(0x7755) : QFileDevice::Permissions(0x6644));
 }
 
 } // namespace
@@ -142,7 +143,8 @@ TEST(ProcessoFilho, SoOsDescritoresPadraoPassamAoFilho)
     const auto antes = QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     {
         TzProcessoFilho f;
-        ASSERT_EQ(f.Iniciar("/bin/sh", {"sh", "-c", "for i in $(seq 0 1024); do [ -e /proc/$$/fd/$i ] && echo $i; done; exit 0"},
+        ASSERT_EQ(f.Iniciar("/bin/sh",
+                            {"sh", "-c", "for i in $(seq 0 1024); do [ -e /proc/$$/fd/$i ] && echo $i; done; exit 0"},
                             {}, QByteArray("x")),
                   TzProcessoFilho::Inicio::Ok);
         EXPECT_EQ(LerTudo(f), "0\n1\n2\n");
@@ -156,7 +158,8 @@ TEST(ProcessoFilho, AmbienteSoDoFilho)
 {
     const QByteArray antes = qgetenv("HOME");
     TzProcessoFilho f;
-    ASSERT_EQ(f.Iniciar("/bin/sh", {"sh", "-c", "echo \"$ZM_SEGREDO|$HOME\""}, {{"ZM_SEGREDO", "s3gr3do"}, {"HOME", "/outra"}}),
+    ASSERT_EQ(f.Iniciar("/bin/sh", {"sh", "-c", "echo \"$ZM_SEGREDO|$HOME\""},
+                        {{"ZM_SEGREDO", "s3gr3do"}, {"HOME", "/outra"}}),
               TzProcessoFilho::Inicio::Ok);
     EXPECT_EQ(LerTudo(f), "s3gr3do|/outra\n");
     EXPECT_EQ(f.Esperar(), 0);

@@ -1,5 +1,5 @@
-#include "tests/comum/zTesteUtil.h"
 #include "platform/zTravaArquivo.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 #include "shared/widgets/U_Funcoes.h"
 #include "platform/zCaminhos.h"
+#include "shared/widgets/zRadioGroup.h"
 #include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
-#include "shared/widgets/zRadioGroup.h"
-#include "tests/comum/zTesteUtil.h"
 #include "shared/zUtilCripto.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +267,9 @@ TEST_F(Persistencia, LeituraDeValores)
         return ItensCombo(j.ComboTipo).join('|') + " #" + QString::number(j.ComboTipo->currentIndex()) + " "
                + j.ComboTipo->currentText();
     };
-    const auto fixo = [](const Janela &j) { return QString::number(j.ComboFixo->currentIndex()) + j.ComboFixo->currentText(); };
+    const auto fixo = [](const Janela &j) {
+        return QString::number(j.ComboFixo->currentIndex()) + j.ComboFixo->currentText();
+    };
     const auto lista = [](const Janela &j) { return ItensLista(j.ListaPastas).join('|'); };
     const Caso casos[] = {
         {"EditNome=a{#13#10}b", texto, "a\r\nb"},
@@ -414,9 +416,11 @@ TEST_F(Persistencia, LeituraDisparaOsSinaisDaEdicao)
     QObject::connect(b.PageControl1, &QTabWidget::currentChanged, [&] { sinais << "PageControl1"; });
     QObject::connect(b.ComboFixo, &QComboBox::currentIndexChanged, [&] { sinais << "ComboFixo"; });
     QObject::connect(b.ListaPastas->model(), &QAbstractItemModel::rowsInserted, [&] { sinais << "ListaPastas"; });
-    QObject::connect(b.RadioGroupModo, &TzRadioGroup::ItemIndexMudou, [&](int i) { sinais << QString("Radio%1").arg(i); });
+    QObject::connect(b.RadioGroupModo, &TzRadioGroup::ItemIndexMudou,
+                     [&](int i) { sinais << QString("Radio%1").arg(i); });
     LerComponentes(&b.w, arq);
-    for (const char *s : {"EditNome", "MemoLinhas", "CheckBoxAtivo", "PageControl1", "ComboFixo", "ListaPastas", "Radio2"})
+    for (const char *s :
+         {"EditNome", "MemoLinhas", "CheckBoxAtivo", "PageControl1", "ComboFixo", "ListaPastas", "Radio2"})
         EXPECT_TRUE(sinais.contains(s)) << s << " " << sinais.join(',').toStdString();
 }
 
@@ -440,11 +444,28 @@ TEST(PersistenciaTexto, QuebrasEInteiros)
         std::optional<int> valor;
     };
     const Inteiro inteiros[] = {
-        {"0", 0},          {"12", 12},       {"-1", -1},         {"+7", 7},         {"0x1F", 31},
-        {"0X1f", 31},      {"0x", {}},       {"0xFFFFFFFF", -1}, {"0x100000000", {}}, {"2147483647", 2147483647},
-        {"2147483648", {}}, {"-2147483648", -2147483647 - 1}, {"", {}}, {"1a", {}}, {" 1", {}},
-        {"1.0", {}},       {"--1", {}},      {"-0x1", {}},       {"0x-1", {}},      {"\xD9\xA1", {}},
-        {"$10", {}},       {"0xG", {}},
+        {"0", 0},
+        {"12", 12},
+        {"-1", -1},
+        {"+7", 7},
+        {"0x1F", 31},
+        {"0X1f", 31},
+        {"0x", {}},
+        {"0xFFFFFFFF", -1},
+        {"0x100000000", {}},
+        {"2147483647", 2147483647},
+        {"2147483648", {}},
+        {"-2147483648", -2147483647 - 1},
+        {"", {}},
+        {"1a", {}},
+        {" 1", {}},
+        {"1.0", {}},
+        {"--1", {}},
+        {"-0x1", {}},
+        {"0x-1", {}},
+        {"\xD9\xA1", {}},
+        {"$10", {}},
+        {"0xG", {}},
     };
     for (const Inteiro &i : inteiros)
         EXPECT_EQ(LerInteiro(QString::fromUtf8(i.texto)), i.valor) << i.texto;

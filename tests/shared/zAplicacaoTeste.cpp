@@ -1,6 +1,6 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,7 +20,9 @@ public:
     }
 };
 
-class Aplicacao : public ComDialogos {};
+class Aplicacao : public ComDialogos
+{
+};
 
 TEST_F(Aplicacao, ExcecaoDeTratadorViraCaixaDeErroComOTitulo)
 {
@@ -38,7 +40,8 @@ TEST_F(Aplicacao, RoteiroEntregaAsRespostasNaOrdem)
 {
     Roteiro().Responder(zDialogos::Botao::Sim, QStringLiteral("primeira")).ResponderArquivo(QStringLiteral("/tmp/x"));
     EXPECT_EQ(zDialogos::PerguntarSimNao(QStringLiteral("a primeira?")), zDialogos::Botao::Sim);
-    EXPECT_EQ(zDialogos::EscolherPasta(QStringLiteral("Pasta"), QString()), std::optional<QString>(QStringLiteral("/tmp/x")));
+    EXPECT_EQ(zDialogos::EscolherPasta(QStringLiteral("Pasta"), QString()),
+              std::optional<QString>(QStringLiteral("/tmp/x")));
 }
 
 TEST(ProvedorAutomatico, RespondeOPadrao)

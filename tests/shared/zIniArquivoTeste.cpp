@@ -1,5 +1,5 @@
-#include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
+#include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ namespace {
 // Bits de modo (sem os "User", que repetem o dono para quem roda).
 QFileDevice::Permissions Modo(const QString &_AArquivo)
 {
-    return QFile::permissions(_AArquivo) & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                                      | QFileDevice::ExeUser);
+    return QFile::permissions(_AArquivo)
+           & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 }
 
 TzIniArquivo DoTexto(const QByteArray &_ATexto)
@@ -30,25 +30,23 @@ TzIniArquivo DoTexto(const QByteArray &_ATexto)
 
 TEST(IniLeitura, LinhasDoArquivo)
 {
-    const TzIniArquivo ini = DoTexto(
-        "solta=antes do primeiro cabecalho\r\n"
-        "[ Geral ]\r\n"
-        "  Nome  =  valor com espaços  \r\n"
-        "\tTab\t=\tx\t\r\n"
-        "; comentario=1\r\n"
-        "  ;recuado=2\n"
-        "SemIgual\n"
-        "Conta=a=b=c\r"
-        "=sem chave\r\n"
-        "Vazio=\r\n"
-        "[Outra]\n"
-        "nome=da outra\n"
-        "[GERAL]\n"
-        "Depois=continua a primeira\n"
-        "nome=repetida\n");
+    const TzIniArquivo ini = DoTexto("solta=antes do primeiro cabecalho\r\n"
+                                     "[ Geral ]\r\n"
+                                     "  Nome  =  valor com espaços  \r\n"
+                                     "\tTab\t=\tx\t\r\n"
+                                     "; comentario=1\r\n"
+                                     "  ;recuado=2\n"
+                                     "SemIgual\n"
+                                     "Conta=a=b=c\r"
+                                     "=sem chave\r\n"
+                                     "Vazio=\r\n"
+                                     "[Outra]\n"
+                                     "nome=da outra\n"
+                                     "[GERAL]\n"
+                                     "Depois=continua a primeira\n"
+                                     "nome=repetida\n");
     EXPECT_EQ(ini.Secoes(), (QStringList{"Geral", "Outra"}));
-    EXPECT_EQ(ini.Chaves("geral"),
-              (QStringList{"Nome", "Tab", "SemIgual", "Conta", "", "Vazio", "Depois", "nome"}));
+    EXPECT_EQ(ini.Chaves("geral"), (QStringList{"Nome", "Tab", "SemIgual", "Conta", "", "Vazio", "Depois", "nome"}));
     struct Caso
     {
         const char *secao, *chave, *valor;
@@ -77,9 +75,9 @@ TEST(IniLeitura, LinhasDoArquivo)
 TEST(IniGravacao, OrdemLugarELinhaVaziaPorSecao)
 {
     TzIniArquivo ini = DoTexto("lixo\n[A]\nx=1\nSemIgual\ny = 2\n[B]\nz=3\n");
-    ini.Gravar("a", "Y", "novo");  // no lugar, com a grafia que já estava
-    ini.Gravar("A", "w", "fim");   // nova: fim da seção
-    ini.Gravar("C", "k", "v");     // seção nova: fim do arquivo
+    ini.Gravar("a", "Y", "novo"); // no lugar, com a grafia que já estava
+    ini.Gravar("A", "w", "fim");  // nova: fim da seção
+    ini.Gravar("C", "k", "v");    // seção nova: fim do arquivo
     EXPECT_EQ(ini.Texto(), QStringLiteral("[A]\r\nx=1\r\nSemIgual\r\ny=novo\r\nw=fim\r\n\r\n"
                                           "[B]\r\nz=3\r\n\r\n"
                                           "[C]\r\nk=v\r\n\r\n"));

@@ -97,10 +97,7 @@ bool XLikeLiteral(const QString &S, const QString &P)
 }
 
 // Listas como texto, para que uma falha mostre os nomes.
-std::string Texto(const QStringList &_ALista)
-{
-    return _ALista.join(u' ').toStdString();
-}
+std::string Texto(const QStringList &_ALista) { return _ALista.join(u' ').toStdString(); }
 
 std::string Texto(const TzListaNumerada &_ALista)
 {
@@ -130,13 +127,13 @@ TEST(XLike, CasosDaSintaxe)
         {"readme.txt", "*.*", true, true},
         {"dados.txt", ">*.tmp", true, true},
         {"dados.tmp", ">*.tmp", true, false},
-        {"", "*?", true, true},          // "*" pendente no fim aceita qualquer resto
+        {"", "*?", true, true}, // "*" pendente no fim aceita qualquer resto
         {"ab", "*???", true, true},
-        {"", "", true, false},           // máscara vazia não casa nada
+        {"", "", true, false}, // máscara vazia não casa nada
         {"x", "", true, false},
         {"", ">", true, false},
         {"x", ">", true, true},
-        {"a>b", "a>b", true, true},      // ">" fora do início é ele mesmo
+        {"a>b", "a>b", true, true}, // ">" fora do início é ele mesmo
         {">b", ">>b", true, false},
         {"xb", ">>b", true, true},
         {"aab", "*ab", true, true},
@@ -196,11 +193,13 @@ TEST(XLike, IgualAoRetrocessoLiteral)
         return r;
     };
     static const char letras[] = "abAB";
-    static const char simbolos[] = "abAB**?" "?>";
+    static const char simbolos[] = "abAB**?"
+                                   "?>";
     for (int k = 0; k < 40000; ++k) {
         const QString s = sortear(letras, sizeof letras - 1, 14);
         const QString p = sortear(simbolos, sizeof simbolos - 1, 9);
-        ASSERT_EQ(XLike(s, p, true), XLikeLiteral(s, p)) << '"' << s.toStdString() << "\" ~ \"" << p.toStdString() << '"';
+        ASSERT_EQ(XLike(s, p, true), XLikeLiteral(s, p))
+            << '"' << s.toStdString() << "\" ~ \"" << p.toStdString() << '"';
         ASSERT_EQ(XLike(s, p, false), XLikeLiteral(s.toUpper(), p.toUpper()))
             << '"' << s.toStdString() << "\" ~ \"" << p.toStdString() << "\" sem caixa";
     }
@@ -216,7 +215,8 @@ TEST(XLike, MascaraAdversariaContraNomeLongo)
     EXPECT_FALSE(XLike(QString(10000, u'a') + u'c', mascara, true));
     // Onde o literal ainda termina, os dois concordam.
     for (int n = 0; n <= 18; ++n)
-        for (const QString &fim : {QString(), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("ba"), QStringLiteral("bac")}) {
+        for (const QString &fim :
+             {QString(), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("ba"), QStringLiteral("bac")}) {
             const QString s = QString(n, u'a') + fim;
             EXPECT_EQ(XLike(s, mascara, true), XLikeLiteral(s, mascara)) << s.toStdString();
         }
@@ -224,7 +224,11 @@ TEST(XLike, MascaraAdversariaContraNomeLongo)
 
 TEST(XLikeLista, PrimeiraMascaraQueCasaIgnorandoBrancos)
 {
-    struct Caso { const char *nome, *lista; bool resultado; };
+    struct Caso
+    {
+        const char *nome, *lista;
+        bool resultado;
+    };
     const std::vector<Caso> casos = {
         {"x.bak", "*.tmp; *.bak", true},
         {"x.tmp", "*.tmp; *.bak", true},
@@ -246,13 +250,20 @@ TEST(XLikeLista, PrimeiraMascaraQueCasaIgnorandoBrancos)
 
 TEST(DataHoraDos, CompactaDataEHoraLocais)
 {
-    struct Caso { QDateTime quando; int64_t dos; };
+    struct Caso
+    {
+        QDateTime quando;
+        int64_t dos;
+    };
     const std::vector<Caso> casos = {
         {QDateTime(QDate(1980, 1, 1), QTime(0, 0, 0)), 0x00210000},
-        {QDateTime(QDate(2024, 3, 15), QTime(13, 45, 31)), (int64_t(44 << 9 | 3 << 5 | 15) << 16) | (13 << 11 | 45 << 5 | 15)},
-        {QDateTime(QDate(2107, 12, 31), QTime(23, 59, 59)), (int64_t(127 << 9 | 12 << 5 | 31) << 16) | (23 << 11 | 59 << 5 | 29)},
+        {QDateTime(QDate(2024, 3, 15), QTime(13, 45, 31)),
+         (int64_t(44 << 9 | 3 << 5 | 15) << 16) | (13 << 11 | 45 << 5 | 15)},
+        {QDateTime(QDate(2107, 12, 31), QTime(23, 59, 59)),
+         (int64_t(127 << 9 | 12 << 5 | 31) << 16) | (23 << 11 | 59 << 5 | 29)},
         {QDateTime(QDate(1970, 6, 1), QTime(12, 0, 0)), 0x00210000},
-        {QDateTime(QDate(2200, 1, 1), QTime(0, 0, 0)), (int64_t(127 << 9 | 12 << 5 | 31) << 16) | (23 << 11 | 59 << 5 | 29)},
+        {QDateTime(QDate(2200, 1, 1), QTime(0, 0, 0)),
+         (int64_t(127 << 9 | 12 << 5 | 31) << 16) | (23 << 11 | 59 << 5 | 29)},
     };
     for (const auto &c : casos)
         EXPECT_EQ(DataHoraDos(c.quando), c.dos) << c.quando.toString(Qt::ISODate).toStdString();
@@ -295,16 +306,19 @@ protected:
 
 TEST_F(Listar, RegrasDeInclusaoEExclusao)
 {
-    for (const char *p : {"a.fdb", "b.txt", "x.tmp", "temp", ".oculto.fdb", "sub/c.FDB", "sub/meutemp.fdb",
-                          "sub/fundo/d.fdb", "sub/temp/f.fdb", "temp.d/e.fdb", "old.tmp/g.fdb", "old.tmp/h.tmp",
-                          ".escondida/i.txt"})
+    for (const char *p :
+         {"a.fdb", "b.txt", "x.tmp", "temp", ".oculto.fdb", "sub/c.FDB", "sub/meutemp.fdb", "sub/fundo/d.fdb",
+          "sub/temp/f.fdb", "temp.d/e.fdb", "old.tmp/g.fdb", "old.tmp/h.tmp", ".escondida/i.txt"})
         Arquivo(QString::fromUtf8(p));
     Pasta(QStringLiteral("vazia"));
 
     const char *todosArquivos = ".escondida/i.txt .oculto.fdb a.fdb b.txt old.tmp/g.fdb old.tmp/h.tmp sub/c.FDB "
                                 "sub/fundo/d.fdb sub/meutemp.fdb sub/temp/f.fdb temp temp.d/e.fdb x.tmp";
     const char *todasPastas = ".escondida old.tmp sub sub/fundo sub/temp temp.d vazia";
-    struct Caso { const char *incluir, *excluir, *arquivos, *pastas; };
+    struct Caso
+    {
+        const char *incluir, *excluir, *arquivos, *pastas;
+    };
     const std::vector<Caso> casos = {
         {"", "", todosArquivos, todasPastas},
         // A inclusão não impede a descida: as pastas seguem como se tivessem passado.
@@ -391,8 +405,8 @@ TEST_F(Listar, DescePrimeiroEmProfundidade)
 TEST_F(Listar, PastaInexistenteOuArquivoNoLugarNaoAcrescentaNada)
 {
     Arquivo(QStringLiteral("arquivo.txt"));
-    for (const QString &dir : {R + QStringLiteral("nao-existe"), R + QStringLiteral("arquivo.txt"),
-                               R + QStringLiteral("arquivo.txt/")}) {
+    for (const QString &dir :
+         {R + QStringLiteral("nao-existe"), R + QStringLiteral("arquivo.txt"), R + QStringLiteral("arquivo.txt/")}) {
         TzListaNumerada itens{{QStringLiteral("antes"), 7}};
         QStringList pastas;
         int contPastas = 0, contArquivos = 0;
@@ -416,14 +430,14 @@ TEST_F(Listar, ContadoresEAtendimentoDaJanelaACadaVinte)
         ListarArquivos(raiz.path(), {}, {}, nullptr, &pastas, olRecursivo, contPastas, contArquivos);
         EXPECT_EQ(pastas.size(), 25);
         const bool r = atendido;
-        QCoreApplication::processEvents();  // não deixa o temporizador para depois
+        QCoreApplication::processEvents(); // não deixa o temporizador para depois
         return r;
     };
     EXPECT_FALSE(atendeuDurante(nullptr, nullptr)) << "sem contador a busca não processa eventos";
     int contPastas = 0, contArquivos = 0;
     EXPECT_TRUE(atendeuDurante(&contPastas, &contArquivos));
     EXPECT_EQ(contPastas, 25);
-    EXPECT_EQ(contArquivos, 25);  // conta mesmo sem lista de arquivos
+    EXPECT_EQ(contArquivos, 25); // conta mesmo sem lista de arquivos
     int soArquivos = 0;
     EXPECT_TRUE(atendeuDurante(nullptr, &soArquivos));
     EXPECT_EQ(soArquivos, 25);
@@ -470,7 +484,8 @@ TEST_F(Listar, AtalhosSemLacoEEntradasEspeciaisDeFora)
     ListarArquivos(raiz.path(), {}, {}, &itens, &pastas, olRecursivo);
     std::sort(itens.begin(), itens.end(), [](auto &a, auto &b) { return a.Texto < b.Texto; });
     pastas.sort();
-    EXPECT_EQ(Texto(itens), Texto(TzListaNumerada{{R + "atalho.txt", 5}, {R + "externa/alvo.txt", 5}, {R + "sub/a.txt", 1}}));
+    EXPECT_EQ(Texto(itens),
+              Texto(TzListaNumerada{{R + "atalho.txt", 5}, {R + "externa/alvo.txt", 5}, {R + "sub/a.txt", 1}}));
     EXPECT_EQ(Texto(pastas), Texto(QStringList{R + "externa", R + "sub", R + "sub/volta"}));
 }
 

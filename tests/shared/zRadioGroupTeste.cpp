@@ -8,10 +8,7 @@
 
 namespace {
 
-QList<QRadioButton *> Botoes(TzRadioGroup &_AGrupo)
-{
-    return _AGrupo.findChildren<QRadioButton *>();
-}
+QList<QRadioButton *> Botoes(TzRadioGroup &_AGrupo) { return _AGrupo.findChildren<QRadioButton *>(); }
 
 QList<int> Emitidos(const QSignalSpy &_AEspiao)
 {
@@ -32,8 +29,8 @@ TEST(RadioGroup, EscolhaPeloCodigoEPeloUsuario)
     EXPECT_EQ(g.ItemIndex(), -1);
 
     g.DefinirItemIndex(1);
-    g.DefinirItemIndex(1);  // o mesmo: nada muda, nada emitido
-    g.DefinirItemIndex(3);  // fora da faixa: ignorado
+    g.DefinirItemIndex(1); // o mesmo: nada muda, nada emitido
+    g.DefinirItemIndex(3); // fora da faixa: ignorado
     g.DefinirItemIndex(-2);
     EXPECT_TRUE(Botoes(g)[1]->isChecked());
 

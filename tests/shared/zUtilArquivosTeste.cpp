@@ -1,7 +1,7 @@
-#include "shared/zExcecao.h"
-#include "platform/zProcessos.h"
-#include "tests/comum/zTesteUtil.h"
 #include "shared/zUtilArquivos.h"
+#include "platform/zProcessos.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,14 +30,18 @@ void Modo(const QString &_ACaminho, mode_t _AModo)
 
 mode_t ModoDe(const QString &_ACaminho)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::stat(QFile::encodeName(_ACaminho).constData(), &st);
     return st.st_mode & 07777;
 }
 
 struct stat Info(const QString &_ACaminho)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     ::stat(QFile::encodeName(_ACaminho).constData(), &st);
     return st;
 }
@@ -135,9 +139,8 @@ TEST_F(Arquivos, SomenteLeituraPeloModoTambemParaORoot)
         bool somenteLeitura;
     };
     const Caso casos[] = {
-        {0644, false, false}, {0600, false, false}, {0200, false, false},
-        {0444, false, true},  {0400, false, true},  {0555, true, true},
-        {0755, true, false},
+        {0644, false, false}, {0600, false, false}, {0200, false, false}, {0444, false, true},
+        {0400, false, true},  {0555, true, true},   {0755, true, false},
     };
     int i = 0;
     for (const Caso &c : casos) {
@@ -155,7 +158,8 @@ TEST_F(Arquivos, SomenteLeituraPeloModoTambemParaORoot)
 TEST(TextoErro, FormatoComCodigoETextoDoSistema)
 {
     for (int e : {ENOENT, EACCES, ETXTBSY}) {
-        EXPECT_EQ(TextoErroWindows(e), QString("Erro do sistema %1 - %2").arg(e).arg(QString::fromLocal8Bit(std::strerror(e))));
+        EXPECT_EQ(TextoErroWindows(e),
+                  QString("Erro do sistema %1 - %2").arg(e).arg(QString::fromLocal8Bit(std::strerror(e))));
         errno = e;
         EXPECT_EQ(TextoUltimoErroWindows(), TextoErroWindows(e));
     }
@@ -210,10 +214,8 @@ TEST_F(Arquivos, CopiaQueFalhaNaoDeixaNada)
         int erro;
     };
     const Caso casos[] = {
-        {Caminho("nao-existe"), Caminho("d1"), ENOENT},
-        {Caminho("pasta"), Caminho("d2"), EISDIR},
-        {Caminho("o"), Caminho("falta/d3"), ENOENT},
-        {Caminho("o"), Caminho("pasta"), EISDIR},
+        {Caminho("nao-existe"), Caminho("d1"), ENOENT}, {Caminho("pasta"), Caminho("d2"), EISDIR},
+        {Caminho("o"), Caminho("falta/d3"), ENOENT},    {Caminho("o"), Caminho("pasta"), EISDIR},
         {Caminho("o"), Caminho("ro"), EACCES},
     };
     for (const Caso &c : casos) {

@@ -1,7 +1,7 @@
+#include "shared/zUtilConfig.h"
 #include "platform/zConfiguracoes.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilConfig.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +51,15 @@ TEST_F(Chaves, PausadoValeEmAte20SegundosAoCriarEAoApagar)
 // A idade da resposta é calculada sem sinal em 32 bits, atravessando a volta do contador.
 TEST_F(Chaves, VoltaDoContadorNaoAtrapalhaAIdade)
 {
-    struct Caso { uint32_t inicio; uint32_t depois; bool daMemoria; };
+    struct Caso
+    {
+        uint32_t inicio;
+        uint32_t depois;
+        bool daMemoria;
+    };
     const Caso casos[] = {
-        {0xFFFFFFFFu, 19999, true},  {0xFFFFFFFFu, 20000, false},
-        {0xFFFFB000u, 19999, true},  {0xFFFFB000u, 20000, false},
-        {0u, 19999, true},           {0x7FFFFFFFu, 20000, false},
+        {0xFFFFFFFFu, 19999, true},  {0xFFFFFFFFu, 20000, false}, {0xFFFFB000u, 19999, true},
+        {0xFFFFB000u, 20000, false}, {0u, 19999, true},           {0x7FFFFFFFu, 20000, false},
     };
     for (const Caso &c : casos) {
         TzConfig local([&] { return agora.load(); });
@@ -64,7 +68,7 @@ TEST_F(Chaves, VoltaDoContadorNaoAtrapalhaAIdade)
         agora = c.inicio;
         EXPECT_FALSE(local.Chave(u"LogJobs"));
         criar(QStringLiteral("Log.Jobs"));
-        agora = c.inicio + c.depois;  // dá a volta
+        agora = c.inicio + c.depois; // dá a volta
         EXPECT_EQ(local.Chave(u"LogJobs"), !c.daMemoria) << c.inicio << " + " << c.depois;
     }
 }
@@ -108,7 +112,11 @@ TEST_F(Chaves, LeituraDeTextoSemConsumirGuardaOTexto)
 TEST_F(Chaves, ExistenciaDoMarcador)
 {
     criar(QStringLiteral("alvo"));
-    struct Caso { const char *nome; bool ligado; };
+    struct Caso
+    {
+        const char *nome;
+        bool ligado;
+    };
     ASSERT_TRUE(QFile::link(marca(QStringLiteral("alvo")), marca(QStringLiteral("link.bom"))));
     ASSERT_TRUE(QFile::link(marca(QStringLiteral("sumiu")), marca(QStringLiteral("link.quebrado"))));
     ASSERT_TRUE(QDir().mkpath(marca(QStringLiteral("uma.pasta"))));
@@ -145,7 +153,13 @@ TEST_F(Chaves, TSPlusMudaAPastaDosMarcadoresParaOPerfil)
 // Respostas das formas pelas consultas da tabela; cada caso numa instância nova.
 TEST_F(Chaves, FormasDasChaves)
 {
-    struct Caso { const char *consulta; const char *marcador; bool semMarcador; bool comMarcador; };
+    struct Caso
+    {
+        const char *consulta;
+        const char *marcador;
+        bool semMarcador;
+        bool comMarcador;
+    };
     const Caso casos[] = {
         {"MalveroBakcupPausado", "MalveroBakcup.pausado", false, true},
         {"EhUsoInterno", "uso.interno", false, true},
@@ -239,7 +253,11 @@ TEST_F(Chaves, NumerosETextosDosEspeciais)
 
 TEST(TextoMarcador, LinhasUnidasPorCrLfEAparadas)
 {
-    struct Caso { QByteArray bytes; QString texto; };
+    struct Caso
+    {
+        QByteArray bytes;
+        QString texto;
+    };
     const Caso casos[] = {
         {"", ""},
         {" \t\x01valor\x02 \r\n", "valor"},
@@ -322,7 +340,8 @@ TEST_F(Chaves, MarcadorQueNaoPodeSerApagadoLevantaErroSemGuardarResposta)
     // Como root a permissão da pasta não impede: o atributo imutável impede.
     const bool root = geteuid() == 0;
     if (root) {
-        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), marca(QStringLiteral("logarservico"))}) != 0)
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), marca(QStringLiteral("logarservico"))})
+            != 0)
             GTEST_SKIP() << "chattr +i indisponível neste sistema de arquivos";
     } else {
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -362,7 +381,13 @@ TEST_F(DataFixa, SemArquivoEhErroVazioDaOPadrao)
 
 TEST_F(DataFixa, LinhasDeDataEHora)
 {
-    struct Caso { QByteArray arquivo; QDate data; QTime hora; QDateTime dataHora; };
+    struct Caso
+    {
+        QByteArray arquivo;
+        QDate data;
+        QTime hora;
+        QDateTime dataHora;
+    };
     const QDate d(2020, 3, 15);
     const Caso casos[] = {
         {"15/03/2020\r\n10:20:30:400\r\n", d, QTime(10, 20, 30, 400), QDateTime(d, QTime(10, 20, 30, 400))},
@@ -387,7 +412,7 @@ TEST_F(DataFixa, SoADataUsaAHoraCorrente)
     const QDateTime dh = cfg.DataFixaDataHora();
     const QTime h = cfg.DataFixaHora();
     EXPECT_EQ(dh.date(), QDate(2020, 3, 15));
-    EXPECT_GE(dh.time(), antes.addMSecs(-1));  // perto da meia-noite o teste pode errar por um dia
+    EXPECT_GE(dh.time(), antes.addMSecs(-1)); // perto da meia-noite o teste pode errar por um dia
     EXPECT_GE(h, antes.addMSecs(-1));
 }
 

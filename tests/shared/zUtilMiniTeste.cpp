@@ -1,7 +1,7 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "shared/zExcecao.h"
-#include "tests/comum/zTesteUtil.h"
 #include "shared/zUtilMini.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,10 +61,18 @@ TEST(FormatarMicrossegundos, ExtremosDoInteiroNaoEstouram)
 
 TEST(Cronometro, ArredondaOsNanossegundosAoMicrossegundoMaisProximo)
 {
-    struct Caso { int64_t inicio, fim, micro; };
+    struct Caso
+    {
+        int64_t inicio, fim, micro;
+    };
     const std::vector<Caso> casos = {
-        {0, 0, 0}, {100, 599, 0}, {100, 600, 1}, {0, 1499, 1}, {0, 1500, 2},
-        {5000, 2000, -3}, {0, 7200000000000LL, 7200000000LL},
+        {0, 0, 0},
+        {100, 599, 0},
+        {100, 600, 1},
+        {0, 1499, 1},
+        {0, 1500, 2},
+        {5000, 2000, -3},
+        {0, 7200000000000LL, 7200000000LL},
     };
     for (const auto &c : casos)
         EXPECT_EQ(MicrossegundosEntre(c.inicio, c.fim), c.micro) << c.inicio << ".." << c.fim;
@@ -89,13 +97,18 @@ TEST(Cronometro, PararGuardaOFimEODecorridoDesdeOInicio)
 
 TEST(AdicionarItemLista, UnicoIgnoraCaixaEComparaItensInteiros)
 {
-    struct Caso { const char *lista, *item, *sep; bool unico; const char *resultado; };
+    struct Caso
+    {
+        const char *lista, *item, *sep;
+        bool unico;
+        const char *resultado;
+    };
     const std::vector<Caso> casos = {
         {"A;B;C", "b", ";", true, "A;B;C"},
         {"A;B;C", "b", ";", false, "A;B;C;b"},
         {"A;B;C", "a", ";", true, "A;B;C"},
         {"A;B;C", "c", ";", true, "A;B;C"},
-        {"AB;C", "b", ";", true, "AB;C;b"},       // parte de um item não conta
+        {"AB;C", "b", ";", true, "AB;C;b"}, // parte de um item não conta
         {"", "x", ";", false, "x"},
         {"", "x", ";", true, "x"},
         {"erro 1", "erro 2", "\r\n", false, "erro 1\r\nerro 2"},
@@ -113,7 +126,11 @@ TEST(AdicionarItemLista, UnicoIgnoraCaixaEComparaItensInteiros)
 
 TEST(SepararTexto, SeparadorNoFimNaoFazTokenVazio)
 {
-    struct Caso { const char *texto, *sep; QStringList tokens; };
+    struct Caso
+    {
+        const char *texto, *sep;
+        QStringList tokens;
+    };
     const std::vector<Caso> casos = {
         {"", ";", {}},
         {";a", ";", {"", "a"}},
@@ -131,17 +148,18 @@ TEST(SepararTexto, SeparadorNoFimNaoFazTokenVazio)
 
 TEST(ExtrairToken, AvancaAPosicaoAlemDoSeparadorInteiro)
 {
-    struct Caso { const char *texto; int pos; const char *sep; const char *token; int depois; };
+    struct Caso
+    {
+        const char *texto;
+        int pos;
+        const char *sep;
+        const char *token;
+        int depois;
+    };
     const std::vector<Caso> casos = {
-        {"ab;cd", 1, ";", "ab", 4},
-        {"ab;cd", 4, ";", "cd", 6},
-        {"ab;cd", 6, ";", "", 6},
-        {"ab;cd", 3, ";", "", 4},
-        {"ab<->cd<->", 1, "<->", "ab", 6},
-        {"ab<->cd<->", 6, "<->", "cd", 11},
-        {"ab<->cd", 2, "<->", "b", 6},
-        {"ab;cd", 1, "", "ab;cd", 6},
-        {"", 1, ";", "", 1},
+        {"ab;cd", 1, ";", "ab", 4},    {"ab;cd", 4, ";", "cd", 6},        {"ab;cd", 6, ";", "", 6},
+        {"ab;cd", 3, ";", "", 4},      {"ab<->cd<->", 1, "<->", "ab", 6}, {"ab<->cd<->", 6, "<->", "cd", 11},
+        {"ab<->cd", 2, "<->", "b", 6}, {"ab;cd", 1, "", "ab;cd", 6},      {"", 1, ";", "", 1},
         {"abc", 9, ";", "", 9},
     };
     for (const auto &c : casos) {
@@ -171,7 +189,9 @@ TEST(EnvolverTexto, ValorVazioDaTextoVazio)
     EXPECT_TRUE(EnvolverTexto(QStringLiteral(" -USER "), QString(), QStringLiteral(" ")).isEmpty());
 }
 
-class Mensagem : public ComDialogos {};
+class Mensagem : public ComDialogos
+{
+};
 
 TEST_F(Mensagem, CaixaSimplesSoComOkETituloDaAplicacao)
 {
@@ -181,8 +201,8 @@ TEST_F(Mensagem, CaixaSimplesSoComOkETituloDaAplicacao)
     const zDialogos::Mensagem &m = Roteiro().mensagens[0];
     EXPECT_EQ(m.tipo, zDialogos::Tipo::Simples);
     EXPECT_EQ(m.botoes, QList<zDialogos::Botao>{zDialogos::Botao::Ok});
-    EXPECT_TRUE(m.titulo.isEmpty());  // vazio: o título da aplicação
-    EXPECT_EQ(m.pai, nullptr);        // centrada na tela
+    EXPECT_TRUE(m.titulo.isEmpty()); // vazio: o título da aplicação
+    EXPECT_EQ(m.pai, nullptr);       // centrada na tela
 }
 
 class ArquivoNaoUnicode : public ::testing::Test
@@ -205,11 +225,11 @@ TEST_F(ArquivoNaoUnicode, CadaByteViraUmCaractereWindows1252)
     EXPECT_EQ(buf[0], u'\0');
     EXPECT_EQ(buf['A'], u'A');
     EXPECT_EQ(buf[0x80], u'\u20AC');
-    EXPECT_EQ(buf[0x81], u'\u0081');  // indefinido fica como o controle
+    EXPECT_EQ(buf[0x81], u'\u0081'); // indefinido fica como o controle
     EXPECT_EQ(buf[0x9C], u'\u0153');
     EXPECT_EQ(buf[0xE7], u'\u00E7');
     EXPECT_EQ(buf[0xFF], u'\u00FF');
-    EXPECT_EQ(buf[256], u'!');        // além do lido não é tocado
+    EXPECT_EQ(buf[256], u'!'); // além do lido não é tocado
     EXPECT_EQ(s.Read(buf.data(), 10), 0);
 }
 

@@ -1,6 +1,6 @@
+#include "shared/zUtilProcesso.h"
 #include "platform/zCaminhos.h"
 #include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilProcesso.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +36,7 @@ Execucao Rodar(const QString &_AComando, const QString &_AParametros, const TzOp
     return e;
 }
 
-QStringList Descritores()
-{
-    return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-}
+QStringList Descritores() { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 
 // Estado do processo em /proc ('Z' zumbi), ou 0 quando não existe mais.
 char Estado(qint64 _APid)
@@ -115,10 +112,12 @@ TEST_F(ExecutarProcesso, ComandoQueNaoIniciaDaMenosDoisSemCallback)
 {
     QTemporaryDir d;
     zTesteUtil::Gravar(d.filePath("dados"), "x");
-    const QString comandos[] = {"zm-comando-que-nao-existe", "/nao/existe/prog", d.filePath("dados"), d.path(), "", "\"\""};
+    const QString comandos[] = {
+        "zm-comando-que-nao-existe", "/nao/existe/prog", d.filePath("dados"), d.path(), "", "\"\""};
     for (const QString &c : comandos) {
         bool chamado = false;
-        EXPECT_EQ(ExecutarProcessoSaida(c, "-x", [&](const QString &, bool &) { chamado = true; }), -2) << c.toStdString();
+        EXPECT_EQ(ExecutarProcessoSaida(c, "-x", [&](const QString &, bool &) { chamado = true; }), -2)
+            << c.toStdString();
         EXPECT_FALSE(chamado) << c.toStdString();
     }
 }

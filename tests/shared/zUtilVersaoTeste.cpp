@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
+#include "shared/zUtilVersao.h"
 #include "platform/zCaminhos.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilVersao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,10 +51,20 @@ struct CasoMsg
 TEST(VersaoArquivoMsg, DigitalDoByteQuatro)
 {
     const CasoMsg casos[] = {
-        {0xAC, "1.5"},   {0xD0, "2.0"},   {0x9C, "2.1.0"}, {0xD4, "2.1.2"}, {0xC8, "2.1.3"},
-        {0xF4, "2.5.0"}, {0x3C, "2.5.1"}, {0x04, "2.5.2"}, {0xB0, "2.5.5"},
+        {0xAC, "1.5"},
+        {0xD0, "2.0"},
+        {0x9C, "2.1.0"},
+        {0xD4, "2.1.2"},
+        {0xC8, "2.1.3"},
+        {0xF4, "2.5.0"},
+        {0x3C, "2.5.1"},
+        {0x04, "2.5.2"},
+        {0xB0, "2.5.5"},
         // 0x53 e 0x01 não são 0x9C: a comparação é do caractere, não de partes dele.
-        {0x53, ""},      {0x01, ""},      {0xE0, ""},      {0x00, ""},
+        {0x53, ""},
+        {0x01, ""},
+        {0xE0, ""},
+        {0x00, ""},
     };
     QTemporaryDir dir;
     const QString msg = dir.filePath(QStringLiteral("firebird.msg"));
@@ -84,7 +94,13 @@ namespace {
 
 TEST(NomeComVersao, PastaNomeVersaoSequenciaEExtensao)
 {
-    struct Caso { const char *arquivo; const char *versao; int seq; const char *esperado; };
+    struct Caso
+    {
+        const char *arquivo;
+        const char *versao;
+        int seq;
+        const char *esperado;
+    };
     const Caso casos[] = {
         {"/p/gbak.exe", "2.5", 0, "/p/gbak_2.5.exe"},
         {"/p/gbak", "3.0.11.33637", 0, "/p/gbak_3.0.11.33637"},
@@ -105,7 +121,13 @@ TEST(NomeComVersao, PastaNomeVersaoSequenciaEExtensao)
 // Cada caso: arquivos na pasta, versão pedida, base e o que deve ser achado (vazio: nada).
 TEST(ArquivoVersaoAproximada, ExatosAntesDosAproximados)
 {
-    struct Caso { QStringList arquivos; const char *versao; const char *base; const char *achado; };
+    struct Caso
+    {
+        QStringList arquivos;
+        const char *versao;
+        const char *base;
+        const char *achado;
+    };
     const Caso casos[] = {
         {{"gbak.exe", "gbak_2.5.exe"}, "2.5.8.27089", "gbak.exe", "gbak_2.5.exe"},
         {{"gbak.exe", "gbak_2.5.8.26530.exe"}, "2.5.8.27089", "gbak.exe", "gbak_2.5.8.26530.exe"},
@@ -128,7 +150,8 @@ TEST(ArquivoVersaoAproximada, ExatosAntesDosAproximados)
         QTemporaryDir dir;
         for (const QString &a : c.arquivos)
             zTesteUtil::Gravar(dir.filePath(a), "x");
-        const QString achado = ArquivoVersaoAproximada(QString::fromLatin1(c.versao), dir.filePath(QString::fromLatin1(c.base)));
+        const QString achado =
+            ArquivoVersaoAproximada(QString::fromLatin1(c.versao), dir.filePath(QString::fromLatin1(c.base)));
         EXPECT_EQ(achado, *c.achado ? dir.filePath(QString::fromLatin1(c.achado)) : QString())
             << c.versao << " " << c.arquivos.join(QLatin1Char(' ')).toStdString();
     }
@@ -138,7 +161,8 @@ TEST(ArquivoVersaoAproximada, PastaComONomeNaoContaENomePuroEhDaPastaDoPrograma)
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("gbak_2.5.exe")));
-    EXPECT_EQ(ArquivoVersaoAproximada(QStringLiteral("2.5.8.27089"), dir.filePath(QStringLiteral("gbak.exe"))), QString());
+    EXPECT_EQ(ArquivoVersaoAproximada(QStringLiteral("2.5.8.27089"), dir.filePath(QStringLiteral("gbak.exe"))),
+              QString());
 
     // Um nome único ao lado do executável dos testes.
     const QString nome = QStringLiteral("zmteste%1").arg(QCoreApplication::applicationPid());
@@ -156,7 +180,9 @@ QByteArray ComMarca(const QByteArray &_ABytes, const char *_AVersao)
 
 bool Imutavel(const QString &_ACaminho, bool _ALigar)
 {
-    return QProcess::execute(QStringLiteral("chattr"), {_ALigar ? QStringLiteral("+i") : QStringLiteral("-i"), _ACaminho}) == 0;
+    return QProcess::execute(QStringLiteral("chattr"),
+                             {_ALigar ? QStringLiteral("+i") : QStringLiteral("-i"), _ACaminho})
+           == 0;
 }
 
 class Renomear : public ComDialogos
@@ -194,9 +220,10 @@ TEST_F(Renomear, OrigemAusenteEhErro)
         RenomearArqVerAproximada(alvo, dir.filePath(QStringLiteral("nada")));
         FAIL() << "devia levantar";
     } catch (const EzErro &e) {
-        EXPECT_EQ(e.Mensagem(), QStringLiteral("RenomearArqVerAproximada: Arquivo não existe: ") + dir.filePath(QStringLiteral("nada")));
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("RenomearArqVerAproximada: Arquivo não existe: ")
+                                    + dir.filePath(QStringLiteral("nada")));
     }
-    RenomearArqVerAproximada(QString(), origem);  // vazio: nada acontece
+    RenomearArqVerAproximada(QString(), origem); // vazio: nada acontece
     EXPECT_EQ(zTesteUtil::Ler(alvo), velho);
 }
 
@@ -267,13 +294,14 @@ TEST_F(Renomear, PastaSemEscritaMensagemLongaUmaVezMasSilencioParaOFirebirdMsg)
     ASSERT_EQ(Roteiro().mensagens.size(), 1);
     const QString texto = Roteiro().mensagens.first().texto;
     EXPECT_TRUE(texto.startsWith(QStringLiteral("RenomearArqVerAproximada: Erro do sistema "))) << texto.toStdString();
-    EXPECT_TRUE(texto.endsWith(QStringLiteral("\r\n\r\nImpossível copiar o arquivo ") + origem + QStringLiteral(" para ") + alvo
-                               + QStringLiteral(".\r\nSolicite ao administrador copiar manualmente o arquivo ou liberar "
-                                                "permissão total na pasta para o sistema funcionar corretamente.")))
+    EXPECT_TRUE(
+        texto.endsWith(QStringLiteral("\r\n\r\nImpossível copiar o arquivo ") + origem + QStringLiteral(" para ") + alvo
+                       + QStringLiteral(".\r\nSolicite ao administrador copiar manualmente o arquivo ou liberar "
+                                        "permissão total na pasta para o sistema funcionar corretamente.")))
         << texto.toStdString();
     EXPECT_EQ(zTesteUtil::Ler(alvo), velho);
 
-    RenomearArqVerAproximada(msg, origem);  // silêncio
+    RenomearArqVerAproximada(msg, origem); // silêncio
     EXPECT_EQ(zTesteUtil::Ler(msg), QByteArray("msg"));
     Roteiro().Verificar();
 
@@ -281,7 +309,8 @@ TEST_F(Renomear, PastaSemEscritaMensagemLongaUmaVezMasSilencioParaOFirebirdMsg)
     Roteiro().EsperarMensagem();
     RenomearArqVerAproximada(msg, origem, false);
     ASSERT_EQ(Roteiro().mensagens.size(), 1);
-    EXPECT_TRUE(Roteiro().mensagens.first().texto.startsWith(QStringLiteral("RenomearArqVerAproximada: Erro do sistema ")));
+    EXPECT_TRUE(
+        Roteiro().mensagens.first().texto.startsWith(QStringLiteral("RenomearArqVerAproximada: Erro do sistema ")));
     EXPECT_FALSE(Roteiro().mensagens.first().texto.contains(QStringLiteral("Impossível")));
 }
 

@@ -1,5 +1,5 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "sqlshell/framework/zChecarMidas.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST(ChecarMidas, ProblemaDaBibliotecaOuDoDriver)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.biblioteca);
-        const QString p = ProblemaAcessoDados(QString::fromLatin1(c.biblioteca), c.versao, QString::fromLatin1(c.driver));
+        const QString p =
+            ProblemaAcessoDados(QString::fromLatin1(c.biblioteca), c.versao, QString::fromLatin1(c.driver));
         if (*c.problema == 0)
             EXPECT_TRUE(p.isEmpty()) << p.toStdString();
         else
@@ -27,7 +28,9 @@ TEST(ChecarMidas, ProblemaDaBibliotecaOuDoDriver)
     }
 }
 
-class ChecarMidasDialogos : public ComDialogos {};
+class ChecarMidasDialogos : public ComDialogos
+{
+};
 
 TEST_F(ChecarMidasDialogos, InstalacaoDestaMaquinaPassaSemAviso) { EXPECT_TRUE(ChecarMidas()); }
 

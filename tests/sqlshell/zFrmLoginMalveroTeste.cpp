@@ -1,5 +1,5 @@
-#include "platform/zConfiguracoes.h"
 #include "sqlshell/framework/zFrmLoginMalvero.h"
+#include "platform/zConfiguracoes.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "sqlshell/framework/zMessageDlg.h"
 #include "shared/widgets/zDialogosQt.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,7 +9,9 @@
 
 namespace {
 
-class MessageDlg : public ComDialogos {};
+class MessageDlg : public ComDialogos
+{
+};
 
 TEST_F(MessageDlg, BotoesComOsTextosDadosEIndiceDoEscolhido)
 {

@@ -21,8 +21,10 @@ TEST(ScriptSQL, DivideNosTerminadoresForaDeTextosEComentarios)
     } casos[] = {
         {"select 1 from rdb$database", {"select 1 from rdb$database"}},
         {"select 1 from rdb$database;", {"select 1 from rdb$database"}},
-        {"insert into T values (1);\ninsert into T values (2);\n", {"insert into T values (1)", "insert into T values (2)"}},
-        {"insert into T values ('a;b');update T set N = 'x''; y'", {"insert into T values ('a;b')", "update T set N = 'x''; y'"}},
+        {"insert into T values (1);\ninsert into T values (2);\n",
+         {"insert into T values (1)", "insert into T values (2)"}},
+        {"insert into T values ('a;b');update T set N = 'x''; y'",
+         {"insert into T values ('a;b')", "update T set N = 'x''; y'"}},
         {"select \"A;B\" from T; select 2 from T", {"select \"A;B\" from T", "select 2 from T"}},
         {"-- comentário; com ponto e vírgula\nselect 1 from T; /* bloco ; */ select 2 from T",
          {"-- comentário; com ponto e vírgula\nselect 1 from T", "/* bloco ; */ select 2 from T"}},

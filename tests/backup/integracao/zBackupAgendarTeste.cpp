@@ -1,11 +1,11 @@
 // O botão de agendar da janela, com o systemctl substituto.
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/zBackup_U.h"
+#include "backup/stages/zUtilTask.h"
 #include "platform/zCaminhos.h"
 #include "shared/zExcecao.h"
 #include "tests/backup/integracao/zSystemctlSubstituto.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "backup/stages/zUtilTask.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,10 +17,10 @@
 #include <memory>
 
 using namespace zUnidadesTarefa;
-using zDialogos::Botao;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using zDialogos::Botao;
 
 namespace {
 
@@ -97,7 +97,9 @@ TEST_F(Agendar, SalvaAntesDeAgendar)
     j->EditMascara->setText(QStringLiteral("YYYYMMDD"));
     ASSERT_TRUE(j->FChanged);
     // Recusar a gravação não agenda nada.
-    Roteiro().EsperarMensagem(QStringLiteral("É necessário Salvar antes de agendar.")).Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
+    Roteiro()
+        .EsperarMensagem(QStringLiteral("É necessário Salvar antes de agendar."))
+        .Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
     j->ButtonAgendarClick();
     EXPECT_FALSE(ExisteTarefa(QStringLiteral("diario")));
     EXPECT_THAT(FSystemctl.Chamadas(), IsEmpty());
@@ -157,8 +159,8 @@ TEST_F(Agendar, RecriarTrocaATarefa)
     j->ButtonAgendarClick();
     EXPECT_EQ(LocalizarTarefa(QStringLiteral("diario"))->Parametros, FJob + QStringLiteral(" /auto /restore"));
     EXPECT_THAT(FSystemctl.Chamadas(),
-                ElementsAre("--user disable --now zmalvero-diario.timer", "--user daemon-reload", "--user daemon-reload",
-                            "--user enable --now zmalvero-diario.timer"));
+                ElementsAre("--user disable --now zmalvero-diario.timer", "--user daemon-reload",
+                            "--user daemon-reload", "--user enable --now zmalvero-diario.timer"));
 }
 
 TEST_F(Agendar, JobComDoisPontosNoNome)
@@ -200,8 +202,10 @@ TEST_F(Agendar, SemGerenteOErroApareceENadaFica)
     Roteiro().EsperarMensagem(QStringLiteral("Failed to connect to bus: No such file or directory"));
     QTest::mouseClick(j->ButtonAgendar, Qt::LeftButton);
     EXPECT_EQ(Roteiro().mensagens.value(0).tipo, zDialogos::Tipo::Erro);
-    EXPECT_THAT(Roteiro().mensagens.value(0).texto.toStdString(), HasSubstr("Não foi possível agendar a tarefa \"diario\"."));
+    EXPECT_THAT(Roteiro().mensagens.value(0).texto.toStdString(),
+                HasSubstr("Não foi possível agendar a tarefa \"diario\"."));
     EXPECT_FALSE(ExisteTarefa(QStringLiteral("diario")));
-    EXPECT_THAT(QDir(PastaUnidadesUsuario()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), IsEmpty());
+    EXPECT_THAT(QDir(PastaUnidadesUsuario()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                IsEmpty());
     EXPECT_TRUE(j->isVisible()) << "a janela continua";
 }

@@ -39,12 +39,12 @@ QList<Linha> Consultar(const QString &_ABanco, const QString &_ASelect)
     return linhas;
 }
 
-const QString Avisos = QStringLiteral(
-    "select TIPOWZJAVISO, NUMEROWZJAVISO, DATAHORA, ASSUNTO, CODIGOUSUARIO, NUMEROATENDIMENTO, "
-    "cast(TEXTOAVISO as varchar(2000)) as TEXTO from WZJAVISO order by TIPOWZJAVISO, NUMEROWZJAVISO");
-const QString Destinos = QStringLiteral(
-    "select TIPOWZJAVISO, NUMEROWZJAVISO, CODIGOUSUARIO, DATAHORALEITURA from WZJAVISODESTIN "
-    "order by NUMEROWZJAVISO, CODIGOUSUARIO");
+const QString Avisos =
+    QStringLiteral("select TIPOWZJAVISO, NUMEROWZJAVISO, DATAHORA, ASSUNTO, CODIGOUSUARIO, NUMEROATENDIMENTO, "
+                   "cast(TEXTOAVISO as varchar(2000)) as TEXTO from WZJAVISO order by TIPOWZJAVISO, NUMEROWZJAVISO");
+const QString Destinos =
+    QStringLiteral("select TIPOWZJAVISO, NUMEROWZJAVISO, CODIGOUSUARIO, DATAHORALEITURA from WZJAVISODESTIN "
+                   "order by NUMEROWZJAVISO, CODIGOUSUARIO");
 
 class AvisoFirebird : public ::testing::Test
 {
@@ -87,9 +87,9 @@ protected:
 
 TEST_F(AvisoFirebird, GravaAvisoComTodasAsColunasEUmDestinoPorAdministrador)
 {
-    const QString banco = NovoBanco(QStringLiteral("erp.fdb"),
-                                    true, QStringLiteral("insert into USUARIO values (3, 'GERENTE', 'Gerente');\n"
-                                                         "insert into USUARIOGRUPOUSU values (3, 1);\ncommit;\n"));
+    const QString banco = NovoBanco(QStringLiteral("erp.fdb"), true,
+                                    QStringLiteral("insert into USUARIO values (3, 'GERENTE', 'Gerente');\n"
+                                                   "insert into USUARIOGRUPOUSU values (3, 1);\ncommit;\n"));
     const QString titulo = QStringLiteral("Falha no Backup: ação 'urgente'");
     const QString texto = QStringLiteral("Linha 1 com acentuação: é, ç, ã\r\nLinha 2; drop table WZJAVISO");
     const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
@@ -104,12 +104,15 @@ TEST_F(AvisoFirebird, GravaAvisoComTodasAsColunasEUmDestinoPorAdministrador)
     EXPECT_EQ(a.value("CODIGOUSUARIO"), "0");
     EXPECT_EQ(a.value("NUMEROATENDIMENTO"), "<null>");
     const QDateTime quando = QDateTime::fromString(a.value("DATAHORA").left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    EXPECT_TRUE(quando >= antes.addMSecs(-antes.time().msec()) && quando <= depois) << a.value("DATAHORA").toStdString();
+    EXPECT_TRUE(quando >= antes.addMSecs(-antes.time().msec()) && quando <= depois)
+        << a.value("DATAHORA").toStdString();
 
     // Os textos chegam iguais, byte a byte em UTF-8 (o isql mostra octetos em hexadecimal).
-    const Linha bytes = Consultar(Conexao(banco), QStringLiteral(
-        "select cast(ASSUNTO as varchar(250) character set octets) as HA, "
-        "cast(TEXTOAVISO as varchar(2000) character set octets) as HT from WZJAVISO")).value(0);
+    const Linha bytes =
+        Consultar(Conexao(banco),
+                  QStringLiteral("select cast(ASSUNTO as varchar(250) character set octets) as HA, "
+                                 "cast(TEXTOAVISO as varchar(2000) character set octets) as HT from WZJAVISO"))
+            .value(0);
     EXPECT_EQ(bytes.value("HA"), QString::fromLatin1(titulo.toUtf8().toHex().toUpper()));
     EXPECT_EQ(bytes.value("HT"), QString::fromLatin1(texto.toUtf8().toHex().toUpper()));
 
@@ -185,11 +188,9 @@ TEST_F(AvisoFirebird, FalhaDeConexaoOuComandoChegaAQuemChama)
         {"senha errada", [&] { Gravar(banco, "t", "m", QStringLiteral("senha-errada")); }, "password"},
         {"banco inexistente", [&] { Gravar(inexistente); }, "nao-existe.fdb"},
         {"porta sem servidor",
-         [&] {
-             TzBackupAviso::GravarErro("127.0.0.1", "1", banco, Usuario(), Senha(), "t", "m");
-         },
-         "127.0.0.1"},
-        {"porta que não é número", [&] { TzBackupAviso::GravarErro("localhost", "30x", banco, Usuario(), Senha(), "t", "m"); },
+         [&] { TzBackupAviso::GravarErro("127.0.0.1", "1", banco, Usuario(), Senha(), "t", "m"); }, "127.0.0.1"},
+        {"porta que não é número",
+         [&] { TzBackupAviso::GravarErro("localhost", "30x", banco, Usuario(), Senha(), "t", "m"); },
          "Porta inválida: 30x"},
     };
     for (const Caso &c : casos) {
@@ -215,8 +216,8 @@ TEST_F(AvisoFirebird, TabelaAusenteFalhaEPassosAnterioresFicamGravados)
     EXPECT_THROW(Gravar(semAviso), EzErro);
 
     // Sem WZJAVISODESTIN: o aviso já confirmado fica, sem destinatários.
-    const QString semDestino = NovoBanco(QStringLiteral("sem-destino.fdb"), true,
-                                         QStringLiteral("drop table WZJAVISODESTIN;\ncommit;\n"));
+    const QString semDestino =
+        NovoBanco(QStringLiteral("sem-destino.fdb"), true, QStringLiteral("drop table WZJAVISODESTIN;\ncommit;\n"));
     try {
         Gravar(semDestino);
         ADD_FAILURE() << "não falhou";

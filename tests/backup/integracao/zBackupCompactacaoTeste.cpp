@@ -1,6 +1,6 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/zBackup_U.h"
 #include "tests/backup/integracao/zZipCentral.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include "platform/zCaminhos.h"
 #include "tests/comum/zTesteUtil.h"
@@ -20,10 +20,7 @@
 
 namespace {
 
-std::string S(const QString &_ATexto)
-{
-    return _ATexto.toStdString();
-}
+std::string S(const QString &_ATexto) { return _ATexto.toStdString(); }
 
 class Compactacao : public ComDialogos
 {
@@ -148,10 +145,11 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
 
     const QStringList erros = ErrosDaExecucao();
     ASSERT_EQ(erros.size(), 2) << S(j->FErro);
-    EXPECT_TRUE(erros[0].startsWith("CompactarZip: 1.zip Não foi possível ler o arquivo \"" + Linha("b/memoria.dat") + "\"."))
+    EXPECT_TRUE(
+        erros[0].startsWith("CompactarZip: 1.zip Não foi possível ler o arquivo \"" + Linha("b/memoria.dat") + "\"."))
         << S(erros[0]);
-    EXPECT_TRUE(erros[1].startsWith("CompactarZip: sem-pasta/2.zip Não foi possível criar o arquivo \"" + Destino() +
-                                    "sem-pasta/2.zip\"."))
+    EXPECT_TRUE(erros[1].startsWith("CompactarZip: sem-pasta/2.zip Não foi possível criar o arquivo \"" + Destino()
+                                    + "sem-pasta/2.zip\"."))
         << S(erros[1]);
     EXPECT_EQ(Rodar("unzip", {"-t", Destino() + "1.zip"}).Codigo, 0);
     EXPECT_EQ(Nomes(Destino() + "1.zip"), QStringList{Linha("a/primeiro.txt")}) << "fica o que veio antes do ilegível";
@@ -186,8 +184,8 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fi.txt"), (raiz + "\r\n").toUtf8());
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
     EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")),
-              "#!/bin/sh\ncd \"/\"\n\"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo + "\" -ir@\"" +
-                  Destino() + "fi.txt\" -p\n");
+              "#!/bin/sh\ncd \"/\"\n\"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
+                  + "\" -ir@\"" + Destino() + "fi.txt\" -p\n");
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)
         EXPECT_FALSE(zTesteUtil::Ler(it.next()).contains("s3gr3d0")) << S(it.filePath());
@@ -208,8 +206,10 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
     EXPECT_EQ(S(j->FErro), "");
     EXPECT_FALSE(QFileInfo::exists(Destino() + "fe.txt")) << "sem exclusões não há lista de exclusões";
     EXPECT_EQ(S(Nomes7z(Destino() + "1_clientes.7z")), S(Linha("clientes/a.txt").mid(1)));
-    EXPECT_EQ(S(Nomes7z(Destino() + "1.7z")), S(Linha("sistema/b.txt").mid(1) + "|" + Linha("sistema/bancos/erp.fdb").mid(1)));
-    EXPECT_TRUE(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")).contains(" a  \"" + Destino() + "1.7z\" -ir@"))
+    EXPECT_EQ(S(Nomes7z(Destino() + "1.7z")),
+              S(Linha("sistema/b.txt").mid(1) + "|" + Linha("sistema/bancos/erp.fdb").mid(1)));
+    EXPECT_TRUE(
+        QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")).contains(" a  \"" + Destino() + "1.7z\" -ir@"))
         << "dois brancos depois do a, sem -p";
     EXPECT_TRUE(j->FLogCmd.contains("Everything is Ok")) << S(j->FLogCmd);
 }
@@ -230,7 +230,8 @@ TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
     const QStringList erros = ErrosDaExecucao();
     ASSERT_GE(erros.size(), 2) << S(j->FErro);
     EXPECT_EQ(S(erros.first()), S("Erro 1223 executando: " + Destino() + "7zcomand.sh"));
-    EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1_a.7z")) << "o pedaço interrompido não fica";
+    EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1_a.7z"))
+        << "o pedaço interrompido não fica";
     EXPECT_EQ(Rodar("7z", {"t", Destino() + "1.7z"}).Codigo, 0) << "o próximo é feito normalmente";
     EXPECT_FALSE(j->Cancel7Zip);
     EXPECT_FALSE(j->Em7Zip);

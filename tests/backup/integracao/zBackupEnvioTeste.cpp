@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zServidorSMTPTeste.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
@@ -62,7 +62,8 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     EXPECT_EQ(grande, Ler(servidor.Raiz() + "/backup/diario/2401011200.7z"));
     EXPECT_EQ("docs", Ler(servidor.Raiz() + "/backup/diario/2401011200_docs.7z"));
     EXPECT_EQ("backup/diario", j->EditDiretorio->text());
-    EXPECT_TRUE(j->FErro.startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 ")) << j->FErro.toStdString();
+    EXPECT_TRUE(j->FErro.startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
+        << j->FErro.toStdString();
     EXPECT_EQ(1, j->FErro.count("\r\n"));
     EXPECT_EQ("FTP: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
     EXPECT_TRUE(enviandoNoProgresso);
@@ -97,7 +98,8 @@ TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
     const QList<QJsonObject> m = servidor.Mensagens();
     ASSERT_EQ(3, m.size());
     const QString corpo = m[0]["corpo"].toString().replace("\r\n", "\n");
-    EXPECT_TRUE(corpo.startsWith("srv/3050:/dados/erp.fdb -USER SYSDBA\n\n\n/home/erp/\n_docs\n/home/docs/\n\n*.tmp\n\n/backup/\n/mnt/copia/\n"))
+    EXPECT_TRUE(corpo.startsWith(
+        "srv/3050:/dados/erp.fdb -USER SYSDBA\n\n\n/home/erp/\n_docs\n/home/docs/\n\n*.tmp\n\n/backup/\n/mnt/copia/\n"))
         << corpo.toStdString();
     EXPECT_FALSE(servidor.Bruta(1).contains("senhaDoBanco"));
     EXPECT_EQ("suporte@exemplo.com", m[0]["remetente"].toString());

@@ -1,7 +1,7 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
@@ -114,7 +114,8 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
 
     // Um arquivo só: o segundo, vazio, saiu; o backup do Firebird saiu depois da compactação.
     EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), QStringList{"bk_x.zip"});
-    EXPECT_EQ(QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files),
+              QStringList());
     const TzSaida teste = Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), FDestino + QStringLiteral("bk_x.zip")});
     EXPECT_EQ(teste.codigo, 0) << teste.texto.toStdString();
 

@@ -1,10 +1,10 @@
-#include "tests/comum/DialogosRoteiro.h"
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "shared/zUtilConfig.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilConfig.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -89,7 +89,9 @@ QStringList Assuntos(const QList<TzAviso> &_AAvisos)
 
 ino_t Inode(const QString &_AArquivo)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::stat(QFile::encodeName(_AArquivo).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -141,12 +143,12 @@ protected:
     {
         const QString caminho = FPasta.Caminho(_ANome);
         EXPECT_TRUE(CriarBancoErp(caminho));
-        const QString saida = Isql(Conexao(caminho),
-                                   QStringLiteral("create table ITENS (N integer, TEXTO varchar(60));\ncommit;\n"
-                                                  "set term ^;\nexecute block as declare i int = 0; begin "
-                                                  "while (i < %1) do begin insert into ITENS values (:i, 'item ' || :i); "
-                                                  "i = i + 1; end end^\nset term ;^\ncommit;\n")
-                                       .arg(_ALinhas));
+        const QString saida = Isql(
+            Conexao(caminho), QStringLiteral("create table ITENS (N integer, TEXTO varchar(60));\ncommit;\n"
+                                             "set term ^;\nexecute block as declare i int = 0; begin "
+                                             "while (i < %1) do begin insert into ITENS values (:i, 'item ' || :i); "
+                                             "i = i + 1; end end^\nset term ;^\ncommit;\n")
+                                  .arg(_ALinhas));
         EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
         return caminho;
     }
@@ -186,7 +188,8 @@ protected:
         amb.insert(QStringLiteral("ISC_PASSWORD"), Senha());
         p.setProcessEnvironment(amb);
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("gbak"), {QStringLiteral("-c"), _ABackup, Conexao(alvo), QStringLiteral("-user"), Usuario()});
+        p.start(QStringLiteral("gbak"),
+                {QStringLiteral("-c"), _ABackup, Conexao(alvo), QStringLiteral("-user"), Usuario()});
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(120000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
@@ -288,7 +291,8 @@ TEST_F(EtapaFirebirdServidor, SenhaErradaNoModoManualEncerraComAMensagem)
 
     const QString erro = Mensagem([&] { j.BackupFirebird(); });
 
-    const QString inicio = QStringLiteral("Backup:\r\nError cod: 1\r\nlocalhost/3050:") + a + QStringLiteral(" -USER SYSDBA\r\n");
+    const QString inicio =
+        QStringLiteral("Backup:\r\nError cod: 1\r\nlocalhost/3050:") + a + QStringLiteral(" -USER SYSDBA\r\n");
     EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();
     // O que o gbak disse, do relatório dele.
     EXPECT_TRUE(erro.contains(QStringLiteral("password"))) << erro.toStdString();

@@ -46,8 +46,7 @@ TEST_F(ClienteFTP, RecusaEFalhaDeRedeSaoDistintas)
         FAIL() << "conectou numa porta sem servidor";
     } catch (const EzRecusaServidor &) {
         FAIL() << "falha de rede tomada por recusa";
-    } catch (const EzErro &) {
-    }
+    } catch (const EzErro &) {}
     EXPECT_FALSE(outro.Conectado());
 }
 

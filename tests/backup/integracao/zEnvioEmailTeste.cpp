@@ -1,7 +1,7 @@
 #include "backup/stages/zEnvioEmail.h"
+#include "tests/backup/integracao/zDadosEnvioTeste.h"
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zServidorSMTPTeste.h"
-#include "tests/backup/integracao/zDadosEnvioTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -40,8 +40,8 @@ TEST_F(EnvioEmail, DoisDestinatariosPorPontoEVirgulaRecebemDoPrimeiro)
     p.Emails = "primeiro@exemplo.com;segundo@exemplo.com";
     QStringList status;
 
-    const QStringList erros = EnviarArquivosEmail(p, dir, {"2401011200.7z", "2401011200_docs.7z"},
-                                                  [&](const QString &s) { status << s; });
+    const QStringList erros =
+        EnviarArquivosEmail(p, dir, {"2401011200.7z", "2401011200_docs.7z"}, [&](const QString &s) { status << s; });
 
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     const QList<QJsonObject> m = servidor.Mensagens();
@@ -53,7 +53,8 @@ TEST_F(EnvioEmail, DoisDestinatariosPorPontoEVirgulaRecebemDoPrimeiro)
     }
     EXPECT_EQ("zMalveroBackup 2401011200.7z", m[0]["assunto"].toString());
     EXPECT_EQ("zMalveroBackup 2401011200_docs.7z", m[1]["assunto"].toString());
-    EXPECT_EQ((QStringList{"Email", "Email: " + dir + "2401011200.7z", "Email: " + dir + "2401011200_docs.7z"}), status);
+    EXPECT_EQ((QStringList{"Email", "Email: " + dir + "2401011200.7z", "Email: " + dir + "2401011200_docs.7z"}),
+              status);
 }
 
 // Separados por ",", o texto até o ";" tem os dois endereços: o From leva só o primeiro.

@@ -1,6 +1,6 @@
 #include "backup/stages/zEnvioFTP.h"
-#include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zDadosEnvioTeste.h"
+#include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -48,7 +48,10 @@ protected:
     }
 
     QByteArray Remoto(const QString &_ACaminho) const { return Ler(servidor.Raiz() + QLatin1Char('/') + _ACaminho); }
-    bool ExisteRemoto(const QString &_ACaminho) const { return QFile::exists(servidor.Raiz() + QLatin1Char('/') + _ACaminho); }
+    bool ExisteRemoto(const QString &_ACaminho) const
+    {
+        return QFile::exists(servidor.Raiz() + QLatin1Char('/') + _ACaminho);
+    }
     // Nada além de pastas vazias chegou ao servidor.
     QStringList ArquivosRemotos() const
     {
@@ -88,14 +91,16 @@ TEST_P(EnvioFTP, ArquivosChegamInteirosNaPastaAninhadaCriadaNoCaminho)
     p.Pasta = "backup\\diario\\noite";
     Eventos ev;
 
-    const QStringList erros = EnviarArquivosFTP(p, dir, {"2401011200.7z", "2401011200_docs.7z", "vazio.zip"}, ev.Ligar());
+    const QStringList erros =
+        EnviarArquivosFTP(p, dir, {"2401011200.7z", "2401011200_docs.7z", "vazio.zip"}, ev.Ligar());
 
     EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
     EXPECT_EQ(a, Remoto("backup/diario/noite/2401011200.7z"));
     EXPECT_EQ(b, Remoto("backup/diario/noite/2401011200_docs.7z"));
     EXPECT_TRUE(ExisteRemoto("backup/diario/noite/vazio.zip"));
     EXPECT_EQ(QStringList{"backup/diario/noite"}, ev.pastas);
-    EXPECT_EQ((QStringList{"FTP", "FTP: " + dir + "2401011200.7z", "FTP: " + dir + "2401011200_docs.7z", "FTP: " + dir + "vazio.zip"}),
+    EXPECT_EQ((QStringList{"FTP", "FTP: " + dir + "2401011200.7z", "FTP: " + dir + "2401011200_docs.7z",
+                           "FTP: " + dir + "vazio.zip"}),
               ev.status);
     EXPECT_EQ((QList<bool>{true, false}), ev.enviando);
     EXPECT_EQ((QList<int64_t>{a.size(), b.size(), 0}), ev.inicios);

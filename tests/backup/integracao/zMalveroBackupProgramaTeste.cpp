@@ -86,15 +86,16 @@ TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
     Gravar(FJob, "[zfrmBackup]\r\n[fb_0]\r\nEditBase=/a.fdb\r\n[fb_nome ruim]\r\n");
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
     EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
-    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido."))) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido.")))
+        << s.erro.toStdString();
 }
 
 // Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).
 QString TelaSemServidor()
 {
     for (int n = 700;; ++n)
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             return QStringLiteral(":%1").arg(n);
 }
 

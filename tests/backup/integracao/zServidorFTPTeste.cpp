@@ -11,10 +11,7 @@
 
 namespace {
 
-QString Script()
-{
-    return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh");
-}
+QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
 
 int Rodar(const QString &_AAcao, const QString &_APasta)
 {
@@ -25,10 +22,7 @@ int Rodar(const QString &_AAcao, const QString &_APasta)
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-QString LerTexto(const QString &_ACaminho)
-{
-    return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed();
-}
+QString LerTexto(const QString &_ACaminho) { return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed(); }
 
 // Filhos diretos de um processo, por /proc.
 QList<pid_t> Filhos(pid_t _APid)
@@ -36,15 +30,15 @@ QList<pid_t> Filhos(pid_t _APid)
     QList<pid_t> r;
     const QString base = QStringLiteral("/proc/%1/task").arg(_APid);
     for (const QString &t : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString &f : LerTexto(base + QLatin1Char('/') + t + QStringLiteral("/children")).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString &f : LerTexto(base + QLatin1Char('/') + t + QStringLiteral("/children"))
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts))
             r.append(pid_t(f.toInt()));
     return r;
 }
 
 } // namespace
 
-TzServidorFTPTeste::TzServidorFTPTeste()
-    : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
+TzServidorFTPTeste::TzServidorFTPTeste() : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
 {
     if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path()) != 0)
         return;
@@ -60,15 +54,9 @@ TzServidorFTPTeste::~TzServidorFTPTeste()
         Rodar(QStringLiteral("stop"), FPasta.path());
 }
 
-QString TzServidorFTPTeste::Raiz() const
-{
-    return FPasta.filePath(QStringLiteral("raiz"));
-}
+QString TzServidorFTPTeste::Raiz() const { return FPasta.filePath(QStringLiteral("raiz")); }
 
-QString TzServidorFTPTeste::Host() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(FPorta);
-}
+QString TzServidorFTPTeste::Host() const { return QStringLiteral("127.0.0.1:%1").arg(FPorta); }
 
 QString TzServidorFTPTeste::Log() const
 {

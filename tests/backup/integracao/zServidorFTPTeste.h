@@ -13,12 +13,12 @@ public:
     TzServidorFTPTeste &operator=(const TzServidorFTPTeste &) = delete;
 
     bool NoAr() const { return FNoAr; }
-    QString Raiz() const;       // a pasta do login, vista daqui
+    QString Raiz() const; // a pasta do login, vista daqui
     int Porta() const { return FPorta; }
     QString Usuario() const { return FUsuario; }
     QString Senha() const { return FSenha; }
-    QString Host() const;       // "127.0.0.1:porta"
-    QString Log() const;        // conversa registrada pelo vsftpd
+    QString Host() const; // "127.0.0.1:porta"
+    QString Log() const;  // conversa registrada pelo vsftpd
 
     // Derruba as sessões abertas (os processos filhos do servidor), como uma queda da rede.
     void DerrubarSessoes() const;

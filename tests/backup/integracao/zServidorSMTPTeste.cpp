@@ -48,10 +48,7 @@ TzServidorSMTPTeste::~TzServidorSMTPTeste()
     }
 }
 
-QString TzServidorSMTPTeste::Host() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(FPorta);
-}
+QString TzServidorSMTPTeste::Host() const { return QStringLiteral("127.0.0.1:%1").arg(FPorta); }
 
 QList<QJsonObject> TzServidorSMTPTeste::Mensagens() const
 {

@@ -13,9 +13,9 @@ class TzServidorSMTPTeste
 public:
     struct Opcoes
     {
-        QString Usuario;            // com usuário, o login é obrigatório
+        QString Usuario; // com usuário, o login é obrigatório
         QString Senha;
-        QStringList Recusar;        // destinatários recusados (550)
+        QStringList Recusar; // destinatários recusados (550)
         QStringList RecusarRemetente;
         int DerrubarNaMensagem = 0; // fecha a conexão ao receber a mensagem N (1, 2, ...)
     };
@@ -27,12 +27,12 @@ public:
 
     bool NoAr() const { return FPorta > 0; }
     int Porta() const { return FPorta; }
-    QString Host() const;  // "127.0.0.1:porta"
+    QString Host() const; // "127.0.0.1:porta"
 
     // As mensagens aceitas, na ordem de chegada: remetente, destinatarios, porta_cliente,
     // login, cabecalhos, assunto, corpo, anexos [{nome, tipo, codificacao, arquivo, tamanho}].
     QList<QJsonObject> Mensagens() const;
-    QByteArray Bruta(int _ANumero) const;  // a mensagem N como chegou
+    QByteArray Bruta(int _ANumero) const; // a mensagem N como chegou
 
 private:
     QTemporaryDir FPasta;

@@ -34,7 +34,8 @@ TzSystemctlSubstituto::~TzSystemctlSubstituto()
 
 void TzSystemctlSubstituto::Trocar(const char *_ANome, const QByteArray &_AValor)
 {
-    FAnteriores.append({QByteArray(_ANome), qEnvironmentVariableIsSet(_ANome) ? std::optional(qgetenv(_ANome)) : std::nullopt});
+    FAnteriores.append(
+        {QByteArray(_ANome), qEnvironmentVariableIsSet(_ANome) ? std::optional(qgetenv(_ANome)) : std::nullopt});
     if (_AValor.isNull())
         qunsetenv(_ANome);
     else
@@ -48,7 +49,8 @@ bool TzSystemctlSubstituto::Preparar()
     const QDir p(FPasta.path());
     if (!p.mkpath(QStringLiteral("bin")) || !p.mkpath(QStringLiteral("vazia")) || !p.mkpath(QStringLiteral("run")))
         return false;
-    QFile::setPermissions(p.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(p.filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile f(p.filePath(QStringLiteral("bin/systemctl")));
     if (!f.open(QIODevice::WriteOnly) || f.write(Script) < 0)
         return false;
@@ -78,15 +80,9 @@ void TzSystemctlSubstituto::LimparChamadas()
     QFile::remove(QDir(FPasta.path()).filePath(QStringLiteral("chamadas.txt")));
 }
 
-void TzSystemctlSubstituto::Falhar(const QString &_ATrecho)
-{
-    qputenv("ZM_SYSTEMCTL_FALHA", _ATrecho.toUtf8());
-}
+void TzSystemctlSubstituto::Falhar(const QString &_ATrecho) { qputenv("ZM_SYSTEMCTL_FALHA", _ATrecho.toUtf8()); }
 
-void TzSystemctlSubstituto::UsarOVerdadeiro()
-{
-    qputenv("PATH", FPathOriginal);
-}
+void TzSystemctlSubstituto::UsarOVerdadeiro() { qputenv("PATH", FPathOriginal); }
 
 void TzSystemctlSubstituto::SemSystemctl()
 {

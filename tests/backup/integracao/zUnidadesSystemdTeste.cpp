@@ -1,7 +1,7 @@
 // As unidades geradas conferidas pelas ferramentas do próprio systemd.
 #include "backup/stages/zEscapeSystemd.h"
-#include "tests/comum/zTesteUtil.h"
 #include "backup/stages/zUnidadesTarefa.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,7 +70,8 @@ TzTarefa Tarefa(const QString &_ANome)
 
 QString Valor(const QString &_ATexto, const QString &_AChave)
 {
-    const QRegularExpression re(QStringLiteral("^") + _AChave + QStringLiteral("=(.*)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression re(QStringLiteral("^") + _AChave + QStringLiteral("=(.*)$"),
+                                QRegularExpression::MultilineOption);
     return re.match(_ATexto).captured(1);
 }
 
@@ -85,9 +86,18 @@ TEST_F(UnidadesSystemd, TodaUnidadeGeradaPassaNoVerify)
         [](TzTarefa &t) { t.Nome = QStringLiteral(".oculto.job"); },
         [](TzTarefa &t) { t.Comentario = QStringLiteral("100% $HOME \"x\" \\"); },
         [](TzTarefa &t) { t.Parametros = QStringLiteral("\"/srv/a b/c%d$e.zbk\" /auto /restore"); },
-        [](TzTarefa &t) { t.IntervaloDias = 3; t.HorasLimite = 0; },
-        [](TzTarefa &t) { t.PrimeiroDia = QDate::currentDate().addDays(5); t.Hora = QTime(0, 5); },
-        [](TzTarefa &t) { t.PastaTrabalho.clear(); t.Comentario.clear(); },
+        [](TzTarefa &t) {
+            t.IntervaloDias = 3;
+            t.HorasLimite = 0;
+        },
+        [](TzTarefa &t) {
+            t.PrimeiroDia = QDate::currentDate().addDays(5);
+            t.Hora = QTime(0, 5);
+        },
+        [](TzTarefa &t) {
+            t.PastaTrabalho.clear();
+            t.Comentario.clear();
+        },
     };
     for (const auto &mudar : variacoes) {
         TzTarefa t = Tarefa(QStringLiteral("diario"));
@@ -97,8 +107,8 @@ TEST_F(UnidadesSystemd, TodaUnidadeGeradaPassaNoVerify)
         const QString timer = Unidades() + QLatin1Char('/') + NomeTimer(t.Nome);
         zTesteUtil::Gravar(servico, TextoServico(t, QDate::currentDate()).toUtf8());
         zTesteUtil::Gravar(timer, TextoTimer(t).toUtf8());
-        const Saida s = Rodar(QStringLiteral("systemd-analyze"), {QStringLiteral("verify"), QStringLiteral("--user"), timer, servico},
-                              FAmbiente);
+        const Saida s = Rodar(QStringLiteral("systemd-analyze"),
+                              {QStringLiteral("verify"), QStringLiteral("--user"), timer, servico}, FAmbiente);
         EXPECT_EQ(s.codigo, 0) << t.Nome.toStdString() << "\n" << s.texto.toStdString();
         EXPECT_EQ(s.texto.trimmed(), QString()) << t.Nome.toStdString();
         QFile::remove(servico);
@@ -113,16 +123,15 @@ TEST_F(UnidadesSystemd, CalendarioDaProximaExecucao)
     {
         const char *base, *proxima;
     } casos[] = {
-        {"2026-03-02 08:00:00", "2026-03-02 12:10:00"},
-        {"2026-03-02 12:09:59", "2026-03-02 12:10:00"},
+        {"2026-03-02 08:00:00", "2026-03-02 12:10:00"}, {"2026-03-02 12:09:59", "2026-03-02 12:10:00"},
         {"2026-03-02 12:10:00", "2026-03-03 12:10:00"}, // agendado depois das 12:10: amanhã
-        {"2026-03-02 18:30:00", "2026-03-03 12:10:00"},
-        {"2026-12-31 13:00:00", "2027-01-01 12:10:00"},
+        {"2026-03-02 18:30:00", "2026-03-03 12:10:00"}, {"2026-12-31 13:00:00", "2027-01-01 12:10:00"},
     };
     for (const auto &c : casos) {
-        const Saida s = Rodar(QStringLiteral("systemd-analyze"),
-                              {QStringLiteral("calendar"), QStringLiteral("--base-time=") + QString::fromLatin1(c.base), expressao},
-                              FAmbiente);
+        const Saida s =
+            Rodar(QStringLiteral("systemd-analyze"),
+                  {QStringLiteral("calendar"), QStringLiteral("--base-time=") + QString::fromLatin1(c.base), expressao},
+                  FAmbiente);
         ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
         const auto m = QRegularExpression(QStringLiteral("Next elapse: \\w+ (\\S+ \\S+)")).match(s.texto);
         EXPECT_EQ(m.captured(1), QString::fromLatin1(c.proxima)) << c.base << "\n" << s.texto.toStdString();
@@ -137,7 +146,8 @@ TEST_F(UnidadesSystemd, NomesEscapadosComoOSystemdEscape)
         const Saida s = Rodar(QStringLiteral("systemd-escape"), {QStringLiteral("--"), nome}, FAmbiente);
         ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
         EXPECT_EQ(zEscapeSystemd::EscaparNomeUnidade(nome), s.texto.trimmed()) << n;
-        const Saida volta = Rodar(QStringLiteral("systemd-escape"), {QStringLiteral("--unescape"), QStringLiteral("--"), s.texto.trimmed()}, FAmbiente);
+        const Saida volta = Rodar(QStringLiteral("systemd-escape"),
+                                  {QStringLiteral("--unescape"), QStringLiteral("--"), s.texto.trimmed()}, FAmbiente);
         EXPECT_EQ(zEscapeSystemd::DesescaparNomeUnidade(s.texto.trimmed()), volta.texto.trimmed()) << n;
     }
 }
@@ -150,7 +160,8 @@ TEST_F(UnidadesSystemd, CondicaoDeDiasRodaNosDiasCertos)
     zTesteUtil::Gravar(bin + QStringLiteral("/date"),
                        "#!/bin/sh\n"
                        "if [ \"$1\" = \"+%F\" ]; then echo \"$ZM_HOJE\"; else exec /bin/date \"$@\"; fi\n");
-    QFile::setPermissions(bin + QStringLiteral("/date"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(bin + QStringLiteral("/date"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QDate primeiro(2026, 3, 30);
     const struct
     {
@@ -161,7 +172,7 @@ TEST_F(UnidadesSystemd, CondicaoDeDiasRodaNosDiasCertos)
         {3, primeiro, true},
         {3, primeiro.addDays(1), false},
         {3, primeiro.addDays(2), false},
-        {3, primeiro.addDays(3), true},  // atravessa a virada do mês
+        {3, primeiro.addDays(3), true}, // atravessa a virada do mês
         {3, primeiro.addDays(300), true},
         {3, primeiro.addDays(-3), false}, // antes do primeiro dia
         {1, primeiro.addDays(-1), false},
@@ -172,7 +183,9 @@ TEST_F(UnidadesSystemd, CondicaoDeDiasRodaNosDiasCertos)
         amb.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
         amb.insert(QStringLiteral("ZM_HOJE"), c.hoje.toString(Qt::ISODate));
         amb.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
-        const Saida s = Rodar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), ScriptCondicaoDias(primeiro, c.intervalo)}, amb);
-        EXPECT_EQ(s.codigo, c.roda ? 0 : 1) << c.intervalo << " " << c.hoje.toString().toStdString() << s.texto.toStdString();
+        const Saida s =
+            Rodar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), ScriptCondicaoDias(primeiro, c.intervalo)}, amb);
+        EXPECT_EQ(s.codigo, c.roda ? 0 : 1)
+            << c.intervalo << " " << c.hoje.toString().toStdString() << s.texto.toStdString();
     }
 }

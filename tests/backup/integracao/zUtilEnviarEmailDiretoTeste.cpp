@@ -1,8 +1,8 @@
-#include "backup/stages/zAnexosEmail.h"
-#include "tests/backup/integracao/zServidorSMTPTeste.h"
-#include "tests/backup/integracao/zDadosEnvioTeste.h"
-#include "tests/comum/zTesteUtil.h"
 #include "backup/stages/zUtilEnviarEmailDireto.h"
+#include "backup/stages/zAnexosEmail.h"
+#include "tests/backup/integracao/zDadosEnvioTeste.h"
+#include "tests/backup/integracao/zServidorSMTPTeste.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include "shared/zExcecao.h"
 
@@ -18,10 +18,7 @@ using zTesteUtil::Ler;
 
 namespace {
 
-QString Milhar(int64_t _AValor)
-{
-    return FormatarMilhar(_AValor, QLocale::system().groupSeparator());
-}
+QString Milhar(int64_t _AValor) { return FormatarMilhar(_AValor, QLocale::system().groupSeparator()); }
 
 QStringList Nomes(const QJsonObject &_AMensagem)
 {
@@ -47,8 +44,8 @@ protected:
                 const QString &_ASenha = {})
     {
         EnviarEmailDireto(_AServidor.Host(), _AUsuario, _ASenha, "backup@exemplo.com", _APara, {}, {}, {},
-                          "zMalveroBackup 2401011200.7z", "localhost/3050:/dados/erp.fdb -USER SYSDBA\r\n",
-                          _AAnexos, "text/plain", _APeca);
+                          "zMalveroBackup 2401011200.7z", "localhost/3050:/dados/erp.fdb -USER SYSDBA\r\n", _AAnexos,
+                          "text/plain", _APeca);
     }
 
     QString Caminho(const QString &_ANome) const { return local.filePath(_ANome); }
@@ -76,7 +73,8 @@ TEST_F(EmailDireto, SemPecaUmaMensagemComOArquivoInteiro)
     EXPECT_EQ("application/octet-stream", a["tipo"].toString());
     EXPECT_EQ("base64", a["codificacao"].toString());
     EXPECT_EQ("zMalveroBackup 2401011200.7z", m[0]["assunto"].toString());
-    EXPECT_EQ("localhost/3050:/dados/erp.fdb -USER SYSDBA\n\n\nQuant de anexos: 1 Tamanho Total: " + Milhar(123457) + " b",
+    EXPECT_EQ("localhost/3050:/dados/erp.fdb -USER SYSDBA\n\n\nQuant de anexos: 1 Tamanho Total: " + Milhar(123457)
+                  + " b",
               m[0]["corpo"].toString().replace("\r\n", "\n").trimmed());
     const QJsonObject cab = m[0]["cabecalhos"].toObject();
     for (const char *nome : {"Date", "Message-ID", "From", "To", "Subject", "Mime-Version"})
@@ -103,7 +101,8 @@ TEST_F(EmailDireto, DuasPecasEMeiaViramTresMensagensNaMesmaConexao)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(QStringList{QStringLiteral("a.7z.%1").arg(i + 1, 3, 10, QLatin1Char('0'))}, Nomes(m[i]));
-        EXPECT_TRUE(m[i]["corpo"].toString().trimmed().endsWith("Quant de anexos: 3 Tamanho Total: " + Milhar(dados.size()) + " b"));
+        EXPECT_TRUE(m[i]["corpo"].toString().trimmed().endsWith(
+            "Quant de anexos: 3 Tamanho Total: " + Milhar(dados.size()) + " b"));
         EXPECT_EQ("zMalveroBackup 2401011200.7z", m[i]["assunto"].toString());
         EXPECT_EQ(m[0]["porta_cliente"], m[i]["porta_cliente"]);
         junto += Anexo(m[i], 0);
@@ -148,7 +147,8 @@ TEST_F(EmailDireto, VariosAnexosDividemMensagensPelaPeca)
     ASSERT_EQ(2, m.size());
     EXPECT_EQ((QStringList{"a", "b"}), Nomes(m[0]));
     EXPECT_EQ((QStringList{"c", "d"}), Nomes(m[1]));
-    EXPECT_TRUE(m[1]["corpo"].toString().trimmed().endsWith("Quant de anexos: 4 Tamanho Total: " + Milhar(1800) + " b"));
+    EXPECT_TRUE(
+        m[1]["corpo"].toString().trimmed().endsWith("Quant de anexos: 4 Tamanho Total: " + Milhar(1800) + " b"));
 }
 
 TEST_F(EmailDireto, AssuntoENomeDeArquivoForaDoAsciiChegamLegiveis)
@@ -157,7 +157,8 @@ TEST_F(EmailDireto, AssuntoENomeDeArquivoForaDoAsciiChegamLegiveis)
     ASSERT_TRUE(servidor.NoAr());
     const QString nome = QString::fromUtf8("Relatório de março — ação №1 çãõ 😀 muito longo para uma palavra só.zip");
     Gravar(Caminho(nome), "abc");
-    const QString assunto = QString::fromUtf8("zMalveroBackup Cópia de segurança do mês de março, com acentuação e um nome comprido demais para uma linha");
+    const QString assunto = QString::fromUtf8(
+        "zMalveroBackup Cópia de segurança do mês de março, com acentuação e um nome comprido demais para uma linha");
 
     EnviarEmailDireto(servidor.Host(), {}, {}, QString::fromUtf8("João <backup@exemplo.com>"), "destino@exemplo.com",
                       {}, {}, {}, assunto, QString::fromUtf8("Conexão: çã"), Caminho(nome), "text/plain", 0);
@@ -223,8 +224,8 @@ TEST_F(EmailDireto, DestinatarioOuRemetenteRecusadoFalhaEGuardaAsPecas)
     EXPECT_TRUE(servidor.Mensagens().isEmpty());
     EXPECT_EQ((QStringList{"a.7z", "a.7z.001", "a.7z.002", "a.7z.003"}), ArquivosLocais());
 
-    EXPECT_THROW(EnviarEmailDireto(servidor.Host(), {}, {}, "proibido@exemplo.com", "bom@exemplo.com", {}, {}, {},
-                                   "x", "y", {}, "text/plain", 0),
+    EXPECT_THROW(EnviarEmailDireto(servidor.Host(), {}, {}, "proibido@exemplo.com", "bom@exemplo.com", {}, {}, {}, "x",
+                                   "y", {}, "text/plain", 0),
                  EzErro);
     EXPECT_TRUE(servidor.Mensagens().isEmpty());
 }

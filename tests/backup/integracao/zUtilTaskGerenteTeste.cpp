@@ -1,6 +1,6 @@
 // Uma tarefa de verdade num gerente do usuário do systemd iniciado só para o teste.
-#include "tests/comum/zTesteUtil.h"
 #include "backup/stages/zUtilTask.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QProcess>
@@ -73,15 +73,18 @@ TEST_F(GerenteUsuario, TarefaAgendadaRodaOProgramaComOsParametros)
     const QString nome = QStringLiteral("diário.v2");
     const QString job = p.filePath(QStringLiteral("diário.v2.zbk"));
     CriarTarefa(nome, p.filePath(QStringLiteral("trabalho")), programa, job + QStringLiteral(" /auto /restore"),
-                QStringLiteral("backup malvero"), QDateTime(QDate::currentDate(), QTime(12, 10)), TzTipoGatilho::Diario, 1,
-                false);
+                QStringLiteral("backup malvero"), QDateTime(QDate::currentDate(), QTime(12, 10)), TzTipoGatilho::Diario,
+                1, false);
 
     const QString timer = NomeTimer(nome);
-    EXPECT_THAT(Systemctl({QStringLiteral("list-timers"), QStringLiteral("--all"), QStringLiteral("--no-legend")}).toStdString(),
+    EXPECT_THAT(Systemctl({QStringLiteral("list-timers"), QStringLiteral("--all"), QStringLiteral("--no-legend")})
+                    .toStdString(),
                 HasSubstr(timer.toStdString()));
     EXPECT_EQ(Systemctl({QStringLiteral("is-enabled"), timer}).trimmed(), "enabled");
-    EXPECT_THAT(Systemctl({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("NextElapseUSecRealtime"), timer}).toStdString(),
-                HasSubstr(" 12:10:00"));
+    EXPECT_THAT(
+        Systemctl({QStringLiteral("show"), QStringLiteral("-p"), QStringLiteral("NextElapseUSecRealtime"), timer})
+            .toStdString(),
+        HasSubstr(" 12:10:00"));
 
     // A execução que o timer faria, pedida agora.
     Systemctl({QStringLiteral("start"), NomeServico(nome)});
@@ -89,7 +92,8 @@ TEST_F(GerenteUsuario, TarefaAgendadaRodaOProgramaComOsParametros)
               QStringLiteral("[%1]\n[/auto]\n[/restore]\n%2\n").arg(job, p.filePath(QStringLiteral("trabalho"))));
 
     ExcluirTarefa(QStringLiteral("DIÁRIO.V2.job"));
-    EXPECT_THAT(Systemctl({QStringLiteral("list-timers"), QStringLiteral("--all"), QStringLiteral("--no-legend")}).toStdString(),
+    EXPECT_THAT(Systemctl({QStringLiteral("list-timers"), QStringLiteral("--all"), QStringLiteral("--no-legend")})
+                    .toStdString(),
                 Not(HasSubstr(timer.toStdString())));
     EXPECT_FALSE(ExisteTarefa(nome));
 }

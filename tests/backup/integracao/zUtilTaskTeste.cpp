@@ -1,10 +1,10 @@
 // Rotinas de tarefa com um systemctl substituto que registra as chamadas, e com o systemctl de
 // verdade sem gerente do usuário.
-#include "tests/comum/DialogosRoteiro.h"
+#include "backup/stages/zUtilTask.h"
 #include "shared/zExcecao.h"
 #include "tests/backup/integracao/zSystemctlSubstituto.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "backup/stages/zUtilTask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,8 +38,8 @@ protected:
 
     void Criar(const QString &_ANome, const QString &_AParametros = QStringLiteral("/srv/j.zbk /auto"))
     {
-        CriarTarefa(_ANome, QStringLiteral("/opt/zmalvero/"), QStringLiteral("/opt/zmalvero/zMalveroBackup"), _AParametros,
-                    QStringLiteral("backup malvero"), Inicio, TzTipoGatilho::Diario, 1, false);
+        CriarTarefa(_ANome, QStringLiteral("/opt/zmalvero/"), QStringLiteral("/opt/zmalvero/zMalveroBackup"),
+                    _AParametros, QStringLiteral("backup malvero"), Inicio, TzTipoGatilho::Diario, 1, false);
     }
 
     // Arquivos e links na pasta das unidades, relativos a ela.
@@ -74,7 +74,8 @@ protected:
 TEST_F(UtilTask, CriaAtivaEEncontraDeNovo)
 {
     Criar(QStringLiteral("diario"), QStringLiteral("/srv/jobs/diario.zbk /auto /restore"));
-    EXPECT_THAT(FSystemctl.Chamadas(), ElementsAre("--user daemon-reload", "--user enable --now zmalvero-diario.timer"));
+    EXPECT_THAT(FSystemctl.Chamadas(),
+                ElementsAre("--user daemon-reload", "--user enable --now zmalvero-diario.timer"));
     EXPECT_THAT(Arquivos(), ElementsAre("timers.target.wants/zmalvero-diario.timer", "zmalvero-diario.service",
                                         "zmalvero-diario.timer"));
     const auto t = LocalizarTarefa(QStringLiteral("diario"));
@@ -100,9 +101,16 @@ TEST_F(UtilTask, EncontradaPeloNomeMaisJobEmQualquerCaixa)
         const char *procura;
         const char *achada; // nullptr: não acha
     } casos[] = {
-        {"backup.v2", "backup.v2.job"}, {"BACKUP.V2", "backup.v2.job"}, {"backup.v2.job", "backup.v2.job"},
-        {"Backup.V2.JOB", "backup.v2.job"}, {"diário noite", "Diário Noite.job"}, {"DIÁRIO NOITE.Job", "Diário Noite.job"},
-        {"backup", nullptr}, {"backup.v2.zbk", nullptr}, {"backup.v", nullptr}, {"", nullptr},
+        {"backup.v2", "backup.v2.job"},
+        {"BACKUP.V2", "backup.v2.job"},
+        {"backup.v2.job", "backup.v2.job"},
+        {"Backup.V2.JOB", "backup.v2.job"},
+        {"diário noite", "Diário Noite.job"},
+        {"DIÁRIO NOITE.Job", "Diário Noite.job"},
+        {"backup", nullptr},
+        {"backup.v2.zbk", nullptr},
+        {"backup.v", nullptr},
+        {"", nullptr},
     };
     for (const auto &c : casos) {
         const auto t = LocalizarTarefa(QString::fromUtf8(c.procura));
@@ -134,7 +142,8 @@ TEST_F(UtilTask, ExcluirApagaTudoEFalhaESilenciosa)
     Criar(QStringLiteral("outro"));
     FSystemctl.LimparChamadas();
     ExcluirTarefa(QStringLiteral("Diario.job"));
-    EXPECT_THAT(FSystemctl.Chamadas(), ElementsAre("--user disable --now zmalvero-diario.timer", "--user daemon-reload"));
+    EXPECT_THAT(FSystemctl.Chamadas(),
+                ElementsAre("--user disable --now zmalvero-diario.timer", "--user daemon-reload"));
     EXPECT_THAT(Arquivos(), ElementsAre("timers.target.wants/zmalvero-outro.timer", "zmalvero-outro.service",
                                         "zmalvero-outro.timer"));
     EXPECT_FALSE(ExisteTarefa(QStringLiteral("diario")));
@@ -234,16 +243,23 @@ TEST_F(UtilTask, EditarGravaEReativa)
 
     // Desabilitada: o timer sai do ar, as unidades ficam.
     FSystemctl.LimparChamadas();
-    DefinirEditorTarefa([](TzTarefa &t) { t.Habilitada = false; return true; });
+    DefinirEditorTarefa([](TzTarefa &t) {
+        t.Habilitada = false;
+        return true;
+    });
     EditarTarefa(QStringLiteral("diario"));
-    EXPECT_THAT(FSystemctl.Chamadas(), ElementsAre("--user daemon-reload", "--user disable --now zmalvero-diario.timer"));
+    EXPECT_THAT(FSystemctl.Chamadas(),
+                ElementsAre("--user daemon-reload", "--user disable --now zmalvero-diario.timer"));
     EXPECT_FALSE(LocalizarTarefa(QStringLiteral("diario"))->Habilitada);
     EXPECT_THAT(Arquivos(), ElementsAre("zmalvero-diario.service", "zmalvero-diario.timer"));
 
     // Cancelado: nada muda.
     FSystemctl.LimparChamadas();
     const QByteArray antes = zTesteUtil::Ler(PastaUnidadesUsuario() + QStringLiteral("/zmalvero-diario.timer"));
-    DefinirEditorTarefa([](TzTarefa &t) { t.Hora = QTime(1, 1); return false; });
+    DefinirEditorTarefa([](TzTarefa &t) {
+        t.Hora = QTime(1, 1);
+        return false;
+    });
     EditarTarefa(QStringLiteral("diario"));
     EXPECT_THAT(FSystemctl.Chamadas(), IsEmpty());
     EXPECT_EQ(zTesteUtil::Ler(PastaUnidadesUsuario() + QStringLiteral("/zmalvero-diario.timer")), antes);
@@ -254,12 +270,19 @@ TEST_F(UtilTask, ErrosAoEditar)
     EXPECT_THAT(Erro([] { EditarTarefa(QStringLiteral("nenhuma")); }),
                 HasSubstr("Não foi possível abrir a tarefa \"nenhuma\".\r\nErro do sistema 2"));
     Criar(QStringLiteral("diario"));
-    DefinirEditorTarefa([](TzTarefa &t) { t.PastaTrabalho = QStringLiteral("relativa"); return true; });
-    EXPECT_THAT(Erro([] { EditarTarefa(QStringLiteral("diario")); }), HasSubstr("Não foi possível salvar a tarefa \"diario\""));
+    DefinirEditorTarefa([](TzTarefa &t) {
+        t.PastaTrabalho = QStringLiteral("relativa");
+        return true;
+    });
+    EXPECT_THAT(Erro([] { EditarTarefa(QStringLiteral("diario")); }),
+                HasSubstr("Não foi possível salvar a tarefa \"diario\""));
     EXPECT_EQ(LocalizarTarefa(QStringLiteral("diario"))->PastaTrabalho, "/opt/zmalvero/");
 
     // Unidade somente leitura: erro, em vez de um sucesso que não gravou nada.
-    DefinirEditorTarefa([](TzTarefa &t) { t.Hora = QTime(9, 0); return true; });
+    DefinirEditorTarefa([](TzTarefa &t) {
+        t.Hora = QTime(9, 0);
+        return true;
+    });
     QFile::setPermissions(PastaUnidadesUsuario() + QStringLiteral("/zmalvero-diario.timer"), QFileDevice::ReadOwner);
     EXPECT_THAT(Erro([] { EditarTarefa(QStringLiteral("diario")); }), HasSubstr("Erro do sistema 13"));
     EXPECT_EQ(LocalizarTarefa(QStringLiteral("diario"))->Hora, QTime(12, 10));
@@ -272,8 +295,9 @@ TEST_F(UtilTask, CriarComEdicaoDepois)
         vistas << t.Nome;
         return false;
     });
-    CriarTarefa(QStringLiteral("diario"), QStringLiteral("/opt/zmalvero/"), QStringLiteral("/opt/zmalvero/zMalveroBackup"),
-                QStringLiteral("/srv/j.zbk /auto"), QStringLiteral("backup malvero"), Inicio, TzTipoGatilho::Diario, 1, true);
+    CriarTarefa(QStringLiteral("diario"), QStringLiteral("/opt/zmalvero/"),
+                QStringLiteral("/opt/zmalvero/zMalveroBackup"), QStringLiteral("/srv/j.zbk /auto"),
+                QStringLiteral("backup malvero"), Inicio, TzTipoGatilho::Diario, 1, true);
     EXPECT_THAT(vistas, ElementsAre("diario.job"));
     EXPECT_TRUE(ExisteTarefa(QStringLiteral("diario"))) << "cancelar a edição não desfaz a criação";
 }

@@ -1,5 +1,5 @@
-#include "tests/backup/integracao/zZipCentral.h"
 #include "backup/stages/zZipEscritor.h"
+#include "tests/backup/integracao/zZipCentral.h"
 
 #include "tests/comum/zTesteUtil.h"
 
@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string S(const QString &_ATexto)
-{
-    return _ATexto.toStdString();
-}
+std::string S(const QString &_ATexto) { return _ATexto.toStdString(); }
 
 QStringList Nomes(const QList<TzEntradaCentral> &_AEntradas)
 {
@@ -150,7 +147,8 @@ TEST_F(ZipEscritor, DestinoQueNaoPodeSerCriado)
     };
     for (const Caso &k : casos) {
         const auto r = TzZipEscritor().Gravar(k.zip, k.arquivos);
-        EXPECT_TRUE(r.Erro.startsWith("Não foi possível criar o arquivo \"" + k.zip + "\".")) << k.nome << ": " << S(r.Erro);
+        EXPECT_TRUE(r.Erro.startsWith("Não foi possível criar o arquivo \"" + k.zip + "\"."))
+            << k.nome << ": " << S(r.Erro);
         EXPECT_EQ(r.Entradas, 0) << k.nome;
     }
     EXPECT_FALSE(QFileInfo::exists(t.path() + "/nao-existe"));

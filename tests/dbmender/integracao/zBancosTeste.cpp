@@ -17,18 +17,18 @@ namespace zBancosTeste {
 
 bool CriarBanco(const QString &_ACaminho, int _ALinhas)
 {
-    const QString sql = QStringLiteral(
-                            "create database '%1' page_size 4096;\n"
-                            "create table T (ID integer not null primary key, NOME varchar(200));\n"
-                            "commit;\n"
-                            "set term ^;\n"
-                            "execute block as declare i integer = 0; begin while (i < %2) do begin "
-                            "insert into T values (:i, 'linha ' || :i || ' com um texto comprido para encher paginas'); "
-                            "i = i + 1; end end^\n"
-                            "set term ;^\n"
-                            "commit;\n")
-                            .arg(zFirebirdTeste::Conexao(_ACaminho))
-                            .arg(_ALinhas);
+    const QString sql =
+        QStringLiteral("create database '%1' page_size 4096;\n"
+                       "create table T (ID integer not null primary key, NOME varchar(200));\n"
+                       "commit;\n"
+                       "set term ^;\n"
+                       "execute block as declare i integer = 0; begin while (i < %2) do begin "
+                       "insert into T values (:i, 'linha ' || :i || ' com um texto comprido para encher paginas'); "
+                       "i = i + 1; end end^\n"
+                       "set term ;^\n"
+                       "commit;\n")
+            .arg(zFirebirdTeste::Conexao(_ACaminho))
+            .arg(_ALinhas);
     int codigo = -1;
     const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
     EXPECT_EQ(codigo, 0) << saida.toStdString();
@@ -37,20 +37,19 @@ bool CriarBanco(const QString &_ACaminho, int _ALinhas)
 
 bool CriarBancoIndiceQuebrado(const QString &_ACaminho)
 {
-    const QString sql = QStringLiteral(
-                            "create database '%1' page_size 4096;\n"
-                            "set term ^;\n"
-                            "create function F(x integer) returns integer as begin return x; end^\n"
-                            "set term ;^\n"
-                            "create table T (ID integer, NOME varchar(20));\n"
-                            "create unique index IX_T on T computed by (F(ID));\n"
-                            "insert into T values (1, 'a');\n"
-                            "insert into T values (2, 'b');\n"
-                            "commit;\n"
-                            "set term ^;\n"
-                            "alter function F(x integer) returns integer as begin return 0; end^\n"
-                            "set term ;^\n"
-                            "commit;\n")
+    const QString sql = QStringLiteral("create database '%1' page_size 4096;\n"
+                                       "set term ^;\n"
+                                       "create function F(x integer) returns integer as begin return x; end^\n"
+                                       "set term ;^\n"
+                                       "create table T (ID integer, NOME varchar(20));\n"
+                                       "create unique index IX_T on T computed by (F(ID));\n"
+                                       "insert into T values (1, 'a');\n"
+                                       "insert into T values (2, 'b');\n"
+                                       "commit;\n"
+                                       "set term ^;\n"
+                                       "alter function F(x integer) returns integer as begin return 0; end^\n"
+                                       "set term ;^\n"
+                                       "commit;\n")
                             .arg(zFirebirdTeste::Conexao(_ACaminho));
     int codigo = -1;
     const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
@@ -64,9 +63,7 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas)
     if (!f.open(QIODevice::ReadWrite))
         return 0;
     QByteArray dados = f.readAll();
-    const auto u16 = [&](qsizetype _APos) {
-        return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8);
-    };
+    const auto u16 = [&](qsizetype _APos) { return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8); };
     // Cabeçalho do banco: tamanho da página no deslocamento 16; página de dados: tipo 5 no
     // primeiro byte e a relação no deslocamento 20 (as do usuário começam em 128).
     const int tamanho = u16(16);
@@ -143,7 +140,9 @@ bool FazerBackup(const QString &_ABanco, const QString &_ABackup)
 
 quint64 Inode(const QString &_ACaminho)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::stat(QFile::encodeName(_ACaminho).constData(), &st) != 0)
         return 0;
     return st.st_ino;

@@ -1,11 +1,11 @@
 // O firebird.conf gravado pelo editor serve a um servidor Firebird de verdade: uma cópia da
 // instância da máquina numa raiz temporária ($FIREBIRD), com a sua própria base de segurança,
 // pasta de travas e porta, iniciada e parada aqui (o servidor de teste comum não é tocado).
-#include "tests/comum/DialogosRoteiro.h"
+#include "dbmender/zfrmFirebirdConf_U.h"
 #include "platform/zFirebirdInstalacao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
-#include "dbmender/zfrmFirebirdConf_U.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -127,7 +127,8 @@ public:
             if (FServidor.state() != QProcess::Running || limite.hasExpired())
                 return ::testing::AssertionFailure()
                        << "o servidor não abriu a porta: " << QString::fromUtf8(FServidor.readAll()).toStdString()
-                       << QString::fromUtf8(zTesteUtil::Ler(FRaiz.filePath(QStringLiteral("firebird.log")))).toStdString();
+                       << QString::fromUtf8(zTesteUtil::Ler(FRaiz.filePath(QStringLiteral("firebird.log"))))
+                              .toStdString();
             QThread::msleep(100);
         }
         return ::testing::AssertionSuccess();
@@ -194,7 +195,7 @@ TEST_P(ConfNoServidor, ServidorIniciaComOConfGravado)
     const QByteArray gravado = zTesteUtil::Ler(s.Conf());
     const QByteArray fim = crlf ? "\r\n" : "\n";
     for (const QByteArray &linha : {QByteArray("DefaultDbCachePages = 7281"), QByteArray("TempBlockSize = 1048576"),
-                                   QByteArray("TempCacheLimit = 477218588"), QByteArray("LockMemSize = 2097152")})
+                                    QByteArray("TempCacheLimit = 477218588"), QByteArray("LockMemSize = 2097152")})
         EXPECT_TRUE(gravado.contains(fim + linha + fim)) << linha.toStdString();
     EXPECT_EQ(gravado.count("\r\n"), crlf ? gravado.count("\n") : 0);
     EXPECT_EQ(QDir(s.Raiz()).entryList({QStringLiteral("firebirdbk*.conf")}, QDir::Files).size(), 1);
@@ -204,9 +205,10 @@ TEST_P(ConfNoServidor, ServidorIniciaComOConfGravado)
     int codigo = -1;
     const QString banco = QStringLiteral("localhost/%1:%2/t.fdb").arg(s.Porta()).arg(s.Raiz());
     const QString saida =
-        s.Isql({}, QStringLiteral("create database '%1' page_size 8192;\nselect 'buffers=' || mon$page_buffers from "
-                                  "mon$database;\n")
-                       .arg(banco),
+        s.Isql({},
+               QStringLiteral("create database '%1' page_size 8192;\nselect 'buffers=' || mon$page_buffers from "
+                              "mon$database;\n")
+                   .arg(banco),
                &codigo);
     EXPECT_EQ(codigo, 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("buffers=7281"))) << saida.toStdString();

@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "shared/zExcecao.h"
 #include "dbmender/zFirebirdInfoBase.h"
-#include "tests/comum/zFirebirdTeste.h"
 #include "dbmender/zfrmFirebirdConf_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,9 +24,8 @@ protected:
         const QString caminho = FPasta.Caminho(_ANome);
         int codigo = -1;
         const QString saida = zFirebirdTeste::Isql(
-            QString(), QStringLiteral("create database '%1' page_size %2;\n")
-                           .arg(zFirebirdTeste::Conexao(caminho))
-                           .arg(_APagina),
+            QString(),
+            QStringLiteral("create database '%1' page_size %2;\n").arg(zFirebirdTeste::Conexao(caminho)).arg(_APagina),
             &codigo);
         EXPECT_EQ(codigo, 0) << saida.toStdString();
         return caminho;
@@ -55,7 +54,8 @@ TEST_F(InfoBaseServidor, SenhaErradaDaAMensagemDoServidor)
         LerInfoBaseFirebird(zFirebirdTeste::Conexao(base), zFirebirdTeste::Usuario(), QStringLiteral("errada"));
         ADD_FAILURE() << "abriu com a senha errada";
     } catch (const EzErro &e) {
-        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("password"), Qt::CaseInsensitive)) << e.Mensagem().toStdString();
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("password"), Qt::CaseInsensitive))
+            << e.Mensagem().toStdString();
     }
 }
 

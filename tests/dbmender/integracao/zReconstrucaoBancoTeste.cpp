@@ -1,9 +1,9 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "tests/dbmender/integracao/zBancosTeste.h"
-#include "shared/zExcecao.h"
 #include "dbmender/zReconstrucaoBanco.h"
-#include "tests/comum/zTesteUtil.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +60,8 @@ protected:
     void Executar(const QString &_ATexto, bool _ACopiaSegura = false)
     {
         log.linhas.clear();
-        TzReconstrucaoBanco(Contexto(log, caminhos, programa.path() + QLatin1Char('/'))).Executar(_ATexto, _ACopiaSegura);
+        TzReconstrucaoBanco(Contexto(log, caminhos, programa.path() + QLatin1Char('/')))
+            .Executar(_ATexto, _ACopiaSegura);
     }
     QString Em(const QString &_ANome) const { return pasta.Caminho(_ANome); }
     QString FimDoLog() const { return log.linhas.isEmpty() ? QString() : log.linhas.last(); }
@@ -96,7 +97,8 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
         QStringLiteral("Arquivo original em:") + Em("xVELHO.fdb"),
         QString(),
         QStringLiteral("Gbak restaurar. Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %2.log").arg(backup, banco),
+        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %2.log")
+            .arg(backup, banco),
         QString(),
         QStringLiteral("Banco de dados reconstruido em: ") + banco,
     };

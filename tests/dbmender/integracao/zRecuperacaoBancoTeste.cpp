@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "tests/dbmender/integracao/zBancosTeste.h"
-#include "shared/zExcecao.h"
 #include "dbmender/zRecuperacaoBanco.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -32,7 +32,10 @@ protected:
         caminhos.FGDBcp = banco;
         Recuperacao(_AGbak).Recuperar(banco);
     }
-    QStringList Tentativas() const { return log.linhas.filter(QRegularExpression(QStringLiteral("^Gbak .*tentativa"))); }
+    QStringList Tentativas() const
+    {
+        return log.linhas.filter(QRegularExpression(QStringLiteral("^Gbak .*tentativa")));
+    }
 
     zFirebirdTeste::PastaBancos pasta;
     QString banco;

@@ -1,8 +1,8 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "tests/dbmender/integracao/zBancosTeste.h"
-#include "shared/widgets/zRadioGroup.h"
-#include "tests/comum/zTesteUtil.h"
 #include "dbmender/zfrmDbMender.h"
+#include "shared/widgets/zRadioGroup.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -56,7 +56,8 @@ TEST_F(FrmDbMenderReal, BancoSaudavelVoltaParaOInicio)
     EXPECT_EQ(Pagina(), 1);
     EXPECT_EQ(Veredito(), TzFrmVisual1::Nao);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Verificar]"));
-    EXPECT_EQ(Log().last(), QStringLiteral("/usr/bin/gfix -v -full ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
+    EXPECT_EQ(Log().last(),
+              QStringLiteral("/usr/bin/gfix -v -full ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
     EXPECT_EQ(j.Caminhos.FGDBcp, banco);
 
     // "Não": direto para a primeira página, sem validar de novo.
@@ -127,7 +128,8 @@ TEST_F(FrmDbMenderReal, ArrumarVaiDiretoParaARecuperacao)
 TEST_F(FrmDbMenderReal, BotoesDeReconstrucao)
 {
     ASSERT_TRUE(CriarBanco(banco, 100));
-    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + pasta.Caminho(QStringLiteral("malvero_1.fdb")));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ")
+                              + pasta.Caminho(QStringLiteral("malvero_1.fdb")));
     Clicar(j.ButtonCopiaSegura);
     Roteiro().Verificar();
     EXPECT_EQ(Pagina(), 2);
@@ -155,7 +157,8 @@ TEST_F(FrmDbMenderReal, VersoesDiferentesSemCopiaParam)
     const QString gfix = pasta.Caminho(QStringLiteral("gfix"));
     zTesteUtil::Gravar(gfix, "binario antigo LI-V2.5.9.27139 Firebird 2.5");
     j.zEditgfix->setText(gfix);
-    const QString aviso = QStringLiteral("A versão do arquivo ") + gfix + QStringLiteral(" é 2.5.9.27139\r\n e esperava-se ")
+    const QString aviso = QStringLiteral("A versão do arquivo ") + gfix
+                          + QStringLiteral(" é 2.5.9.27139\r\n e esperava-se ")
                           + QStringLiteral("3.0.11.33637 que é a versão do arquivo /usr/bin/gbak.\r\n\r\n")
                           + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
     Roteiro().EsperarMensagem(aviso);

@@ -21,7 +21,8 @@ public:
         FAnterior = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
         FTinhaAnterior = qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS");
         FDaemon.setProgram(QStringLiteral("dbus-daemon"));
-        FDaemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+        FDaemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"),
+                              QStringLiteral("--print-address"),
                               QStringLiteral("--address=unix:path=") + FDir.filePath(QStringLiteral("bus"))});
         FDaemon.start();
         if (FDaemon.waitForStarted() && FDaemon.waitForReadyRead(20000))

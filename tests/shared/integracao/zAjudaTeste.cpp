@@ -1,7 +1,7 @@
 #include "platform/zCaminhos.h"
 #include "platform/zDesktop.h"
-#include "tests/comum/zTesteUtil.h"
 #include "shared/zUtilSistema.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
 #include <QFile>

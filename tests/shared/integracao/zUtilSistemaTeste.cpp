@@ -1,7 +1,7 @@
+#include "shared/zUtilSistema.h"
 #include "platform/zDesktop.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
-#include "shared/zUtilSistema.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -119,9 +119,9 @@ TEST_F(DataSet, RollbackDesfazEFecharSemCommitTambem)
 
 TEST_F(DataSet, ScriptComCommitNoMeioConfirmaSoOQueVeioAntes)
 {
-    const TzExecucaoScript e = FDados->ExecutarScript(QStringLiteral(
-        "insert into ITEM (ID) values (10);\ncommit work;\ninsert into ITEM (ID) values (11);\n"
-        "select count(*) from ITEM;"));
+    const TzExecucaoScript e = FDados->ExecutarScript(
+        QStringLiteral("insert into ITEM (ID) values (10);\ncommit work;\ninsert into ITEM (ID) values (11);\n"
+                       "select count(*) from ITEM;"));
     EXPECT_TRUE(e.Erro.isEmpty()) << e.Erro.toStdString();
     ASSERT_EQ(e.Resultados.size(), 4);
     EXPECT_EQ(e.Resultados[1].Tipo, TzResultadoComando::Tipo::Commit);
@@ -168,14 +168,15 @@ TEST_F(DataSet, TextoVaiAoServidorComoFoiDigitado)
     FDados->Executar(QStringLiteral("insert into ITEM (ID, NOME) values (7, '%1')").arg(literal));
     FDados->Commit();
     EXPECT_EQ(FDados->Executar(QStringLiteral("select NOME from ITEM where ID = 7")).Linhas[0][0].toString(), nome);
-    EXPECT_EQ(Valor(FBanco, QStringLiteral("select cast(NOME as varchar(40) character set octets) from ITEM where ID = 7")),
-              QString::fromLatin1(nome.toUtf8().toHex().toUpper()));
+    EXPECT_EQ(
+        Valor(FBanco, QStringLiteral("select cast(NOME as varchar(40) character set octets) from ITEM where ID = 7")),
+        QString::fromLatin1(nome.toUtf8().toHex().toUpper()));
 }
 
 TEST_F(DataSet, ConsultaEnormeParaNoLimite)
 {
-    const TzResultadoComando r = FDados->Executar(
-        QStringLiteral("select 1 from rdb$types a cross join rdb$types b cross join rdb$types c"));
+    const TzResultadoComando r =
+        FDados->Executar(QStringLiteral("select 1 from rdb$types a cross join rdb$types b cross join rdb$types c"));
     EXPECT_EQ(r.Linhas.size(), TzDMSQLDataSet::LimiteLinhas);
     EXPECT_TRUE(r.MaisLinhas);
 }

@@ -1,7 +1,7 @@
-#include "tests/comum/DialogosRoteiro.h"
-#include "sqlshell/framework/zDMConexao.h"
 #include "sqlshell/framework/zFrmSQL.h"
+#include "sqlshell/framework/zDMConexao.h"
 #include "sqlshell/zSQLInicio.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QAction>
@@ -27,10 +27,11 @@ protected:
         ASSERT_TRUE(FPasta.Valida());
         FBanco = FPasta.Caminho(QStringLiteral("erp.fdb"));
         ASSERT_TRUE(CriarBancoErp(FBanco));
-        Sql(FBanco, QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));\n"
-                                   "commit;\ninsert into CLIENTE values (1, 'Ana');\n"
-                                   "insert into CLIENTE values (2, 'Bruno');\ninsert into CLIENTE values (3, 'Carla');\n"
-                                   "commit;\n"));
+        Sql(FBanco,
+            QStringLiteral("create table CLIENTE (ID integer not null primary key, NOME varchar(40));\n"
+                           "commit;\ninsert into CLIENTE values (1, 'Ana');\n"
+                           "insert into CLIENTE values (2, 'Bruno');\ninsert into CLIENTE values (3, 'Carla');\n"
+                           "commit;\n"));
         {
             TzRespostasLogin respostas({LoginSysdba(FBanco)});
             ASSERT_TRUE(IniciarZSQL());

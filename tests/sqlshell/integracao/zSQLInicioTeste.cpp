@@ -1,13 +1,13 @@
-#include "tests/comum/DialogosRoteiro.h"
+#include "sqlshell/zSQLInicio.h"
+#include "shared/zExcecao.h"
 #include "sqlshell/framework/zDMConexao.h"
 #include "sqlshell/framework/zDMDBXDataModel.h"
 #include "sqlshell/framework/zDMDireitoUsuario.h"
 #include "sqlshell/framework/zDMImage.h"
 #include "sqlshell/framework/zDMSQLDataSet.h"
-#include "shared/zExcecao.h"
 #include "sqlshell/framework/zFrmSQL.h"
 #include "sqlshell/zFrmSQLSplash_U.h"
-#include "sqlshell/zSQLInicio.h"
+#include "tests/comum/DialogosRoteiro.h"
 #include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QApplication>
@@ -82,22 +82,17 @@ TEST_F(Partida, SoAdministradoresEUsuariosComNivel8ChegamAJanela)
     {
         const char *nome;
         bool cadastrado;
-        int grupo;             // 0: nenhum; 1 Administrador; 2 Vendas
-        const char *direito;   // nome do direito
-        const char *nivel;     // nullptr: sem a linha
+        int grupo;           // 0: nenhum; 1 Administrador; 2 Vendas
+        const char *direito; // nome do direito
+        const char *nivel;   // nullptr: sem a linha
         bool entra;
     };
     const Caso casos[] = {
-        {"ADM", true, 1, "dirnzSQL", "1", true},
-        {"AUT", true, 2, "dirnzSQL", "8", true},
-        {"AUTSEMGRUPO", true, 0, "dirnzSQL", "8", true},
-        {"NIVEL1", true, 2, "dirnzSQL", "1", false},
-        {"NIVEL9", true, 0, "dirnzSQL", "9", false},
-        {"NIVELA", true, 2, "dirnzSQL", "A", false},
-        {"SEMDIREITO", true, 2, nullptr, nullptr, false},
-        {"OUTRODIREITO", true, 2, "dirnzOutro", "8", false},
-        {"MAIUSCULA", true, 2, "DIRNZSQL", "8", false},
-        {"FORA", false, 0, nullptr, nullptr, false},
+        {"ADM", true, 1, "dirnzSQL", "1", true},          {"AUT", true, 2, "dirnzSQL", "8", true},
+        {"AUTSEMGRUPO", true, 0, "dirnzSQL", "8", true},  {"NIVEL1", true, 2, "dirnzSQL", "1", false},
+        {"NIVEL9", true, 0, "dirnzSQL", "9", false},      {"NIVELA", true, 2, "dirnzSQL", "A", false},
+        {"SEMDIREITO", true, 2, nullptr, nullptr, false}, {"OUTRODIREITO", true, 2, "dirnzOutro", "8", false},
+        {"MAIUSCULA", true, 2, "DIRNZSQL", "8", false},   {"FORA", false, 0, nullptr, nullptr, false},
     };
     std::vector<std::unique_ptr<TzUsuarioFirebird>> usuarios;
     QString sql;
@@ -107,7 +102,9 @@ TEST_F(Partida, SoAdministradoresEUsuariosComNivel8ChegamAJanela)
         ++codigo;
         if (!c.cadastrado)
             continue;
-        sql += QStringLiteral("insert into USUARIO values (%1, '%2', 'Teste');\n").arg(codigo).arg(usuarios.back()->Nome());
+        sql += QStringLiteral("insert into USUARIO values (%1, '%2', 'Teste');\n")
+                   .arg(codigo)
+                   .arg(usuarios.back()->Nome());
         if (c.grupo)
             sql += QStringLiteral("insert into USUARIOGRUPOUSU values (%1, %2);\n").arg(codigo).arg(c.grupo);
         if (c.nivel)
@@ -147,7 +144,8 @@ TEST_F(Partida, AdministradorEntraSemQueODireitoSejaPerguntado)
     const QString banco = NovoBanco();
     TzUsuarioFirebird comum(Conexao(banco), QStringLiteral("COMUM"));
     Sql(banco, QStringLiteral("insert into USUARIO values (20, '%1', 'Comum');\ncommit;\n"
-                              "drop table DIREITOUSUARIO;\ncommit;\n").arg(comum.Nome()));
+                              "drop table DIREITOUSUARIO;\ncommit;\n")
+                   .arg(comum.Nome()));
 
     EXPECT_TRUE(Iniciar({LoginSysdba(banco)}));
     ASSERT_TRUE(zDMDireitoUsuario);
@@ -186,8 +184,10 @@ TEST_F(Partida, LoginCanceladoOuFalhoNaoCriaOsModulosSeguintes)
     const Caso casos[] = {
         {"cancelado", {std::nullopt}, {}, false},
         {"três senhas erradas", {senhaErrada, senhaErrada, senhaErrada}, {senha, senha, senha}, false},
-        {"erros e depois cancelado", {semBanco, portaRuim, std::nullopt},
-         {QStringLiteral("nao-existe.fdb"), QStringLiteral("Porta inválida: porta")}, false},
+        {"erros e depois cancelado",
+         {semBanco, portaRuim, std::nullopt},
+         {QStringLiteral("nao-existe.fdb"), QStringLiteral("Porta inválida: porta")},
+         false},
         {"erro e depois certo", {senhaErrada, certo}, {senha}, true},
     };
     for (const Caso &c : casos) {

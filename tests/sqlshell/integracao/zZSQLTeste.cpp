@@ -49,8 +49,8 @@ TzUsuarioFirebird::TzUsuarioFirebird(const QString &_ABanco, const QString &_ASu
     static QAtomicInteger<int> contador;
     FNome = QStringLiteral("ZS%1_%2_%3").arg(getpid()).arg(contador.fetchAndAddRelaxed(1)).arg(_ASufixo).left(31);
     FSenha = QStringLiteral("s%1").arg(QRandomGenerator::global()->generate() % 1000000);
-    const QString saida = zFirebirdTeste::Isql(
-        FBanco, QStringLiteral("create user %1 password '%2';\ncommit;\n").arg(FNome, FSenha));
+    const QString saida =
+        zFirebirdTeste::Isql(FBanco, QStringLiteral("create user %1 password '%2';\ncommit;\n").arg(FNome, FSenha));
     EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "tests/comum/zFirebirdTeste.h"
 #include "sqlshell/framework/zFrmLoginMalvero.h"
+#include "tests/comum/zFirebirdTeste.h"
 
 #include <QList>
 #include <QObject>
