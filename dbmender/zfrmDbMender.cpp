@@ -10,6 +10,7 @@
 #include "platform/zCarregarBiblioteca.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zFirebirdInstalacao.h"
+#include "shared/widgets/zControles.h"
 #include "shared/widgets/zRadioGroup.h"
 #include "shared/zDialogos.h"
 #include "shared/zUtilVersao.h"
@@ -38,15 +39,6 @@ const QString ClienteFirebird = QString::fromLatin1(zFirebirdInstalacao::NomeCli
 const QString FiltroBanco = QStringLiteral(
     "Bancos e backups Firebird (*.fdb *.FDB *.gdb *.GDB *.fbk *.FBK *.gbk *.GBK);;Todos os arquivos (*)");
 
-// Ampulheta enquanto uma ferramenta roda; volta ao normal também quando a ação falha.
-struct TzCursorEspera
-{
-    TzCursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TzCursorEspera() { QApplication::restoreOverrideCursor(); }
-    TzCursorEspera(const TzCursorEspera &) = delete;
-    TzCursorEspera &operator=(const TzCursorEspera &) = delete;
-};
-
 // Usuário do Firebird sempre em maiúsculas, também quando colado.
 class TzValidadorMaiusculas : public QValidator
 {
@@ -58,37 +50,6 @@ public:
         return Acceptable;
     }
 };
-
-QLineEdit *novaCaixa(QWidget *_APai, const QString &_ANome, const QString &_ATexto, const QString &_ADica = {})
-{
-    auto *e = new QLineEdit(_ATexto, _APai);
-    e->setObjectName(_ANome);
-    e->setToolTip(_ADica);
-    return e;
-}
-
-QPushButton *novoBotao(QWidget *_APai, const QString &_ANome, const QString &_ATexto, const QString &_ADica = {})
-{
-    auto *b = new QPushButton(_ATexto, _APai);
-    b->setObjectName(_ANome);
-    b->setToolTip(_ADica);
-    return b;
-}
-
-QToolButton *novoProcurar(QWidget *_APai, const QString &_ANome)
-{
-    auto *b = new QToolButton(_APai);
-    b->setObjectName(_ANome);
-    b->setText(QStringLiteral("..."));
-    return b;
-}
-
-QLabel *novoRotulo(QWidget *_APai, const QString &_ATexto, QWidget *_AParceiro)
-{
-    auto *l = new QLabel(_ATexto, _APai);
-    l->setBuddy(_AParceiro);
-    return l;
-}
 
 QString avisoVersao(const QString &_AArquivo, const QString &_AVersao, const QString &_AEsperada, const QString &_AGbak)
 {
@@ -127,17 +88,17 @@ void TzFrmVisual1::MontarControles()
     auto *g = new QGridLayout(TabSheet1);
     g->setContentsMargins(8, 8, 8, 8);
     g->setVerticalSpacing(6);
-    zEditGDB =
-        novaCaixa(TabSheet1, QStringLiteral("zEditGDB"), QStringLiteral("malvero.fdb"),
-                  QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
-    zSpeedButtonBancoDeDados = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonBancoDeDados"));
-    zEditgfix = novaCaixa(TabSheet1, QStringLiteral("zEditgfix"), QStringLiteral("gfix"), QStringLiteral("gfix"));
-    zSpeedButtonGfix = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGfix"));
-    zEditgbak = novaCaixa(TabSheet1, QStringLiteral("zEditgbak"), QStringLiteral("gbak"), QStringLiteral("gbak"));
-    zSpeedButtonGbak = novoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGbak"));
-    EditUsuario = novaCaixa(TabSheet1, QStringLiteral("EditUsuario"), QStringLiteral("SYSDBA"));
+    zEditGDB = NovaEdicao(
+        TabSheet1, QStringLiteral("zEditGDB"), QStringLiteral("malvero.fdb"),
+        QStringLiteral("caminho completo ou servidor/porta:caminho completo, podendo ser de base ou backup"));
+    zSpeedButtonBancoDeDados = NovoBotaoProcurar(TabSheet1, QStringLiteral("zSpeedButtonBancoDeDados"));
+    zEditgfix = NovaEdicao(TabSheet1, QStringLiteral("zEditgfix"), QStringLiteral("gfix"), QStringLiteral("gfix"));
+    zSpeedButtonGfix = NovoBotaoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGfix"));
+    zEditgbak = NovaEdicao(TabSheet1, QStringLiteral("zEditgbak"), QStringLiteral("gbak"), QStringLiteral("gbak"));
+    zSpeedButtonGbak = NovoBotaoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGbak"));
+    EditUsuario = NovaEdicao(TabSheet1, QStringLiteral("EditUsuario"), QStringLiteral("SYSDBA"));
     EditUsuario->setValidator(new TzValidadorMaiusculas(EditUsuario));
-    EditSenha = novaCaixa(TabSheet1, QStringLiteral("EditSenha"), zConfiguracoes::SenhaAdministradorPadrao());
+    EditSenha = NovaEdicao(TabSheet1, QStringLiteral("EditSenha"), zConfiguracoes::SenhaAdministradorPadrao());
     EditSenha->setEchoMode(QLineEdit::Password);
     cBoxPageSize = new QComboBox(TabSheet1);
     cBoxPageSize->setObjectName(QStringLiteral("cBoxPageSize"));
@@ -149,20 +110,20 @@ void TzFrmVisual1::MontarControles()
     cBoxPageSize->setToolTip(dicaPageSize);
 
     int l = 0;
-    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Banco ou backup"), zEditGDB), l, 0);
+    g->addWidget(NovoRotulo(TabSheet1, QStringLiteral("&Banco ou backup"), zEditGDB), l, 0);
     g->addWidget(zEditGDB, l, 1, 1, 3);
     g->addWidget(zSpeedButtonBancoDeDados, l++, 4);
-    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("Gf&ix"), zEditgfix), l, 0);
+    g->addWidget(NovoRotulo(TabSheet1, QStringLiteral("Gf&ix"), zEditgfix), l, 0);
     g->addWidget(zEditgfix, l, 1, 1, 3);
     g->addWidget(zSpeedButtonGfix, l++, 4);
-    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("Gba&k"), zEditgbak), l, 0);
+    g->addWidget(NovoRotulo(TabSheet1, QStringLiteral("Gba&k"), zEditgbak), l, 0);
     g->addWidget(zEditgbak, l, 1, 1, 3);
     g->addWidget(zSpeedButtonGbak, l++, 4);
-    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Usuário"), EditUsuario), l, 0);
+    g->addWidget(NovoRotulo(TabSheet1, QStringLiteral("&Usuário"), EditUsuario), l, 0);
     g->addWidget(EditUsuario, l, 1);
-    g->addWidget(novoRotulo(TabSheet1, QStringLiteral("&Senha"), EditSenha), l, 2);
+    g->addWidget(NovoRotulo(TabSheet1, QStringLiteral("&Senha"), EditSenha), l, 2);
     g->addWidget(EditSenha, l++, 3, 1, 2);
-    auto *rotuloPage = novoRotulo(TabSheet1, QStringLiteral("PageSi&ze"), cBoxPageSize);
+    auto *rotuloPage = NovoRotulo(TabSheet1, QStringLiteral("PageSi&ze"), cBoxPageSize);
     rotuloPage->setToolTip(dicaPageSize);
     g->addWidget(rotuloPage, l, 0);
     // A lista ocupa também a coluna do rótulo "Senha": assim a coluna do usuário não fica com a
@@ -171,11 +132,11 @@ void TzFrmVisual1::MontarControles()
     g->setRowStretch(l++, 1);
 
     const QString dicaReconstruir = QStringLiteral("Criar um novo banco com indices e dados defragmentados.");
-    ButtonReconstruir = novoBotao(TabSheet1, QStringLiteral("ButtonReconstruir"),
+    ButtonReconstruir = NovoBotao(TabSheet1, QStringLiteral("ButtonReconstruir"),
                                   QStringLiteral("&Reconstruir ou restaurar"), dicaReconstruir);
-    ButtonArrumar = novoBotao(TabSheet1, QStringLiteral("ButtonArrumar"), QStringLiteral("Arrumar"));
+    ButtonArrumar = NovoBotao(TabSheet1, QStringLiteral("ButtonArrumar"), QStringLiteral("Arrumar"));
     ButtonCopiaSegura =
-        novoBotao(TabSheet1, QStringLiteral("ButtonCopiaSegura"), QStringLiteral("&Copia segura"), dicaReconstruir);
+        NovoBotao(TabSheet1, QStringLiteral("ButtonCopiaSegura"), QStringLiteral("&Copia segura"), dicaReconstruir);
     auto *acoes = new QHBoxLayout;
     acoes->addWidget(ButtonReconstruir);
     acoes->addWidget(ButtonArrumar);
@@ -195,9 +156,9 @@ void TzFrmVisual1::MontarControles()
     RadioGroupTemErro->DefinirItens({QStringLiteral("Sim"), QStringLiteral("Não")});
     v->addWidget(RadioGroupTemErro);
     v->addStretch(1);
-    ButtonRepetir = novoBotao(TabSheet3, QStringLiteral("ButtonRepetir"), QStringLiteral("Repetir"));
+    ButtonRepetir = NovoBotao(TabSheet3, QStringLiteral("ButtonRepetir"), QStringLiteral("Repetir"));
     ButtonBackupRestore =
-        novoBotao(TabSheet3, QStringLiteral("ButtonBackupRestore"), QStringLiteral("Backup/Restore"),
+        NovoBotao(TabSheet3, QStringLiteral("ButtonBackupRestore"), QStringLiteral("Backup/Restore"),
                   QStringLiteral("Criar um novo banco com índices e dados desfragmentados (Backup e Restore)"));
     auto *botoes3 = new QHBoxLayout;
     botoes3->addWidget(ButtonRepetir);
@@ -226,10 +187,10 @@ void TzFrmVisual1::MontarControles()
     barra->setFixedHeight(41);
     auto *h = new QHBoxLayout(barra);
     h->setContentsMargins(6, 6, 6, 6);
-    zButtonAnterior = novoBotao(barra, QStringLiteral("zButtonAnterior"), QStringLiteral("<< &anterior"));
-    zButtonProximo = novoBotao(barra, QStringLiteral("zButtonProximo"), QStringLiteral("&próximo >>"));
-    ButtonFirebirdConf = novoBotao(barra, QStringLiteral("ButtonFirebirdConf"), QStringLiteral("&Firebird.Conf"));
-    ButtonCopiarUDFs = novoBotao(barra, QStringLiteral("ButtonCopiarUDFs"), QStringLiteral("Copiar &UDFs"));
+    zButtonAnterior = NovoBotao(barra, QStringLiteral("zButtonAnterior"), QStringLiteral("<< &anterior"));
+    zButtonProximo = NovoBotao(barra, QStringLiteral("zButtonProximo"), QStringLiteral("&próximo >>"));
+    ButtonFirebirdConf = NovoBotao(barra, QStringLiteral("ButtonFirebirdConf"), QStringLiteral("&Firebird.Conf"));
+    ButtonCopiarUDFs = NovoBotao(barra, QStringLiteral("ButtonCopiarUDFs"), QStringLiteral("Copiar &UDFs"));
     h->addWidget(zButtonAnterior);
     h->addWidget(zButtonProximo);
     h->addStretch(1);

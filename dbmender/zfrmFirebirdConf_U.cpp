@@ -6,6 +6,7 @@
 #include "platform/zConfiguracoes.h"
 #include "platform/zFirebirdInstalacao.h"
 #include "platform/zRecursosMaquina.h"
+#include "shared/widgets/zControles.h"
 #include "shared/zExcecao.h"
 
 #include <QApplication>
@@ -38,21 +39,13 @@ namespace {
 const QString NaoSei = QStringLiteral("Não sei");
 constexpr int MaximoCPUs = 9999;
 
-QLineEdit *novaEdicao(QWidget *_APai, const QString &_ANome, const QString &_AMascara = {})
+// Caixa que só aceita o que casa com a máscara (expressão regular).
+QLineEdit *EdicaoComMascara(QWidget *_APai, const QString &_ANome, const QString &_AMascara = {})
 {
-    auto *e = new QLineEdit(_APai);
-    e->setObjectName(_ANome);
+    QLineEdit *e = NovaEdicao(_APai, _ANome);
     if (!_AMascara.isEmpty())
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(_AMascara), e));
     return e;
-}
-
-QLabel *novoRotulo(QWidget *_APai, const QString &_ATexto, QWidget *_AParceiro = nullptr)
-{
-    auto *l = new QLabel(_ATexto, _APai);
-    if (_AParceiro)
-        l->setBuddy(_AParceiro);
-    return l;
 }
 
 QLabel *novaNota(QWidget *_APai, const QString &_ATexto)
@@ -64,22 +57,6 @@ QLabel *novaNota(QWidget *_APai, const QString &_ATexto)
     l->setFont(f);
     return l;
 }
-
-QCheckBox *novaCaixa(QWidget *_APai, const QString &_ANome, const QString &_ATexto)
-{
-    auto *c = new QCheckBox(_ATexto, _APai);
-    c->setObjectName(_ANome);
-    return c;
-}
-
-// Cursor de espera enquanto o servidor responde.
-struct CursorEspera
-{
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera &) = delete;
-    CursorEspera &operator=(const CursorEspera &) = delete;
-};
 
 } // namespace
 
@@ -116,71 +93,71 @@ void TzfrmFirebirdConf::montarControles()
     g->setVerticalSpacing(3);
     int l = 0;
 
-    zCheckBoxEhServidor = novaCaixa(cima, QStringLiteral("zCheckBoxEhServidor"),
+    zCheckBoxEhServidor = NovaMarca(cima, QStringLiteral("zCheckBoxEhServidor"),
                                     QStringLiteral("Esta máquina é o servidor do bando de dados firebird?"));
-    zCheckBoxdedicado = novaCaixa(cima, QStringLiteral("zCheckBoxdedicado"), QStringLiteral("É dedicado só a isto?"));
+    zCheckBoxdedicado = NovaMarca(cima, QStringLiteral("zCheckBoxdedicado"), QStringLiteral("É dedicado só a isto?"));
     g->addWidget(zCheckBoxEhServidor, l, 0, 1, 4);
     g->addWidget(zCheckBoxdedicado, l, 4, 1, 2);
     ++l;
 
-    zEditMemoria = novaEdicao(cima, QStringLiteral("zEditMemoria"), QStringLiteral("[0-9]{0,12}"));
-    zEditPerc = novaEdicao(cima, QStringLiteral("zEditPerc"), QStringLiteral("[0-9]{0,3}([.,][0-9]{0,4})?"));
+    zEditMemoria = EdicaoComMascara(cima, QStringLiteral("zEditMemoria"), QStringLiteral("[0-9]{0,12}"));
+    zEditPerc = EdicaoComMascara(cima, QStringLiteral("zEditPerc"), QStringLiteral("[0-9]{0,3}([.,][0-9]{0,4})?"));
     zEditPerc->setToolTip(QStringLiteral("para servidores dedicados ao firebird pode ser usado 80%"));
     zLabelMemFB = new QLabel(cima);
     zLabelMemFB->setObjectName(QStringLiteral("zLabelMemFB"));
-    g->addWidget(novoRotulo(cima, QStringLiteral("Memória Total (MB)"), zEditMemoria), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Memória Total (MB)"), zEditMemoria), l, 0);
     g->addWidget(zEditMemoria, l, 1);
-    g->addWidget(novoRotulo(cima, QStringLiteral("% para firebird"), zEditPerc), l, 2);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("% para firebird"), zEditPerc), l, 2);
     g->addWidget(zEditPerc, l, 3);
     g->addWidget(zLabelMemFB, l, 4, 1, 2);
     ++l;
 
-    zEditQuantCPU = novaEdicao(cima, QStringLiteral("zEditQuantCPU"), QStringLiteral("[0-9]{0,4}"));
+    zEditQuantCPU = EdicaoComMascara(cima, QStringLiteral("zEditQuantCPU"), QStringLiteral("[0-9]{0,4}"));
     zCheckListBoxCPU = new QListWidget(cima);
     zCheckListBoxCPU->setObjectName(QStringLiteral("zCheckListBoxCPU"));
     zCheckListBoxCPU->setFixedHeight(60);
-    g->addWidget(novoRotulo(cima, QStringLiteral("Quant CPU"), zEditQuantCPU), l, 0, Qt::AlignTop);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Quant CPU"), zEditQuantCPU), l, 0, Qt::AlignTop);
     g->addWidget(zEditQuantCPU, l, 1, Qt::AlignTop);
-    g->addWidget(novoRotulo(cima, QStringLiteral("Quant usar"), zCheckListBoxCPU), l, 2, Qt::AlignTop);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Quant usar"), zCheckListBoxCPU), l, 2, Qt::AlignTop);
     g->addWidget(zCheckListBoxCPU, l, 3);
     g->addWidget(novaNota(cima, QStringLiteral("Quando tiver mais que um processador utilizar do segundo em diante, "
                                                "pois o sistema operacional usa o primeiro.")),
                  l, 4, 1, 2);
     ++l;
 
-    zEditDirFB = novaEdicao(cima, QStringLiteral("zEditDirFB"));
-    g->addWidget(novoRotulo(cima, QStringLiteral("Diretório Firebird"), zEditDirFB), l, 0);
+    zEditDirFB = EdicaoComMascara(cima, QStringLiteral("zEditDirFB"));
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Diretório Firebird"), zEditDirFB), l, 0);
     g->addWidget(zEditDirFB, l, 1, 1, 5);
     ++l;
 
-    zEditArqFbConf = novaEdicao(cima, QStringLiteral("zEditArqFbConf"));
-    g->addWidget(novoRotulo(cima, QStringLiteral("Arquivo Firebird.conf"), zEditArqFbConf), l, 0);
+    zEditArqFbConf = EdicaoComMascara(cima, QStringLiteral("zEditArqFbConf"));
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Arquivo Firebird.conf"), zEditArqFbConf), l, 0);
     g->addWidget(zEditArqFbConf, l, 1, 1, 5);
     ++l;
     g->addWidget(novaNota(cima, QStringLiteral("Este caminho é necessário para salvar configurações.")), l, 1, 1, 5);
     ++l;
 
-    zEditServidor = novaEdicao(cima, QStringLiteral("zEditServidor"));
-    zEditPorta = novaEdicao(cima, QStringLiteral("zEditPorta"), QStringLiteral("[0-9]{0,5}"));
-    zEditArquivo = novaEdicao(cima, QStringLiteral("zEditArquivo"));
+    zEditServidor = EdicaoComMascara(cima, QStringLiteral("zEditServidor"));
+    zEditPorta = EdicaoComMascara(cima, QStringLiteral("zEditPorta"), QStringLiteral("[0-9]{0,5}"));
+    zEditArquivo = EdicaoComMascara(cima, QStringLiteral("zEditArquivo"));
     // O "c:\zmalvero\malvero.fdb" do Windows: a pasta da instalação aqui.
     zEditArquivo->setText(QStringLiteral("/opt/zmalvero/malvero.fdb"));
-    zEditUsuario = novaEdicao(cima, QStringLiteral("zEditUsuario"));
+    zEditUsuario = EdicaoComMascara(cima, QStringLiteral("zEditUsuario"));
     zEditUsuario->setText(QStringLiteral("SYSDBA"));
-    zEditSenha = novaEdicao(cima, QStringLiteral("zEditSenha"));
+    zEditSenha = EdicaoComMascara(cima, QStringLiteral("zEditSenha"));
     zEditSenha->setEchoMode(QLineEdit::Password);
     zEditSenha->setText(zConfiguracoes::SenhaAdministradorPadrao());
-    g->addWidget(novoRotulo(cima, QStringLiteral("Servidor"), zEditServidor), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Servidor"), zEditServidor), l, 0);
     g->addWidget(zEditServidor, l, 1);
-    g->addWidget(novoRotulo(cima, QStringLiteral("Porta"), zEditPorta), l, 2);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Porta"), zEditPorta), l, 2);
     g->addWidget(zEditPorta, l, 3);
     ++l;
-    g->addWidget(novoRotulo(cima, QStringLiteral("Arquivo"), zEditArquivo), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Arquivo"), zEditArquivo), l, 0);
     g->addWidget(zEditArquivo, l, 1, 1, 5);
     ++l;
-    g->addWidget(novoRotulo(cima, QStringLiteral("Usuário"), zEditUsuario), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Usuário"), zEditUsuario), l, 0);
     g->addWidget(zEditUsuario, l, 1);
-    g->addWidget(novoRotulo(cima, QStringLiteral("Senha"), zEditSenha), l, 2);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Senha"), zEditSenha), l, 2);
     g->addWidget(zEditSenha, l, 3);
     ++l;
     zLabelInfoConexao = new QLabel(cima);
@@ -194,16 +171,16 @@ void TzfrmFirebirdConf::montarControles()
         1, 1, 5);
     ++l;
 
-    zCheckBoxClassic = novaCaixa(cima, QStringLiteral("zCheckBoxClassic"), QStringLiteral("Firebird Classic?"));
+    zCheckBoxClassic = NovaMarca(cima, QStringLiteral("zCheckBoxClassic"), QStringLiteral("Firebird Classic?"));
     g->addWidget(zCheckBoxClassic, l, 0, 1, 2);
     g->addWidget(novaNota(cima, QStringLiteral("Esta informação é essencial pois há diferença de configuração.")), l, 2,
                  1, 4);
     ++l;
 
-    zEditQuantUsuario = novaEdicao(cima, QStringLiteral("zEditQuantUsuario"), QStringLiteral("[0-9]{0,6}"));
+    zEditQuantUsuario = EdicaoComMascara(cima, QStringLiteral("zEditQuantUsuario"), QStringLiteral("[0-9]{0,6}"));
     zLabelConectados = new QLabel(cima);
     zLabelConectados->setObjectName(QStringLiteral("zLabelConectados"));
-    g->addWidget(novoRotulo(cima, QStringLiteral("Quant Usuário"), zEditQuantUsuario), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Quant Usuário"), zEditQuantUsuario), l, 0);
     g->addWidget(zEditQuantUsuario, l, 1);
     g->addWidget(zLabelConectados, l, 2, 1, 4);
     ++l;
@@ -215,7 +192,7 @@ void TzfrmFirebirdConf::montarControles()
     ComboBoxPageSize->setCurrentIndex(-1);
     LabelBase = new QLabel(cima);
     LabelBase->setObjectName(QStringLiteral("LabelBase"));
-    g->addWidget(novoRotulo(cima, QStringLiteral("Tamanho página"), ComboBoxPageSize), l, 0);
+    g->addWidget(NovoRotulo(cima, QStringLiteral("Tamanho página"), ComboBoxPageSize), l, 0);
     g->addWidget(ComboBoxPageSize, l, 1);
     g->addWidget(LabelBase, l, 2, 1, 4);
     ++l;
@@ -236,7 +213,7 @@ void TzfrmFirebirdConf::montarControles()
     LabelFireBird->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(LabelFireBird);
     auto *atual = new QHBoxLayout;
-    atual->addWidget(novoRotulo(baixo, QStringLiteral("Configuração atual: ")), 0, Qt::AlignTop);
+    atual->addWidget(NovoRotulo(baixo, QStringLiteral("Configuração atual: ")), 0, Qt::AlignTop);
     LabelCfgAtual = new QLabel(baixo);
     LabelCfgAtual->setObjectName(QStringLiteral("LabelCfgAtual"));
     LabelCfgAtual->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -256,7 +233,7 @@ void TzfrmFirebirdConf::montarControles()
     salvar->addStretch();
     atual->addLayout(salvar);
     v->addLayout(atual);
-    v->addWidget(novoRotulo(baixo, QStringLiteral("Configurações para o arquivo Firebird.Conf")));
+    v->addWidget(NovoRotulo(baixo, QStringLiteral("Configurações para o arquivo Firebird.Conf")));
     Memo1 = new QPlainTextEdit(baixo);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -413,7 +390,7 @@ void TzfrmFirebirdConf::LerInfoBase()
     FConexaoSenha = zEditSenha->text();
     TzInfoBase info;
     try {
-        const CursorEspera espera;
+        const TzCursorEspera espera;
         info = LerInfoBaseFirebird(nome, FConexaoUsuario, FConexaoSenha);
     } catch (const EzErro &e) {
         zLabelInfoConexao->setText(e.Mensagem());

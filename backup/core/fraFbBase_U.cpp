@@ -1,6 +1,7 @@
 #include "backup/core/fraFbBase_U.h"
 
 #include "platform/zConfiguracoes.h"
+#include "shared/widgets/zControles.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -23,28 +24,18 @@ QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QS
     return t;
 }
 
-namespace {
-
-QLineEdit *NovaCaixa(QWidget *_APai, const char *_ANome, const QString &_ADica, const QString &_ATexto)
-{
-    auto *e = new QLineEdit(_ATexto, _APai);
-    e->setObjectName(QLatin1String(_ANome));
-    e->setToolTip(_ADica);
-    return e;
-}
-
-} // namespace
-
 TfraFbBase::TfraFbBase(QWidget *_APai) : QFrame(_APai)
 {
     setProperty("zQuadro", true);
     resize(605, 21);
 
-    EditServidor = NovaCaixa(this, "EditServidor", QStringLiteral("Servidor"), QStringLiteral("Servidor"));
-    EditPorta = NovaCaixa(this, "EditPorta", QStringLiteral("Porta"), QStringLiteral("3050"));
-    EditBase = NovaCaixa(this, "EditBase", QStringLiteral("base"), QStringLiteral("Malvero"));
-    EditUser = NovaCaixa(this, "EditUser", QStringLiteral("Usuário"), QStringLiteral("SYSDBA"));
-    EditSenha = NovaCaixa(this, "EditSenha", QStringLiteral("Senha"), zConfiguracoes::SenhaAdministradorPadrao());
+    EditServidor =
+        NovaEdicao(this, QStringLiteral("EditServidor"), QStringLiteral("Servidor"), QStringLiteral("Servidor"));
+    EditPorta = NovaEdicao(this, QStringLiteral("EditPorta"), QStringLiteral("3050"), QStringLiteral("Porta"));
+    EditBase = NovaEdicao(this, QStringLiteral("EditBase"), QStringLiteral("Malvero"), QStringLiteral("base"));
+    EditUser = NovaEdicao(this, QStringLiteral("EditUser"), QStringLiteral("SYSDBA"), QStringLiteral("Usuário"));
+    EditSenha = NovaEdicao(this, QStringLiteral("EditSenha"), zConfiguracoes::SenhaAdministradorPadrao(),
+                           QStringLiteral("Senha"));
     EditSenha->setEchoMode(QLineEdit::Password);
     EditSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
 

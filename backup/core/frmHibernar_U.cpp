@@ -1,5 +1,6 @@
 #include "backup/core/frmHibernar_U.h"
 
+#include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
 #include "shared/zUtilSistema.h"
 
@@ -22,20 +23,16 @@ TfrmHibernar::TfrmHibernar(QWidget *_ADono) : QDialog(_ADono)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(318, 170);
 
-    Label1 = new QLabel(QStringLiteral("Hibernar em?"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = NovoRotulo(this, QStringLiteral("Hibernar em?"), nullptr, QStringLiteral("Label1"));
 
-    LabelEm = new QLabel(QString::number(SegundosIniciais), this);
-    LabelEm->setObjectName(QStringLiteral("LabelEm"));
+    LabelEm = NovoRotulo(this, QString::number(SegundosIniciais), nullptr, QStringLiteral("LabelEm"));
     LabelEm->setAlignment(Qt::AlignCenter);
     QFont grande = LabelEm->font();
     grande.setPixelSize(32);
     LabelEm->setFont(grande);
 
-    ButtonSim = new QPushButton(QStringLiteral("Sim"), this);
-    ButtonSim->setObjectName(QStringLiteral("ButtonSim"));
-    ButtonNao = new QPushButton(QStringLiteral("Não"), this);
-    ButtonNao->setObjectName(QStringLiteral("ButtonNao"));
+    ButtonSim = NovoBotao(this, QStringLiteral("ButtonSim"), QStringLiteral("Sim"));
+    ButtonNao = NovoBotao(this, QStringLiteral("ButtonNao"), QStringLiteral("Não"));
     ButtonNao->setDefault(true);
 
     auto *botoes = new QHBoxLayout;
@@ -78,8 +75,6 @@ void TfrmHibernar::hideEvent(QHideEvent *_AEvento)
     Timer1->stop();
     QDialog::hideEvent(_AEvento);
 }
-
-bool SemTelaInterativa() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
 void OferecerHibernacao(QWidget *_ADono, bool _ASemTela, const TzPedidoHibernacao &_APedido)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/widgets/zAplicacao.h"
 #include <QDialog>
 #include <functional>
 
@@ -34,9 +35,6 @@ protected:
 
 // Quem pede a hibernação; vazio: Hibernar(false).
 using TzPedidoHibernacao = std::function<void()>;
-
-// Sem tela (plataforma offscreen) ninguém vê a contagem.
-bool SemTelaInterativa();
 
 // Oferta do fim da execução: traz a aplicação à frente, mostra TfrmHibernar modal e, no Sim,
 // pede a hibernação. Sem tela a pergunta vai à costura de diálogos, cujo modo automático

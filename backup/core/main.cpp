@@ -24,7 +24,7 @@ int main(int argc, char **argv)
     TzAplicacao app(argc, argv);
     zDialogos::DefinirTituloAplicacao(QStringLiteral("zMalveroBackup"));
 
-    const bool semTela = QGuiApplication::platformName() == QLatin1String("offscreen");
+    const bool semTela = SemTelaInterativa();
     const bool automatico = DecidirModoInicio(app.arguments().mid(1), zCaminhos::CaminhoPrograma()).Automatico;
     if (semTela) {
         if (!automatico) {

@@ -11,12 +11,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
-namespace {
-
-bool SemTela() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
-
-} // namespace
-
 void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
 {
     FAtivada = true;
@@ -57,7 +51,7 @@ void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
     AdicionarItemLista(FErro, MensagemDaExcecao(_AErro), QStringLiteral("\r\n"));
     TzAplicacao::MostrarExcecao(_AErro);
     // Com tela, a janela fica aberta com o erro à vista; sem tela, ninguém a fecharia.
-    if (!SemTela())
+    if (!SemTelaInterativa())
         return;
     FModoAutomatico = true;
     close();

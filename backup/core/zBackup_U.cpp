@@ -6,6 +6,7 @@
 #include "backup/core/zBackupAviso.h"
 #include "platform/zCaminhos.h"
 #include "shared/widgets/zAplicacao.h"
+#include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
 #include "shared/zUtilMini.h"
 #include "shared/zUtilSistema.h"
@@ -34,55 +35,14 @@ namespace {
 
 const QString SeparadorLinhas = QStringLiteral("\r\n");
 
-template <typename T> T *Novo(QWidget *_APai, const char *_ANome)
-{
-    auto *w = new T(_APai);
-    w->setObjectName(QLatin1String(_ANome));
-    return w;
-}
-
 QPlainTextEdit *NovoMemo(QWidget *_APai, const char *_ANome, const QString &_ADica = {})
 {
-    auto *m = Novo<QPlainTextEdit>(_APai, _ANome);
+    auto *m = NovoNomeado<QPlainTextEdit>(_APai, QLatin1String(_ANome));
     m->setLineWrapMode(QPlainTextEdit::NoWrap);
     // Folga para os divisores: um painel pode encolher até uma linha e pouco.
     m->setMinimumHeight(30);
     m->setToolTip(_ADica);
     return m;
-}
-
-QLabel *NovoRotulo(QWidget *_APai, const char *_ANome, const QString &_ATexto, QWidget *_AAlvo = nullptr)
-{
-    auto *l = Novo<QLabel>(_APai, _ANome);
-    l->setText(_ATexto);
-    l->setBuddy(_AAlvo);
-    return l;
-}
-
-QLineEdit *NovaCaixa(QWidget *_APai, const char *_ANome, bool _ASenha = false)
-{
-    auto *e = Novo<QLineEdit>(_APai, _ANome);
-    if (_ASenha) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    }
-    return e;
-}
-
-QCheckBox *NovaMarca(QWidget *_APai, const char *_ANome, const QString &_ATexto, bool _AMarcada = false)
-{
-    auto *c = Novo<QCheckBox>(_APai, _ANome);
-    c->setText(_ATexto);
-    c->setChecked(_AMarcada);
-    return c;
-}
-
-QPushButton *NovoBotao(QWidget *_APai, const char *_ANome, const QString &_ATexto, const QString &_ADica = {})
-{
-    auto *b = Novo<QPushButton>(_APai, _ANome);
-    b->setText(_ATexto);
-    b->setToolTip(_ADica);
-    return b;
 }
 
 QVBoxLayout *ColunaDoPainel(QWidget *_APainel)
@@ -97,9 +57,9 @@ QVBoxLayout *ColunaDoPainel(QWidget *_APainel)
 QPlainTextEdit *NovoPainelMemo(QWidget *_APai, const char *_APainel, const char *_AMemo, const QString &_ADica,
                                const char *_ANomeRotulo, const QString &_ARotulo, QLabel *&_ARotuloCriado)
 {
-    QWidget *p = Novo<QWidget>(_APai, _APainel);
+    QWidget *p = NovoNomeado<QWidget>(_APai, QLatin1String(_APainel));
     QPlainTextEdit *m = NovoMemo(p, _AMemo, _ADica);
-    _ARotuloCriado = NovoRotulo(p, _ANomeRotulo, _ARotulo, m);
+    _ARotuloCriado = NovoRotulo(p, _ARotulo, m, QLatin1String(_ANomeRotulo));
     auto *l = ColunaDoPainel(p);
     l->addWidget(_ARotuloCriado);
     l->addWidget(m, 1);
@@ -129,7 +89,7 @@ void MontarGrade(QWidget *_APagina, std::initializer_list<TzCelula> _ACelulas)
         if (c.marca) {
             g->addWidget(c.marca, linha, coluna, 1, 2);
         } else {
-            g->addWidget(NovoRotulo(_APagina, "", c.rotulo, c.caixa), linha, coluna);
+            g->addWidget(NovoRotulo(_APagina, c.rotulo, c.caixa), linha, coluna);
             g->addWidget(c.caixa, linha, coluna + 1);
         }
         ++i;
@@ -167,21 +127,21 @@ TzfrmBackup::~TzfrmBackup() = default;
 void TzfrmBackup::CriarControles()
 {
     // A ordem de criação é a ordem das chaves no arquivo do job.
-    SplitterPaineis = Novo<QSplitter>(this, "SplitterPaineis");
+    SplitterPaineis = NovoNomeado<QSplitter>(this, QStringLiteral("SplitterPaineis"));
     SplitterPaineis->setOrientation(Qt::Vertical);
     SplitterPaineis->setChildrenCollapsible(false);
     SplitterPaineis->setHandleWidth(5);
 
     // 1: bases Firebird.
-    QWidget *p1 = Novo<QWidget>(SplitterPaineis, "PanelFirebird");
+    QWidget *p1 = NovoNomeado<QWidget>(SplitterPaineis, QStringLiteral("PanelFirebird"));
     LabelFirebird =
-        NovoRotulo(p1, "LabelFirebird",
-                   QStringLiteral("Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)"));
-    ButtonAdd = NovoBotao(p1, "ButtonAdd", QStringLiteral("Ad&icionar"));
-    ButtonDel = NovoBotao(p1, "ButtonDel", QStringLiteral("Deleta&r"));
+        NovoRotulo(p1, QStringLiteral("Arquivos &Firebird para Backup (gbak.exe deve estar no Pasta do programa)"),
+                   nullptr, QStringLiteral("LabelFirebird"));
+    ButtonAdd = NovoBotao(p1, QStringLiteral("ButtonAdd"), QStringLiteral("Ad&icionar"));
+    ButtonDel = NovoBotao(p1, QStringLiteral("ButtonDel"), QStringLiteral("Deleta&r"));
     ButtonAdd->setFocusPolicy(Qt::NoFocus);
     ButtonDel->setFocusPolicy(Qt::NoFocus);
-    ScrollBoxFb = Novo<QScrollArea>(p1, "ScrollBoxFb");
+    ScrollBoxFb = NovoNomeado<QScrollArea>(p1, QStringLiteral("ScrollBoxFb"));
     ScrollBoxFb->setWidgetResizable(true);
     ScrollBoxFb->setMinimumHeight(30);
     FConteudoBases = new QWidget;
@@ -218,20 +178,22 @@ void TzfrmBackup::CriarControles()
                        "LabelExclusao", QStringLiteral("Pastas/Arquivos para &EXCLUSÃO do zBackup"), LabelExclusao);
 
     // 5: destinos e opções dos arquivos compactados.
-    QWidget *p5 = Novo<QWidget>(SplitterPaineis, "PanelDestino");
+    QWidget *p5 = NovoNomeado<QWidget>(SplitterPaineis, QStringLiteral("PanelDestino"));
     EditDestino = NovoMemo(p5, "EditDestino");
     EditDestino->setPlainText(QStringLiteral("/opt/zmalvero/Backup/"));
-    LabelDestino = NovoRotulo(p5, "LabelDestino", QStringLiteral("Pastas &Destinos Backup"), EditDestino);
-    ButtonProcurarDestino = Novo<QToolButton>(p5, "ButtonProcurarDestino");
+    LabelDestino =
+        NovoRotulo(p5, QStringLiteral("Pastas &Destinos Backup"), EditDestino, QStringLiteral("LabelDestino"));
+    ButtonProcurarDestino = NovoNomeado<QToolButton>(p5, QStringLiteral("ButtonProcurarDestino"));
     ButtonProcurarDestino->setText(QStringLiteral("..."));
-    EditMascara = NovaCaixa(p5, "EditMascara");
+    EditMascara = NovaEdicao(p5, QStringLiteral("EditMascara"));
     EditMascara->setText(QStringLiteral("YYMMDDHHNN"));
-    LabelMascara = NovoRotulo(p5, "LabelMascara", QStringLiteral("Mascara nome arquivo:"), EditMascara);
-    CheckBoxDelLocal = NovaMarca(p5, "CheckBoxDelLocal", QStringLiteral("Deletar backup da primeira linha do destino"));
-    EditSenhaZip = NovaCaixa(p5, "EditSenhaZip", true);
-    LabelSenhaZip = NovoRotulo(p5, "LabelSenhaZip", QStringLiteral("Senha ZIP"), EditSenhaZip);
-    CheckBoxHibernar = NovaMarca(p5, "CheckBoxHibernar", QStringLiteral("Hibernar ao finalizar"));
-    CheckBoxUsar7Zip = NovaMarca(p5, "CheckBoxUsar7Zip", QStringLiteral("Usar 7 Zip"), true);
+    LabelMascara = NovoRotulo(p5, QStringLiteral("Mascara nome arquivo:"), EditMascara, QStringLiteral("LabelMascara"));
+    CheckBoxDelLocal = NovaMarca(p5, QStringLiteral("CheckBoxDelLocal"),
+                                 QStringLiteral("Deletar backup da primeira linha do destino"));
+    EditSenhaZip = NovaEdicaoSenha(p5, QStringLiteral("EditSenhaZip"));
+    LabelSenhaZip = NovoRotulo(p5, QStringLiteral("Senha ZIP"), EditSenhaZip, QStringLiteral("LabelSenhaZip"));
+    CheckBoxHibernar = NovaMarca(p5, QStringLiteral("CheckBoxHibernar"), QStringLiteral("Hibernar ao finalizar"));
+    CheckBoxUsar7Zip = NovaMarca(p5, QStringLiteral("CheckBoxUsar7Zip"), QStringLiteral("Usar 7 Zip"), true);
     {
         auto *l = new QHBoxLayout(p5);
         l->setContentsMargins(4, 2, 4, 2);
@@ -257,31 +219,33 @@ void TzfrmBackup::CriarControles()
     }
 
     // 6: envio por FTP e e-mail; agendamento e teste de restore.
-    QWidget *p6 = Novo<QWidget>(this, "PanelEnvio");
-    PageControl1 = Novo<QTabWidget>(p6, "PageControl1");
+    QWidget *p6 = NovoNomeado<QWidget>(this, QStringLiteral("PanelEnvio"));
+    PageControl1 = NovoNomeado<QTabWidget>(p6, QStringLiteral("PageControl1"));
     PageControl1->setTabPosition(QTabWidget::West);
-    TabSheet1 = Novo<QWidget>(nullptr, "TabSheet1");
+    TabSheet1 = NovoNomeado<QWidget>(nullptr, QStringLiteral("TabSheet1"));
     PageControl1->addTab(TabSheet1, QStringLiteral("FTP "));
-    CheckBoxCopiarServidor = NovaMarca(TabSheet1, "CheckBoxCopiarServidor", QStringLiteral("Copiar p/ Servidor FTP"));
-    EditSenhaServidor = NovaCaixa(TabSheet1, "EditSenhaServidor", true);
-    EditUsuario = NovaCaixa(TabSheet1, "EditUsuario");
-    EditHost = NovaCaixa(TabSheet1, "EditHost");
-    EditDiretorio = NovaCaixa(TabSheet1, "EditDiretorio");
-    CheckBoxModoPassivo = NovaMarca(TabSheet1, "CheckBoxModoPassivo", QStringLiteral("Modo Passivo"));
+    CheckBoxCopiarServidor =
+        NovaMarca(TabSheet1, QStringLiteral("CheckBoxCopiarServidor"), QStringLiteral("Copiar p/ Servidor FTP"));
+    EditSenhaServidor = NovaEdicaoSenha(TabSheet1, QStringLiteral("EditSenhaServidor"));
+    EditUsuario = NovaEdicao(TabSheet1, QStringLiteral("EditUsuario"));
+    EditHost = NovaEdicao(TabSheet1, QStringLiteral("EditHost"));
+    EditDiretorio = NovaEdicao(TabSheet1, QStringLiteral("EditDiretorio"));
+    CheckBoxModoPassivo = NovaMarca(TabSheet1, QStringLiteral("CheckBoxModoPassivo"), QStringLiteral("Modo Passivo"));
     MontarGrade(TabSheet1, {{CheckBoxCopiarServidor},
                             {CheckBoxModoPassivo},
                             {QStringLiteral("Host (Nome ou IP)"), EditHost},
                             {QStringLiteral("Pasta"), EditDiretorio},
                             {QStringLiteral("Usuário"), EditUsuario},
                             {QStringLiteral("Senha"), EditSenhaServidor}});
-    TabSheet2 = Novo<QWidget>(nullptr, "TabSheet2");
+    TabSheet2 = NovoNomeado<QWidget>(nullptr, QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Email"));
-    CheckBoxEnviarEmail = NovaMarca(TabSheet2, "CheckBoxEnviarEmail", QStringLiteral("Enviar p/ Email"));
-    EditEmailSenha = NovaCaixa(TabSheet2, "EditEmailSenha", true);
-    EditEmailUsuario = NovaCaixa(TabSheet2, "EditEmailUsuario");
-    EditEmailHost = NovaCaixa(TabSheet2, "EditEmailHost");
-    EditEmails = NovaCaixa(TabSheet2, "EditEmails");
-    EditDivdirAnexo = NovaCaixa(TabSheet2, "EditDivdirAnexo");
+    CheckBoxEnviarEmail =
+        NovaMarca(TabSheet2, QStringLiteral("CheckBoxEnviarEmail"), QStringLiteral("Enviar p/ Email"));
+    EditEmailSenha = NovaEdicaoSenha(TabSheet2, QStringLiteral("EditEmailSenha"));
+    EditEmailUsuario = NovaEdicao(TabSheet2, QStringLiteral("EditEmailUsuario"));
+    EditEmailHost = NovaEdicao(TabSheet2, QStringLiteral("EditEmailHost"));
+    EditEmails = NovaEdicao(TabSheet2, QStringLiteral("EditEmails"));
+    EditDivdirAnexo = NovaEdicao(TabSheet2, QStringLiteral("EditDivdirAnexo"));
     MontarGrade(TabSheet2, {{CheckBoxEnviarEmail},
                             {QStringLiteral("Dividir Anexo (b)"), EditDivdirAnexo},
                             {QStringLiteral("Host (Nome ou IP)"), EditEmailHost},
@@ -289,8 +253,8 @@ void TzfrmBackup::CriarControles()
                             {QStringLiteral("Usuário"), EditEmailUsuario},
                             {QStringLiteral("Senha"), EditEmailSenha}});
     PageControl1->setCurrentIndex(1);
-    ButtonAgendar = NovoBotao(p6, "ButtonAgendar", QStringLiteral("&Agendar tarefa no windows"));
-    CheckBoxRestore = NovaMarca(p6, "CheckBoxRestore", QStringLiteral("Restore ao Finalizar"));
+    ButtonAgendar = NovoBotao(p6, QStringLiteral("ButtonAgendar"), QStringLiteral("&Agendar tarefa no windows"));
+    CheckBoxRestore = NovaMarca(p6, QStringLiteral("CheckBoxRestore"), QStringLiteral("Restore ao Finalizar"));
     CheckBoxRestore->setToolTip(
         QStringLiteral("Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
     {
@@ -305,14 +269,14 @@ void TzfrmBackup::CriarControles()
     }
 
     // 7: início, cancelamento, progresso e a linha de situação.
-    QWidget *p7 = Novo<QWidget>(this, "PanelIniciar");
-    ButtonIniciarzBackup =
-        NovoBotao(p7, "ButtonIniciarzBackup", QStringLiteral("&Iniciar"), QStringLiteral("Iniciar o zBackup"));
-    ButtonCancelarzBackup =
-        NovoBotao(p7, "ButtonCancelarzBackup", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar o zBackup"));
-    ProgressBarzBackup = Novo<QProgressBar>(p7, "ProgressBarzBackup");
+    QWidget *p7 = NovoNomeado<QWidget>(this, QStringLiteral("PanelIniciar"));
+    ButtonIniciarzBackup = NovoBotao(p7, QStringLiteral("ButtonIniciarzBackup"), QStringLiteral("&Iniciar"),
+                                     QStringLiteral("Iniciar o zBackup"));
+    ButtonCancelarzBackup = NovoBotao(p7, QStringLiteral("ButtonCancelarzBackup"), QStringLiteral("&Cancelar"),
+                                      QStringLiteral("Cancelar o zBackup"));
+    ProgressBarzBackup = NovoNomeado<QProgressBar>(p7, QStringLiteral("ProgressBarzBackup"));
     ProgressBarzBackup->setTextVisible(false);
-    Label7 = NovoRotulo(p7, "Label7", QStringLiteral("Arquivos"));
+    Label7 = NovoRotulo(p7, QStringLiteral("Arquivos"), nullptr, QStringLiteral("Label7"));
     {
         auto *l = ColunaDoPainel(p7);
         auto *linha = new QHBoxLayout;

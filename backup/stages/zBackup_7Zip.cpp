@@ -1,5 +1,4 @@
 #include "backup/core/zBackup_U.h"
-#include "backup/stages/zEmEtapa.h"
 #include "backup/stages/zFimSilencioso.h"
 #include "backup/stages/zLocalizar7Zip.h"
 #include "backup/stages/zScript7Zip.h"
@@ -14,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -62,7 +62,7 @@ void TzfrmBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
             // A senha vai pela entrada padrão; sem senha a entrada fica vazia, e o 7-Zip
             // nunca espera por um terminal.
             FLogCmd.clear();
-            TzEmEtapa em7Zip(Em7Zip);
+            const QScopedValueRollback em7Zip(Em7Zip, true);
             Cancel7Zip = false;
             TzOpcoesProcesso opcoes;
             opcoes.entrada = s.ComSenha ? FPassword.toUtf8() + '\n' : QByteArray();

@@ -1,5 +1,4 @@
 #include "backup/core/zBackup_U.h"
-#include "backup/stages/zEmEtapa.h"
 #include "backup/stages/zSelecaoZip.h"
 #include "backup/stages/zZipEscritor.h"
 
@@ -10,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 
 void TzfrmBackup::Compactar(const TBackupFileLista &_AArquivos)
 {
@@ -24,7 +24,7 @@ void TzfrmBackup::CompactarZip(const TBackupFileLista &_AArquivos)
 {
     // A barra não anda nesta etapa.
     ProgressBarzBackup->setMaximum(100);
-    TzEmEtapa emZip(EmZip);
+    const QScopedValueRollback emZip(EmZip, true);
     const QString exclusoes = ExclusoesDoMemo(MemoExclusao->toPlainText());
 
     TzZipEscritor zip;

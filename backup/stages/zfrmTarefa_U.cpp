@@ -1,5 +1,6 @@
 #include "backup/stages/zfrmTarefa_U.h"
 
+#include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
@@ -17,16 +18,10 @@
 
 namespace {
 
-template <typename T> T *Nomeado(T *_AWidget, const char *_ANome)
+// Texto longo (caminhos) visto do começo.
+QLineEdit *EdicaoDoComeco(const QString &_ANome, const QString &_ATexto)
 {
-    _AWidget->setObjectName(QString::fromLatin1(_ANome));
-    return _AWidget;
-}
-
-QLineEdit *NovoEdit(const char *_ANome, const QString &_ATexto)
-{
-    auto *e = Nomeado(new QLineEdit, _ANome);
-    e->setText(_ATexto);
+    QLineEdit *e = NovaEdicao(nullptr, _ANome, _ATexto);
     e->setCursorPosition(0);
     return e;
 }
@@ -39,20 +34,19 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     setWindowTitle(zUnidadesTarefa::NomeSemJob(_ATarefa.Nome));
     setModal(true);
 
-    PageControlTarefa = Nomeado(new QTabWidget, "PageControlTarefa");
+    PageControlTarefa = NovoNomeado<QTabWidget>(nullptr, QStringLiteral("PageControlTarefa"));
 
     // Tarefa: o que roda, onde e como quem.
     auto *tarefa = new QWidget;
     auto *ft = new QFormLayout(tarefa);
-    EditExecutar = NovoEdit("EditExecutar", _ATarefa.Programa);
-    EditParametros = NovoEdit("EditParametros", _ATarefa.Parametros);
-    EditIniciarEm = NovoEdit("EditIniciarEm", _ATarefa.PastaTrabalho);
-    EditComentario = NovoEdit("EditComentario", _ATarefa.Comentario);
-    EditExecutarComo = NovoEdit("EditExecutarComo", _ATarefa.Conta);
+    EditExecutar = EdicaoDoComeco(QStringLiteral("EditExecutar"), _ATarefa.Programa);
+    EditParametros = EdicaoDoComeco(QStringLiteral("EditParametros"), _ATarefa.Parametros);
+    EditIniciarEm = EdicaoDoComeco(QStringLiteral("EditIniciarEm"), _ATarefa.PastaTrabalho);
+    EditComentario = EdicaoDoComeco(QStringLiteral("EditComentario"), _ATarefa.Comentario);
+    EditExecutarComo = EdicaoDoComeco(QStringLiteral("EditExecutarComo"), _ATarefa.Conta);
     EditExecutarComo->setReadOnly(true);
-    CheckBoxHabilitada =
-        Nomeado(new QCheckBox(QStringLiteral("&Habilitada (a tarefa agendada é executada na hora especificada)")),
-                "CheckBoxHabilitada");
+    CheckBoxHabilitada = NovaMarca(nullptr, QStringLiteral("CheckBoxHabilitada"),
+                                   QStringLiteral("&Habilitada (a tarefa agendada é executada na hora especificada)"));
     CheckBoxHabilitada->setChecked(_ATarefa.Habilitada);
     ft->addRow(QStringLiteral("&Executar:"), EditExecutar);
     ft->addRow(QStringLiteral("&Parâmetros:"), EditParametros);
@@ -66,12 +60,14 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     // Agendar: diária, numa hora, a cada tantos dias a partir do primeiro.
     auto *agendar = new QWidget;
     auto *fa = new QFormLayout(agendar);
-    TimeEditHora = Nomeado(new QTimeEdit(_ATarefa.Hora), "TimeEditHora");
+    TimeEditHora = NovoNomeado<QTimeEdit>(nullptr, QStringLiteral("TimeEditHora"));
+    TimeEditHora->setTime(_ATarefa.Hora);
     TimeEditHora->setDisplayFormat(QStringLiteral("HH:mm"));
-    DateEditInicio = Nomeado(new QDateEdit(_ATarefa.PrimeiroDia), "DateEditInicio");
+    DateEditInicio = NovoNomeado<QDateEdit>(nullptr, QStringLiteral("DateEditInicio"));
+    DateEditInicio->setDate(_ATarefa.PrimeiroDia);
     DateEditInicio->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DateEditInicio->setCalendarPopup(true);
-    SpinBoxIntervalo = Nomeado(new QSpinBox, "SpinBoxIntervalo");
+    SpinBoxIntervalo = NovoNomeado<QSpinBox>(nullptr, QStringLiteral("SpinBoxIntervalo"));
     SpinBoxIntervalo->setRange(1, zUnidadesTarefa::MaxIntervaloDias);
     SpinBoxIntervalo->setValue(_ATarefa.IntervaloDias);
     SpinBoxIntervalo->setSuffix(QStringLiteral(" dia(s)"));
@@ -85,9 +81,9 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     auto *config = new QWidget;
     auto *fc = new QVBoxLayout(config);
     auto *linha = new QHBoxLayout;
-    CheckBoxParar =
-        Nomeado(new QCheckBox(QStringLiteral("&Parar a tarefa se ela for executada por:")), "CheckBoxParar");
-    SpinBoxHoras = Nomeado(new QSpinBox, "SpinBoxHoras");
+    CheckBoxParar = NovaMarca(nullptr, QStringLiteral("CheckBoxParar"),
+                              QStringLiteral("&Parar a tarefa se ela for executada por:"));
+    SpinBoxHoras = NovoNomeado<QSpinBox>(nullptr, QStringLiteral("SpinBoxHoras"));
     SpinBoxHoras->setRange(1, zUnidadesTarefa::MaxHorasLimite);
     SpinBoxHoras->setSuffix(QStringLiteral(" hora(s)"));
     CheckBoxParar->setChecked(_ATarefa.HorasLimite > 0);
@@ -101,9 +97,9 @@ TzfrmTarefa::TzfrmTarefa(const TzTarefa &_ATarefa, QWidget *_APai) : QDialog(_AP
     fc->addStretch();
     PageControlTarefa->addTab(config, QStringLiteral("Configurações"));
 
-    ButtonOk = Nomeado(new QPushButton(QStringLiteral("OK")), "ButtonOk");
+    ButtonOk = NovoBotao(nullptr, QStringLiteral("ButtonOk"), QStringLiteral("OK"));
     ButtonOk->setDefault(true);
-    ButtonCancelar = Nomeado(new QPushButton(QStringLiteral("Cancelar")), "ButtonCancelar");
+    ButtonCancelar = NovoBotao(nullptr, QStringLiteral("ButtonCancelar"), QStringLiteral("Cancelar"));
     connect(ButtonOk, &QPushButton::clicked, this, &TzfrmTarefa::ButtonOkClick);
     connect(ButtonCancelar, &QPushButton::clicked, this, &QDialog::reject);
     auto *botoes = new QHBoxLayout;

@@ -31,3 +31,5 @@ bool PrepararPlataformaGrafica()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return semTela;
 }
+
+bool SemTelaInterativa() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }

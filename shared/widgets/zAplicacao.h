@@ -16,3 +16,6 @@ public:
 // Antes de criar a aplicação: sem tela usa a plataforma "offscreen". Devolve true quando não
 // há tela (nem DISPLAY nem WAYLAND_DISPLAY, e nenhuma plataforma escolhida pelo usuário).
 bool PrepararPlataformaGrafica();
+
+// Sem tela (plataforma offscreen): ninguém vê uma janela nem responde a ela.
+bool SemTelaInterativa();
