@@ -93,6 +93,8 @@ QStringList GruposTrabalhoInternos()
     return grupos;
 }
 
+QString GrupoArquivos() { return ler(ChaveGrupoArquivos, AmbienteGrupoArquivos, nullptr).trimmed(); }
+
 QString Valor(const QString &_AChave)
 {
     const QString k = _AChave.toLower();

@@ -15,6 +15,8 @@ inline constexpr const char *ChaveCifra = "ChaveCifra"; // hexadecimal
 inline constexpr const char *AmbienteCifra = "ZMALVERO_CHAVE_CIFRA";
 inline constexpr const char *ChaveGruposInternos = "GruposTrabalhoInternos"; // separados por ";"
 inline constexpr const char *AmbienteGruposInternos = "ZMALVERO_GRUPOS_INTERNOS";
+inline constexpr const char *ChaveGrupoArquivos = "GrupoArquivos"; // grupo que lê os compactados
+inline constexpr const char *AmbienteGrupoArquivos = "ZMALVERO_GRUPO_ARQUIVOS";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
 
@@ -30,6 +32,9 @@ QByteArray ChaveCifraCampos();
 
 // Grupos de trabalho das redes internas do fabricante (IgnorarBackup).
 QStringList GruposTrabalhoInternos();
+
+// Grupo que pode ler os arquivos compactados (modo 0640); vazio: só o dono (0600).
+QString GrupoArquivos();
 
 // Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
 QString Valor(const QString &_AChave);

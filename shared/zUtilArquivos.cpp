@@ -2,6 +2,7 @@
 
 #include "platform/zCaminhos.h"
 #include "platform/zCopiaTrecho.h"
+#include "platform/zErroSistema.h"
 #include "shared/zExcecao.h"
 
 #include <QFile>
@@ -127,12 +128,7 @@ bool SomenteLeitura(const QString &_AArquivo)
     return ::geteuid() == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-QString TextoErroWindows(int _ACodigo)
-{
-    char buffer[256];
-    const char *texto = ::strerror_r(_ACodigo, buffer, sizeof buffer);
-    return QStringLiteral("Erro do sistema %1 - %2").arg(_ACodigo).arg(QString::fromLocal8Bit(texto));
-}
+QString TextoErroWindows(int _ACodigo) { return TextoErroSistema(_ACodigo); }
 
 QString TextoUltimoErroWindows()
 {

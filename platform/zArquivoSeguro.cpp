@@ -1,0 +1,236 @@
+#include "platform/zArquivoSeguro.h"
+
+#include "platform/zConfiguracoes.h"
+#include "platform/zCopiaTrecho.h"
+#include "platform/zErroSistema.h"
+#include "platform/zNomeTemporario.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace zArquivoSeguro {
+namespace {
+
+const QString FalhaPasta = QStringLiteral("Não foi possível abrir a pasta \"%1\".");
+const QString FalhaCriar = QStringLiteral("Não foi possível criar o arquivo \"%1\".");
+const QString FalhaGravar = QStringLiteral("Não foi possível gravar o arquivo \"%1\".");
+const QString FalhaAbrir = QStringLiteral("Não foi possível abrir o arquivo \"%1\".");
+const QString FalhaRecusado =
+    QStringLiteral("O arquivo \"%1\" não é um arquivo comum do usuário que executa o programa: recusado.");
+
+// Pasta e nome de um caminho; sem "/", a pasta atual.
+QString PastaDe(const QString &_ACaminho)
+{
+    const qsizetype barra = _ACaminho.lastIndexOf(u'/');
+    if (barra < 0)
+        return QStringLiteral(".");
+    return barra == 0 ? QStringLiteral("/") : _ACaminho.left(barra);
+}
+
+QString NomeDe(const QString &_ACaminho) { return _ACaminho.mid(_ACaminho.lastIndexOf(u'/') + 1); }
+
+int AbrirPasta(const QString &_APasta)
+{
+    const int fd = ::open(QFile::encodeName(_APasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        FalharArquivo(FalhaPasta, _APasta, errno);
+    return fd;
+}
+
+void Fechar(int &_AFd)
+{
+    if (_AFd >= 0) {
+        const int e = errno;
+        ::close(_AFd);
+        errno = e;
+    }
+    _AFd = -1;
+}
+
+bool AplicarPermissao(int _AFd, TzAcesso _AAcesso)
+{
+    const TzPermissao p = PermissaoDe(_AAcesso);
+    if (p.Grupo >= 0 && ::fchown(_AFd, uid_t(-1), gid_t(p.Grupo)) != 0)
+        return false;
+    return ::fchmod(_AFd, mode_t(p.Modo)) == 0;
+}
+
+bool GravarTudo(int _AFd, const char *_ABytes, qsizetype _ATamanho)
+{
+    while (_ATamanho > 0) {
+        const ssize_t n = ::write(_AFd, _ABytes, size_t(_ATamanho));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        _ABytes += n;
+        _ATamanho -= n;
+    }
+    return true;
+}
+
+// copy_file_range onde o sistema de arquivos deixa (clona ou copia no núcleo); senão a
+// cópia em blocos, que mantém os buracos.
+bool CopiarConteudo(int _AOrigem, int64_t _ATamanho, int _ADestino)
+{
+    int64_t feito = 0;
+    while (feito < _ATamanho) {
+        const ssize_t n = ::copy_file_range(_AOrigem, nullptr, _ADestino, nullptr, size_t(_ATamanho - feito), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        feito += n;
+    }
+    if (feito == _ATamanho)
+        return true;
+    if (::ftruncate(_ADestino, 0) != 0 || ::lseek(_ADestino, 0, SEEK_SET) != 0)
+        return false;
+    return CopiarTrecho(_AOrigem, 0, _ATamanho, _ADestino) == _ATamanho;
+}
+
+// Um arquivo comum do usuário, aberto sem seguir link.
+int AbrirProprio(const QString &_ACaminho, struct stat &_AInfo)
+{
+    const int fd = ::open(QFile::encodeName(_ACaminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        FalharArquivo(errno == ELOOP ? FalhaRecusado : FalhaAbrir, _ACaminho, errno);
+    if (::fstat(fd, &_AInfo) != 0 || !S_ISREG(_AInfo.st_mode) || _AInfo.st_uid != ::geteuid()) {
+        int f = fd;
+        Fechar(f);
+        FalharArquivo(FalhaRecusado, _ACaminho, EPERM);
+    }
+    return fd;
+}
+
+} // namespace
+
+TzPermissao PermissaoDe(TzAcesso _AAcesso)
+{
+    TzPermissao p;
+    if (_AAcesso != TzAcesso::Compactado)
+        return p;
+    const QString grupo = zConfiguracoes::GrupoArquivos();
+    if (grupo.isEmpty())
+        return p;
+    const QByteArray nome = grupo.toUtf8();
+    std::vector<char> buffer(16384);
+    group g{};
+    group *achado = nullptr;
+    const int r = ::getgrnam_r(nome.constData(), &g, buffer.data(), buffer.size(), &achado);
+    if (r != 0 || !achado)
+        throw EzFalhaArquivo(QStringLiteral("A configuração GrupoArquivos (ZMALVERO_GRUPO_ARQUIVOS ou zmalvero.conf) "
+                                            "não é um grupo deste sistema: \"%1\".")
+                                 .arg(grupo),
+                             r != 0 ? r : ENOENT);
+    p.Modo = 0640;
+    p.Grupo = achado->gr_gid;
+    return p;
+}
+
+TzArquivoNovo::TzArquivoNovo(const QString &_AFinal, TzAcesso _AAcesso)
+    : FFinal(_AFinal), FPasta(PastaDe(_AFinal)), FNomeFinal(QFile::encodeName(NomeDe(_AFinal))), FAcesso(_AAcesso)
+{
+    if (FNomeFinal.isEmpty())
+        FalharArquivo(FalhaCriar, _AFinal, EISDIR);
+    FDirFd = AbrirPasta(FPasta);
+    const zNomeTemporario::TzCriado c = zNomeTemporario::CriarTravado(FDirFd, NomeDe(_AFinal), false);
+    if (c.Descritor < 0) {
+        const int e = errno;
+        Fechar(FDirFd);
+        FalharArquivo(FalhaCriar, _AFinal, e);
+    }
+    FDescritor = c.Descritor;
+    FNomeTemporario = QFile::encodeName(c.Nome);
+}
+
+TzArquivoNovo::~TzArquivoNovo()
+{
+    Descartar();
+    Fechar(FDirFd);
+}
+
+QString TzArquivoNovo::Temporario() const
+{
+    return (FPasta == QStringLiteral("/") ? QString() : FPasta) + u'/' + QFile::decodeName(FNomeTemporario);
+}
+
+void TzArquivoNovo::Descartar()
+{
+    if (FDescritor < 0)
+        return;
+    ::unlinkat(FDirFd, FNomeTemporario.constData(), 0);
+    Fechar(FDescritor);
+}
+
+void TzArquivoNovo::Gravar(const QByteArray &_ABytes)
+{
+    if (!GravarTudo(FDescritor, _ABytes.constData(), _ABytes.size()))
+        FalharArquivo(FalhaGravar, FFinal, errno);
+}
+
+void TzArquivoNovo::Concluir()
+{
+    if (!AplicarPermissao(FDescritor, FAcesso) || ::fsync(FDescritor) != 0)
+        FalharArquivo(FalhaGravar, FFinal, errno);
+    // Troca ainda com a trava: a limpeza de outra execução não apaga o temporário no meio.
+    if (::renameat(FDirFd, FNomeTemporario.constData(), FDirFd, FNomeFinal.constData()) != 0)
+        FalharArquivo(FalhaCriar, FFinal, errno);
+    Fechar(FDescritor);
+    ::fsync(FDirFd);
+}
+
+void GravarNovo(const QString &_AFinal, const QByteArray &_ABytes, TzAcesso _AAcesso)
+{
+    TzArquivoNovo f(_AFinal, _AAcesso);
+    f.Gravar(_ABytes);
+    f.Concluir();
+}
+
+void CopiarNovo(const QString &_AOrigem, const QString &_AAlvo, TzAcesso _AAcesso)
+{
+    struct stat st
+    {
+    };
+    int origem = AbrirProprio(_AOrigem, st);
+    try {
+        TzArquivoNovo alvo(_AAlvo, _AAcesso);
+        if (!CopiarConteudo(origem, st.st_size, alvo.Descritor()))
+            FalharArquivo(FalhaGravar, _AAlvo, errno);
+        const timespec tempos[2] = {st.st_atim, st.st_mtim};
+        ::futimens(alvo.Descritor(), tempos);
+        alvo.Concluir();
+    } catch (...) {
+        Fechar(origem);
+        throw;
+    }
+    Fechar(origem);
+}
+
+void PorNoLugar(const QString &_APronto, const QString &_AFinal, TzAcesso _AAcesso)
+{
+    struct stat st
+    {
+    };
+    int fd = AbrirProprio(_APronto, st);
+    const bool ok = AplicarPermissao(fd, _AAcesso) && ::fsync(fd) == 0;
+    Fechar(fd);
+    if (!ok)
+        FalharArquivo(FalhaGravar, _AFinal, errno);
+    if (::rename(QFile::encodeName(_APronto).constData(), QFile::encodeName(_AFinal).constData()) != 0)
+        FalharArquivo(FalhaCriar, _AFinal, errno);
+    const int pasta = ::open(QFile::encodeName(PastaDe(_AFinal)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pasta >= 0) {
+        ::fsync(pasta);
+        ::close(pasta);
+    }
+}
+
+} // namespace zArquivoSeguro
