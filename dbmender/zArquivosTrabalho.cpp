@@ -50,23 +50,17 @@ void ApagarComEspera(const QString &_AArquivo, const std::function<void()> &_AEs
     throw EzErro(TextoErroWindows(erro));
 }
 
-int AfastarParaNomeLivre(const QString &_AArquivo, QString *_ADestino)
+int AfastarParaNomeLivre(const QString &_AArquivo, QString *_ADestino, const QString &_ANomeBase)
 {
     if (!ArquivoExiste(_AArquivo))
         return 0;
     // Outro processo pode ocupar o nome livre no meio: então vale o seguinte.
     int erro = EEXIST;
     for (int tentativa = 0; tentativa < 100 && erro == EEXIST; ++tentativa) {
-        const QString destino = ProximoNomeLivre(_AArquivo);
+        const QString destino = ProximoNomeLivre(_ANomeBase.isEmpty() ? _AArquivo : _ANomeBase);
         erro = zTravaArquivo::MoverArquivoLivre(_AArquivo, destino);
         if (erro == 0 && _ADestino)
             *_ADestino = destino;
     }
     return erro;
-}
-
-void AfastarOuFalhar(const QString &_AArquivo)
-{
-    if (const int erro = AfastarParaNomeLivre(_AArquivo))
-        throw EzErro(TextoErroWindows(erro));
 }

@@ -13,9 +13,7 @@ QString ErrosDoLog(const QString &_ALog);
 // _AEsperar substitui a espera de 100 ms.
 void ApagarComEspera(const QString &_AArquivo, const std::function<void()> &_AEsperar = {});
 
-// Move o arquivo, quando existe, para o próximo nome livre (ProximoNomeLivre). 0 quando
-// moveu ou não havia arquivo; senão o errno da falha. *_ADestino recebe o nome novo.
-int AfastarParaNomeLivre(const QString &_AArquivo, QString *_ADestino = nullptr);
-
-// Como AfastarParaNomeLivre, mas a falha vira EzErro com o erro do sistema.
-void AfastarOuFalhar(const QString &_AArquivo);
+// Move o arquivo, quando existe, para o próximo nome livre (ProximoNomeLivre) de _ANomeBase
+// (vazio: o próprio nome). 0 quando moveu ou não havia arquivo; senão o errno da falha.
+// *_ADestino recebe o nome novo.
+int AfastarParaNomeLivre(const QString &_AArquivo, QString *_ADestino = nullptr, const QString &_ANomeBase = {});

@@ -1,5 +1,6 @@
 #pragma once
 #include "dbmender/zLinhaFerramenta.h"
+#include "dbmender/zRelatorioRecuperacao.h"
 
 #include <QString>
 #include <functional>
@@ -26,4 +27,6 @@ struct TzContextoDbMender
     TzLogExecucao Log;
     TzCaminhosAcao *Caminhos = nullptr;
     QString DirPrograma; // terminado em "/"
+    // Mostra o relatório de uma recuperação (a janela abre uma tela; sem tela, nada além do log).
+    std::function<void(const TzRelatorioRecuperacao &)> MostrarRelatorio;
 };

@@ -123,3 +123,26 @@ QString NomeBancoVelho(const QString &_ABanco)
     return TrocarExtensao(_ABanco,
                           extensaoEh(_ABanco, ".fdb") ? QStringLiteral("VELHO.fdb") : QStringLiteral("VELHO.gdb"));
 }
+
+namespace {
+QString comSufixo(const QString &_AAlvo, const QString &_ASufixo)
+{
+    const QString ext = ExtensaoArquivo(_AAlvo);
+    return _AAlvo.left(_AAlvo.size() - ext.size()) + _ASufixo + ext;
+}
+} // namespace
+
+QString NomeTemporarioRestauracao(const QString &_AAlvo, const TzExisteArquivo &_AExiste)
+{
+    return ProximoNomeLivre(comSufixo(_AAlvo, QStringLiteral("_restaurando")), _AExiste);
+}
+
+QString NomeRestauracaoFalhou(const QString &_AAlvo, const TzExisteArquivo &_AExiste)
+{
+    return ProximoNomeLivre(comSufixo(_AAlvo, QStringLiteral("_falhou")), _AExiste);
+}
+
+QString NomeBancoRecuperado(const QString &_ABanco, const TzExisteArquivo &_AExiste)
+{
+    return ProximoNomeLivre(comSufixo(_ABanco, QStringLiteral("RECUPERADO")), _AExiste);
+}

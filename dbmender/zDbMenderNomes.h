@@ -38,3 +38,10 @@ QString NomeBancoDoBackup(const QString &_ABackup);     // .gbk -> .gdb, .fbk ->
 QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma);
 QString NomeBancoRestauradoRemoto(const QString &_ABackup); // .fbk -> .fdb, senão .gdb
 QString NomeBancoVelho(const QString &_ABanco);             // ...VELHO.fdb ou ...VELHO.gdb
+
+// Restauração: o gbak escreve num nome livre ao lado do alvo (..._restaurando.fdb), que só
+// toma o lugar do alvo depois do sucesso; o que falhou fica em ..._falhou.fdb.
+QString NomeTemporarioRestauracao(const QString &_AAlvo, const TzExisteArquivo &_AExiste = ArquivoExiste);
+QString NomeRestauracaoFalhou(const QString &_AAlvo, const TzExisteArquivo &_AExiste = ArquivoExiste);
+// Recuperação avançada: ...RECUPERADO.fdb (ou o próximo livre).
+QString NomeBancoRecuperado(const QString &_ABanco, const TzExisteArquivo &_AExiste = ArquivoExiste);

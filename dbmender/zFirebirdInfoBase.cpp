@@ -1,5 +1,7 @@
 #include "dbmender/zFirebirdInfoBase.h"
 
+#include "dbmender/zConexaoTemporaria.h"
+
 #include "platform/zCodificacao.h"
 #include "shared/zExcecao.h"
 
@@ -7,7 +9,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
-#include <atomic>
 #include <ibase.h>
 
 namespace {
@@ -51,31 +52,6 @@ QString mensagemStatus(const ISC_STATUS *_AStatus)
     }
     return r;
 }
-
-// Conexão com nome único, removida ao sair (também por exceção).
-class ConexaoTemporaria
-{
-public:
-    ConexaoTemporaria()
-    {
-        static std::atomic<int> seq{0};
-        FNome = QStringLiteral("zFirebirdInfoBase_") + QString::number(++seq);
-        FBase = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
-    }
-    ~ConexaoTemporaria()
-    {
-        FBase.close();
-        FBase = QSqlDatabase();
-        QSqlDatabase::removeDatabase(FNome);
-    }
-    ConexaoTemporaria(const ConexaoTemporaria &) = delete;
-    ConexaoTemporaria &operator=(const ConexaoTemporaria &) = delete;
-    QSqlDatabase &Base() { return FBase; }
-
-private:
-    QString FNome;
-    QSqlDatabase FBase;
-};
 
 } // namespace
 
@@ -147,17 +123,9 @@ TzInfoBase InterpretarInfoBase(const QByteArray &_AResposta, bool *_ATruncada)
 
 TzInfoBase LerInfoBaseFirebird(const QString &_ABase, const QString &_AUsuario, const QString &_ASenha)
 {
-    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
-        throw EzErro(QStringLiteral("O driver QIBASE do Qt não está instalado."));
     ConexaoTemporaria c;
+    c.Abrir(_ABase, _AUsuario, _ASenha);
     QSqlDatabase &db = c.Base();
-    db.setDatabaseName(_ABase);
-    db.setUserName(_AUsuario);
-    db.setPassword(_ASenha);
-    if (!db.open()) {
-        const QSqlError e = db.lastError();
-        throw EzErro(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    }
 
     // O driver guarda o isc_db_handle (um "uint" no amd64) no handle nativo.
     const QVariant h = db.driver()->handle();

@@ -93,11 +93,13 @@ TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString 
 }
 
 TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
-                                   const QString &_ABanco)
+                                   const QString &_ABanco, const QString &_ALog)
 {
     TzLinhaFerramenta l(_AFerramentas.Gbak);
     l.Chaves(_AChaves).Valor(_ABackup).Valor(_ABanco);
     l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
-    l.Chaves(_AFerramentas.PageSize).Chaves(QStringLiteral("-v -y")).Valor(_ABanco + QStringLiteral(".log"));
+    l.Chaves(_AFerramentas.PageSize)
+        .Chaves(QStringLiteral("-v -y"))
+        .Valor(_ALog.isEmpty() ? _ABanco + QStringLiteral(".log") : _ALog);
     return l;
 }

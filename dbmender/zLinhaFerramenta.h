@@ -58,6 +58,6 @@ TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QStrin
 // _AChaves: as da tentativa ("-ignore ..."), vazio no backup da reconstrução.
 TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABanco,
                               const QString &_ABackup);
-// _AChaves: "-c" ou "-c -I".
+// _AChaves: "-c" ou "-c -I". _ALog vazio: _ABanco + ".log".
 TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QString &_AChaves, const QString &_ABackup,
-                                   const QString &_ABanco);
+                                   const QString &_ABanco, const QString &_ALog = {});

@@ -1,19 +1,18 @@
 #include "dbmender/zReconstrucaoBanco.h"
 
-#include "dbmender/zArquivosTrabalho.h"
-#include "dbmender/zDbMenderNomes.h"
-#include "dbmender/zExecutarCapturando.h"
-#include "dbmender/zRecuperacaoBanco.h"
-#include "platform/zTravaArquivo.h"
+#include "dbmender/zBancoEmUso.h"
+#include "dbmender/zConferirVersoes.h"
+#include "dbmender/zRecuperacaoAvancada.h"
+#include "dbmender/zRelatorioBanco.h"
+#include "dbmender/zRestauracaoSegura.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
-#include "shared/zUtilArquivos.h"
 
 #include <QDateTime>
 #include <QLocale>
 
 TzReconstrucaoBanco::TzReconstrucaoBanco(const TzContextoDbMender &_AContexto)
-    : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos)
+    : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos), FMovimentos(_AContexto.Log)
 {}
 
 QString TzReconstrucaoBanco::DataHora()
@@ -29,14 +28,40 @@ void TzReconstrucaoBanco::Anunciar(const QString &_ALegendaBotao)
     Registrar(_ALegendaBotao + QLatin1Char(' ') + DataHora());
 }
 
-QString TzReconstrucaoBanco::Rodar(const TzLinhaFerramenta &_ALinha, const QString &_ALog)
+bool TzReconstrucaoBanco::Acao(const QString &_ALegendaBotao, const QString &_ATexto, bool _ACopiaSegura)
 {
-    Registrar(_ALinha.Registro());
-    FContexto.Log.Repintar();
-    return TzRecuperacaoBanco::ResultadoGbak(ExecutarCapturando(_ALinha), _ALog);
+    Anunciar(_ALegendaBotao);
+    if (!ConferirVersoes(FContexto.Ferramentas.Gfix, FContexto.Ferramentas.Gbak)) {
+        Registrar(QStringLiteral("Versão incorreta."));
+        return false;
+    }
+    return Executar(_ATexto, _ACopiaSegura);
 }
 
-void TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
+bool TzReconstrucaoBanco::FazerBackup(TzTipoEntrada _ATipo, const QString &_ATexto)
+{
+    FCaminhos.FGBK = _ATipo == TzTipoEntrada::BancoRemoto ? NomeBackupRemoto(_ATexto, FContexto.DirPrograma)
+                                                          : NomeBackupReconstrucao(_ATexto);
+    // Backup e log anteriores vão para nomes livres; se não der, o gbak é que reclama.
+    FMovimentos.AfastarSeDer(FCaminhos.FGBK);
+    FMovimentos.AfastarSeDer(FCaminhos.FGBK + QStringLiteral(".log"));
+    Registrar(QStringLiteral("Gbak backup. Aguarde..."));
+    const QString resultado =
+        RodarGbak(FContexto, LinhaBackup(FContexto.Ferramentas, QString(), FCaminhos.FGDBcp, FCaminhos.FGBK),
+                  FCaminhos.FGBK + QStringLiteral(".log"));
+    if (!resultado.isEmpty()) {
+        const QString msg = QStringLiteral("Impossível fazer backup:\r\n\r\n") + resultado;
+        Registrar(QString());
+        Registrar(msg);
+        zDialogos::MostrarErro(msg + FMovimentos.Texto());
+        return false;
+    }
+    Registrar(QString());
+    Registrar(QStringLiteral("Backup em ") + FCaminhos.FGBK);
+    return true;
+}
+
+bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
 {
     FCaminhos.FGDBcp = _ATexto;
     const TzTipoEntrada tipo = ClassificarEntrada(_ATexto);
@@ -46,7 +71,7 @@ void TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
         Registrar(msg);
         FContexto.Log.Repintar();
         zDialogos::MostrarErro(msg);
-        return;
+        return false;
     }
     case TzTipoEntrada::BackupRemoto:
         throw EzErro(QStringLiteral("não é possível restaurar um backup remoto"));
@@ -54,61 +79,73 @@ void TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
         FCaminhos.FGBK = _ATexto;
         FCaminhos.FGDBcp = NomeBancoDoBackup(_ATexto);
         FCaminhos.FGDBnw = FCaminhos.FGDBcp;
+        // O banco que está no caminho vai sair dele: não pode estar aberto no servidor.
+        ExigirBancoLivre(FCaminhos.FGDBnw);
         break;
     case TzTipoEntrada::BancoLocal:
-    case TzTipoEntrada::BancoRemoto: {
-        FCaminhos.FGBK = tipo == TzTipoEntrada::BancoRemoto ? NomeBackupRemoto(_ATexto, FContexto.DirPrograma)
-                                                            : NomeBackupReconstrucao(_ATexto);
-        // Backup e log anteriores vão para nomes livres; se não der, o gbak é que reclama.
-        AfastarParaNomeLivre(FCaminhos.FGBK);
-        AfastarParaNomeLivre(FCaminhos.FGBK + QStringLiteral(".log"));
-        Registrar(QStringLiteral("Gbak backup. Aguarde..."));
-        const QString resultado = Rodar(LinhaBackup(FContexto.Ferramentas, QString(), FCaminhos.FGDBcp, FCaminhos.FGBK),
-                                        FCaminhos.FGBK + QStringLiteral(".log"));
-        if (!resultado.isEmpty()) {
-            const QString msg = QStringLiteral("Impossível fazer backup:\r\n\r\n") + resultado;
-            Registrar(QString());
-            Registrar(msg);
-            zDialogos::MostrarErro(msg);
-            return;
-        }
-        Registrar(QString());
-        Registrar(QStringLiteral("Backup em ") + FCaminhos.FGBK);
+        // O gbak abrindo o arquivo direto falharia num banco aberto pelo servidor.
+        ExigirBancoLivre(_ATexto);
+        [[fallthrough]];
+    case TzTipoEntrada::BancoRemoto:
+        if (!FazerBackup(tipo, _ATexto))
+            return false;
         break;
     }
-    }
 
-    const bool moverAntigo = tipo == TzTipoEntrada::BancoLocal && !_ACopiaSegura;
+    // Alvo da restauração e para onde vai o banco que o ocupa, só depois do sucesso.
+    QString destinoAntigo;
     if (tipo == TzTipoEntrada::BancoRemoto)
         FCaminhos.FGDBnw = NomeBancoRestauradoRemoto(FCaminhos.FGBK);
-    else if (tipo == TzTipoEntrada::BancoLocal)
-        FCaminhos.FGDBnw = _ACopiaSegura ? ProximoNomeLivre(_ATexto) : NomeBancoVelho(_ATexto);
-    AfastarOuFalhar(FCaminhos.FGDBnw);
-    if (moverAntigo) {
-        // O banco conectado no servidor não sai do lugar (a trava dele está tomada).
-        if (const int erro = zTravaArquivo::MoverArquivoLivre(_ATexto, FCaminhos.FGDBnw))
-            throw EzErro(TextoErroWindows(erro));
-        Registrar(QString());
-        Registrar(QStringLiteral("Arquivo original em:") + FCaminhos.FGDBnw);
+    else if (tipo == TzTipoEntrada::BancoLocal && _ACopiaSegura)
+        FCaminhos.FGDBnw = ProximoNomeLivre(_ATexto);
+    else if (tipo == TzTipoEntrada::BancoLocal) {
+        destinoAntigo = NomeBancoVelho(_ATexto);
         FCaminhos.FGDBnw = _ATexto;
     }
-    AfastarParaNomeLivre(FCaminhos.FGDBnw + QStringLiteral(".log"));
+    FMovimentos.AfastarSeDer(FCaminhos.FGDBnw + QStringLiteral(".log"));
 
     Registrar(QString());
-    Registrar(QStringLiteral("Gbak restaurar. Aguarde..."));
-    const QString resultado =
-        Rodar(LinhaRestauracao(FContexto.Ferramentas, QStringLiteral("-c"), FCaminhos.FGBK, FCaminhos.FGDBnw),
-              FCaminhos.FGDBnw + QStringLiteral(".log"));
-    QString msg;
-    if (!resultado.isEmpty())
-        msg = QStringLiteral("Impossível recuperar:\r\n\r\n") + resultado;
-    else
-        msg = QStringLiteral("Banco de dados reconstruido em: ") + FCaminhos.FGDBnw;
-    Registrar(QString());
-    Registrar(msg);
+    TzPedidoRestauracao pedido;
+    pedido.Chaves = QStringLiteral("-c");
+    pedido.Titulo = QStringLiteral("Gbak restaurar. Aguarde...");
+    pedido.Backup = FCaminhos.FGBK;
+    pedido.Alvo = FCaminhos.FGDBnw;
+    pedido.DestinoAntigo = destinoAntigo;
+    const TzResultadoRestauracao r = RestaurarNoLugar(FContexto, FMovimentos, pedido);
+    if (!r.Ok()) {
+        QString msg = QStringLiteral("Impossível recuperar:\r\n\r\n") + r.Resultado;
+        Registrar(QString());
+        Registrar(msg);
+        // O banco que estava no alvo não saiu do lugar; o parcial tem um nome que diz que falhou.
+        if (ArquivoExiste(FCaminhos.FGDBnw))
+            msg += QStringLiteral("\r\n\r\nO banco ") + FCaminhos.FGDBnw + QStringLiteral(" ficou como estava.");
+        if (!r.Falhou.isEmpty()) {
+            const QString parcial = QStringLiteral("Restauração incompleta guardada em: ") + r.Falhou;
+            Registrar(parcial);
+            msg += QStringLiteral("\r\n\r\n") + parcial;
+        }
+        Concluir(msg, false);
+        TzRecuperacaoAvancada(FContexto, FMovimentos).Oferecer(FCaminhos.FGDBnw, FCaminhos.FGBK, r.Resultado);
+        return false;
+    }
+    if (tipo == TzTipoEntrada::BancoLocal && !_ACopiaSegura) {
+        Registrar(QString());
+        Registrar(QStringLiteral("Arquivo original em:") + r.Antigo);
+    }
+    RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"));
+    Concluir(QStringLiteral("Banco de dados reconstruido em: ") + FCaminhos.FGDBnw, true);
+    return true;
+}
+
+void TzReconstrucaoBanco::Concluir(const QString &_AMensagem, bool _AOk)
+{
+    if (_AOk) {
+        Registrar(QString());
+        Registrar(_AMensagem);
+    }
     Registrar(QStringLiteral(" fim ") + DataHora());
-    if (!resultado.isEmpty())
-        zDialogos::MostrarErro(msg);
+    if (_AOk)
+        zDialogos::Informar(_AMensagem + FMovimentos.Texto(), zDialogos::Tipo::Simples);
     else
-        zDialogos::Informar(msg, zDialogos::Tipo::Simples);
+        zDialogos::MostrarErro(_AMensagem + FMovimentos.Texto());
 }

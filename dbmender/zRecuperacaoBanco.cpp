@@ -1,8 +1,12 @@
 #include "dbmender/zRecuperacaoBanco.h"
 
 #include "dbmender/zArquivosTrabalho.h"
+#include "dbmender/zBancoEmUso.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zExecutarCapturando.h"
+#include "dbmender/zRecuperacaoAvancada.h"
+#include "dbmender/zRelatorioBanco.h"
+#include "dbmender/zRestauracaoSegura.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
@@ -11,7 +15,7 @@
 const QString TzRecuperacaoBanco::TextoInicial = QStringLiteral("Aguarde... tentanto recuperar.");
 
 TzRecuperacaoBanco::TzRecuperacaoBanco(const TzContextoDbMender &_AContexto)
-    : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos)
+    : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos), FMovimentos(_AContexto.Log)
 {}
 
 void TzRecuperacaoBanco::ExigirBanco(const QString &_ABanco)
@@ -23,6 +27,8 @@ void TzRecuperacaoBanco::ExigirBanco(const QString &_ABanco)
 QString TzRecuperacaoBanco::Validar(const QString &_ABanco)
 {
     ExigirBanco(_ABanco);
+    // O gfix abrindo direto um banco aberto pelo servidor acusaria um dano que não há.
+    ExigirBancoLivre(_ABanco);
     FCaminhos.FGDBcp = _ABanco;
     const TzLinhaFerramenta linha = LinhaValidacao(FContexto.Ferramentas, FCaminhos.FGDBcp);
     Registrar(linha.Registro());
@@ -37,11 +43,6 @@ QString TzRecuperacaoBanco::MensagemValidacao(const QString &_ASaidaGfix)
                           "restauração.");
 }
 
-QString TzRecuperacaoBanco::ResultadoGbak(const QString &_ASaida, const QString &_ALog)
-{
-    return _ASaida + ErrosDoLog(_ALog);
-}
-
 bool TzRecuperacaoBanco::TentarBackup(const QString &_AChaves, QString &_AResultado)
 {
     const QString log = FCaminhos.FGBK + QStringLiteral(".log");
@@ -50,35 +51,41 @@ bool TzRecuperacaoBanco::TentarBackup(const QString &_AChaves, QString &_AResult
     ++FTentativa;
     const TzLinhaFerramenta linha = LinhaBackup(FContexto.Ferramentas, _AChaves, FCaminhos.FGDBcp, FCaminhos.FGBK);
     Registrar(QStringLiteral("Gbak backup tentativa(%1). Aguarde...").arg(FTentativa));
-    Registrar(linha.Registro());
-    FContexto.Log.Repintar();
-    _AResultado = ResultadoGbak(ExecutarCapturando(linha), log);
+    _AResultado = RodarGbak(FContexto, linha, log);
     return _AResultado.isEmpty();
 }
 
 bool TzRecuperacaoBanco::Restaurar(const QString &_AChaves, const QString &_ATitulo, QString &_AResultado)
 {
-    // Um banco que já tinha esse nome não é apagado: vai para um nome livre.
-    AfastarOuFalhar(FCaminhos.FGDBnw);
     ApagarComEspera(FCaminhos.FGDBnw + QStringLiteral(".log"));
-    const TzLinhaFerramenta linha = LinhaRestauracao(FContexto.Ferramentas, _AChaves, FCaminhos.FGBK, FCaminhos.FGDBnw);
-    Registrar(_ATitulo);
-    Registrar(linha.Registro());
-    FContexto.Log.Repintar();
-    _AResultado = ResultadoGbak(ExecutarCapturando(linha), FCaminhos.FGDBnw + QStringLiteral(".log"));
+    TzPedidoRestauracao pedido;
+    pedido.Chaves = _AChaves;
+    pedido.Titulo = _ATitulo;
+    pedido.Backup = FCaminhos.FGBK;
+    pedido.Alvo = FCaminhos.FGDBnw;
+    // O que uma tentativa deixou pela metade é desta execução: vai embora.
+    pedido.GuardarFalha = false;
+    _AResultado = RestaurarNoLugar(FContexto, FMovimentos, pedido).Resultado;
     return _AResultado.isEmpty();
 }
 
-void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
+void TzRecuperacaoBanco::Informar(const QString &_AMensagem) const
+{
+    zDialogos::Informar(_AMensagem + FMovimentos.Texto(), zDialogos::Tipo::Simples);
+}
+
+TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
 {
     ExigirBanco(_ABanco);
+    // O conserto e o backup direto no arquivo não podem correr com o servidor usando o banco.
+    ExigirBancoLivre(FCaminhos.FGDBcp.isEmpty() ? _ABanco : FCaminhos.FGDBcp);
     FContexto.Log.Substituir(TextoInicial);
     FContexto.Log.Repintar();
     FTentativa = 0;
 
     // Um backup anterior com o mesmo nome é guardado num nome livre, não apagado.
     FCaminhos.FGBK = NomeBackupRecuperacao(_ABanco);
-    AfastarOuFalhar(FCaminhos.FGBK);
+    FMovimentos.Afastar(FCaminhos.FGBK);
 
     // O resultado do conserto não é julgado: o backup é que diz se deu.
     const TzLinhaFerramenta conserto = LinhaConserto(FContexto.Ferramentas, FCaminhos.FGDBcp);
@@ -93,23 +100,23 @@ void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
         && !TentarBackup(QStringLiteral("-ignore -garbage -limbo"), resultado)) {
         Registrar(QString());
         Registrar(QStringLiteral("Impossível recuperar:\r\n\r\n") + resultado);
-        return;
+        return Resultado::Falhou;
     }
 
     FCaminhos.FGDBnw = NomeBancoNovo(_ABanco);
     if (Restaurar(QStringLiteral("-c"), QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."), resultado)) {
+        RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"));
         const QString msg = QStringLiteral("Banco de dados restaurado em: ") + FCaminhos.FGDBnw;
         Registrar(QString());
         Registrar(msg);
-        zDialogos::Informar(msg, zDialogos::Tipo::Simples);
-        return;
+        Informar(msg);
+        return Resultado::Restaurado;
     }
 
-    // O que a tentativa 1 deixou pela metade é desta execução: pode ir embora.
-    ApagarComEspera(FCaminhos.FGDBnw);
     Registrar(QString());
     Registrar(resultado);
     FContexto.Log.Repintar();
+    const QString falhaNormal = resultado;
     FCaminhos.FGDBnw = NomeBancoSemIndices(_ABanco);
     if (Restaurar(
             QStringLiteral("-c -I"),
@@ -117,13 +124,18 @@ void TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
                            "Aguarde..."),
             resultado)) {
         const QString msg = QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte.");
+        const QString onde = QStringLiteral("Os dados recuperados estão no backup ") + FCaminhos.FGBK
+                             + QStringLiteral(" (log: ") + FCaminhos.FGBK + QStringLiteral(".log).");
         Registrar(QString());
         Registrar(msg);
-        zDialogos::Informar(msg, zDialogos::Tipo::Simples);
+        Registrar(onde);
+        Informar(msg + QStringLiteral("\r\n") + onde);
         // Sem índices, só provou que o backup restaura; não pode ficar para uso.
         ApagarComEspera(FCaminhos.FGDBnw);
-    } else {
-        Registrar(QString());
-        Registrar(QStringLiteral("Impossível restaurar backup:\r\n\r\n") + resultado);
+        TzRecuperacaoAvancada(FContexto, FMovimentos).Oferecer(_ABanco, FCaminhos.FGBK, falhaNormal);
+        return Resultado::SoBackup;
     }
+    Registrar(QString());
+    Registrar(QStringLiteral("Impossível restaurar backup:\r\n\r\n") + resultado);
+    return Resultado::Falhou;
 }

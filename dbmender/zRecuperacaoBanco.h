@@ -1,5 +1,6 @@
 #pragma once
 #include "dbmender/zContextoDbMender.h"
+#include "dbmender/zMovimentosArquivo.h"
 
 #include <QString>
 
@@ -18,20 +19,21 @@ public:
     // Texto da mensagem do veredito.
     static QString MensagemValidacao(const QString &_ASaidaGfix);
 
-    // A sequência inteira para o texto da caixa do banco.
-    void Recuperar(const QString &_ABanco);
-
-    // Resultado de uma execução do gbak: o que imprimiu seguido dos erros do log; vazio é sucesso.
-    static QString ResultadoGbak(const QString &_ASaida, const QString &_ALog);
+    enum class Resultado { Restaurado, SoBackup, Falhou };
+    // A sequência inteira para o texto da caixa do banco. Restaurado: há um banco novo em
+    // FGDBnw; SoBackup: o backup FGBK restaura, mas só sem índices.
+    Resultado Recuperar(const QString &_ABanco);
 
     static const QString TextoInicial;
 
 private:
     bool TentarBackup(const QString &_AChaves, QString &_AResultado);
     bool Restaurar(const QString &_AChaves, const QString &_ATitulo, QString &_AResultado);
+    void Informar(const QString &_AMensagem) const;
     void Registrar(const QString &_ALinha) const { FContexto.Log.Registrar(_ALinha); }
 
     TzContextoDbMender FContexto;
     TzCaminhosAcao &FCaminhos;
+    TzMovimentosArquivo FMovimentos;
     int FTentativa = 0;
 };

@@ -1,11 +1,13 @@
 #include "dbmender/zfrmDbMender.h"
 
 #include "dbmender/zCaminhosIniciais.h"
+#include "dbmender/zConferirVersoes.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zReconstrucaoBanco.h"
 #include "dbmender/zRecuperacaoBanco.h"
 #include "dbmender/zUtilCopiarUDFs.h"
 #include "dbmender/zfrmFirebirdConf_U.h"
+#include "dbmender/zfrmRelatorioRecuperacao.h"
 #include "platform/zCaminhos.h"
 #include "platform/zCarregarBiblioteca.h"
 #include "platform/zConfiguracoes.h"
@@ -13,7 +15,6 @@
 #include "shared/widgets/zControles.h"
 #include "shared/widgets/zRadioGroup.h"
 #include "shared/zDialogos.h"
-#include "shared/zUtilVersao.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,16 +51,6 @@ public:
         return Acceptable;
     }
 };
-
-QString avisoVersao(const QString &_AArquivo, const QString &_AVersao, const QString &_AEsperada, const QString &_AGbak)
-{
-    return QStringLiteral("A versão do arquivo ") + _AArquivo + QStringLiteral(" é ") + _AVersao
-           + QStringLiteral("\r\n") + QStringLiteral(" e esperava-se ") + _AEsperada
-           + QStringLiteral(" que é a versão do arquivo ") + _AGbak + QStringLiteral(".\r\n\r\n")
-           + QStringLiteral("Favor copiar a versão correta para o diretório do aplicativo.");
-}
-
-bool mesmaVersao(const QString &_AA, const QString &_AB) { return _AA.compare(_AB, Qt::CaseInsensitive) == 0; }
 
 } // namespace
 
@@ -324,10 +315,14 @@ void TzFrmVisual1::zButtonAnteriorClick()
         zPageControl1->currentWidget()->repaint();
         DefinirTitulo();
     });
-    if (zPageControl1->currentIndex() == 2)
+    if (zPageControl1->currentIndex() == 2) {
         zPageControl1->setCurrentIndex(1);
-    else if (zPageControl1->currentIndex() == 1)
-        MoverGuardado(-1);
+    } else if (zPageControl1->currentIndex() == 1) {
+        // Sempre volta, também sem veredito: com um backup na caixa a página não valida, e o
+        // assistente ficaria preso nela.
+        RadioGroupTemErro->DefinirItemIndex(Nenhum);
+        zPageControl1->setCurrentIndex(0);
+    }
 }
 
 void TzFrmVisual1::ButtonRepetirClick() { zPageControl1Change(); }
@@ -354,6 +349,10 @@ TzContextoDbMender TzFrmVisual1::Contexto()
     c.Log.Repintar = [this] { MemoResultado->viewport()->repaint(); };
     c.Caminhos = &Caminhos;
     c.DirPrograma = FDirPrograma;
+    c.MostrarRelatorio = [this](const TzRelatorioRecuperacao &_ARelatorio) {
+        auto *janela = new TzfrmRelatorioRecuperacao(_ARelatorio, this);
+        janela->show();
+    };
     return c;
 }
 
@@ -389,43 +388,10 @@ void TzFrmVisual1::ButtonReconstruirClick(QPushButton *_ABotao)
     ButtonArrumar->setEnabled(true);
     zButtonProximo->setEnabled(true);
     zPageControl1->setCurrentIndex(2);
-    TzReconstrucaoBanco reconstrucao(Contexto());
-    reconstrucao.Anunciar(_ABotao->text());
-    if (!ConferirVersoes()) {
-        Registrar(QStringLiteral("Versão incorreta."));
-        return;
-    }
-    reconstrucao.Executar(zEditGDB->text(), _ABotao == ButtonCopiaSegura);
+    TzReconstrucaoBanco(Contexto()).Acao(_ABotao->text(), zEditGDB->text(), _ABotao == ButtonCopiaSegura);
 }
 
-bool TzFrmVisual1::ConferirVersoes()
-{
-    bool resultado = true;
-    const QString gbak = zEditgbak->text();
-    const QString gfix = zEditgfix->text();
-    const QString vb = VersaoArquivo(gbak);
-    const QString vf = VersaoArquivo(gfix);
-    const QString vc = VersaoArquivo(ClienteFirebird);
-    if (!mesmaVersao(vb, vf)) {
-        const QString copia = ArquivoVersaoAproximada(vb, gfix);
-        if (copia.isEmpty()) {
-            zDialogos::Informar(avisoVersao(gfix, vf, vb, gbak), zDialogos::Tipo::Aviso, this);
-            resultado = false;
-        } else if (!mesmaVersao(VersaoArquivo(copia), vf)) {
-            RenomearArqVerAproximada(gfix, copia, false);
-        }
-    }
-    if (!mesmaVersao(vb, vc)) {
-        const QString copia = ArquivoVersaoAproximada(vb, ClienteFirebird);
-        if (copia.isEmpty()) {
-            zDialogos::Informar(avisoVersao(ClienteFirebird, vc, vb, gbak), zDialogos::Tipo::Aviso, this);
-            resultado = false;
-        } else if (!mesmaVersao(VersaoArquivo(copia), vc)) {
-            RenomearArqVerAproximada(ClienteFirebird, copia, false);
-        }
-    }
-    return resultado;
-}
+bool TzFrmVisual1::ConferirVersoes() { return ::ConferirVersoes(zEditgfix->text(), zEditgbak->text(), this); }
 
 void TzFrmVisual1::ButtonFirebirdConfClick()
 {

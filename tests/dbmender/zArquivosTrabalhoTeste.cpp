@@ -1,4 +1,6 @@
 #include "dbmender/zArquivosTrabalho.h"
+#include "dbmender/zBancoEmUso.h"
+#include "dbmender/zMovimentosArquivo.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
 
@@ -122,7 +124,31 @@ TEST_F(ArquivosTrabalho, AfastarParaNomeLivreGuardaOsAnteriores)
     zTesteUtil::Gravar(banco, "em uso");
     const int fd = travar(banco);
     EXPECT_EQ(AfastarParaNomeLivre(banco), EBUSY);
-    EXPECT_THROW(AfastarOuFalhar(banco), EzErro);
+    QStringList log;
+    TzMovimentosArquivo movimentos({[&](const QString &_AL) { log << _AL; }, {}, {}});
+    EXPECT_THROW(movimentos.Afastar(banco), EzBancoEmUso);
     ::close(fd);
     EXPECT_EQ(zTesteUtil::Ler(banco), QByteArray("em uso"));
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(ArquivosTrabalho, CadaMovimentoVaiAoLogDeParaEAoTexto)
+{
+    QStringList log;
+    TzMovimentosArquivo movimentos({[&](const QString &_AL) { log << _AL; }, {}, {}});
+    zTesteUtil::Gravar(Caminho("a.fdb"), "a");
+    zTesteUtil::Gravar(Caminho("a_1.fdb"), "ocupado");
+    EXPECT_EQ(movimentos.Afastar(Caminho("a.fdb")), Caminho("a_2.fdb"));
+    EXPECT_EQ(movimentos.Afastar(Caminho("nada.fdb")), QString());
+    // Para um nome exato que está tomado: falha, nada sobrescrito.
+    EXPECT_THROW(movimentos.Mover(Caminho("a_2.fdb"), Caminho("a_1.fdb")), EzErro);
+    movimentos.Mover(Caminho("a_2.fdb"), Caminho("b.fdb"));
+    const QStringList esperado{Caminho("a.fdb") + QStringLiteral(" → ") + Caminho("a_2.fdb"),
+                               Caminho("a_2.fdb") + QStringLiteral(" → ") + Caminho("b.fdb")};
+    EXPECT_EQ(log, esperado);
+    EXPECT_EQ(movimentos.Texto(),
+              QStringLiteral("\r\n\r\nArquivos movidos:\r\n") + esperado.join(QStringLiteral("\r\n")));
+    EXPECT_EQ(zTesteUtil::Ler(Caminho("b.fdb")), QByteArray("a"));
+    EXPECT_EQ(zTesteUtil::Ler(Caminho("a_1.fdb")), QByteArray("ocupado"));
+    EXPECT_EQ(TzMovimentosArquivo({}).Texto(), QString());
 }

@@ -106,3 +106,15 @@ TEST(DbMenderNomes, ProximoNomeLivre)
     existem << QStringLiteral("/d.a/banco");
     EXPECT_EQ(ProximoNomeLivre(QStringLiteral("/d.a/banco"), existe), QStringLiteral("/d.a/banco_1"));
 }
+
+TEST(DbMenderNomes, NomesDaRestauracaoSegura)
+{
+    QSet<QString> existem{QStringLiteral("/d/m_restaurando.fdb"), QStringLiteral("/d/m_falhou.fdb"),
+                          QStringLiteral("/d/m_falhou_1.fdb"), QStringLiteral("/d/mRECUPERADO.fdb")};
+    const auto existe = [&](const QString &_ANome) { return existem.contains(_ANome); };
+    EXPECT_EQ(NomeTemporarioRestauracao(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_restaurando_1.fdb"));
+    EXPECT_EQ(NomeTemporarioRestauracao(QStringLiteral("/d/x.GDB"), existe), QStringLiteral("/d/x_restaurando.GDB"));
+    EXPECT_EQ(NomeRestauracaoFalhou(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_falhou_2.fdb"));
+    EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/mRECUPERADO_1.fdb"));
+    EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/n.gdb"), existe), QStringLiteral("/d/nRECUPERADO.gdb"));
+}

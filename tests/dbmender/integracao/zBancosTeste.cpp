@@ -57,7 +57,31 @@ bool CriarBancoIndiceQuebrado(const QString &_ACaminho)
     return codigo == 0 && EsperarBancoLivre(_ACaminho);
 }
 
-int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas)
+bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _APedidos)
+{
+    const QString sql =
+        QStringLiteral("create database '%1' page_size 4096;\n"
+                       "create table CLIENTE (ID integer not null primary key, NOME varchar(60));\n"
+                       "create table PEDIDO (ID integer not null primary key, "
+                       "CLIENTE_ID integer references CLIENTE(ID), VALOR integer);\n"
+                       "commit;\n"
+                       "set term ^;\n"
+                       "execute block as declare i integer = 0; begin "
+                       "while (i < %2) do begin insert into CLIENTE values (:i, 'cliente ' || :i); i = i + 1; end "
+                       "i = 0; while (i < %3) do begin insert into PEDIDO values (:i, mod(:i, %2), :i); i = i + 1; "
+                       "end end^\n"
+                       "set term ;^\n"
+                       "commit;\n")
+            .arg(zFirebirdTeste::Conexao(_ACaminho))
+            .arg(_AClientes)
+            .arg(_APedidos);
+    int codigo = -1;
+    const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    return codigo == 0 && EsperarBancoLivre(_ACaminho);
+}
+
+int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao)
 {
     QFile f(_ACaminho);
     if (!f.open(QIODevice::ReadWrite))
@@ -69,7 +93,7 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas)
     const int tamanho = u16(16);
     QList<qsizetype> paginas;
     for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
-        if (dados[p * tamanho] == 5 && u16(p * tamanho + 20) >= 128)
+        if (dados[p * tamanho] == 5 && (_ARelacao ? u16(p * tamanho + 20) == _ARelacao : u16(p * tamanho + 20) >= 128))
             paginas << p;
     int danificadas = 0;
     for (qsizetype i = paginas.size() / 3; i < paginas.size() && danificadas < _APaginas; ++i, ++danificadas)
@@ -150,9 +174,36 @@ quint64 Inode(const QString &_ACaminho)
 
 int ContarLinhas(const QString &_ACaminho)
 {
-    const QString saida = zFirebirdTeste::Isql(_ACaminho, QStringLiteral("select 'N=' || count(*) from T;\n"));
+    return int(ConsultarNumero(_ACaminho, QStringLiteral("select count(*) from T")));
+}
+
+qint64 ConsultarNumero(const QString &_ACaminho, const QString &_ASelect)
+{
+    const QString sql = QStringLiteral("select 'N=' || (") + _ASelect + QStringLiteral(") from rdb$database;\n");
+    const QString saida = zFirebirdTeste::Isql(_ACaminho, sql);
     const auto m = QRegularExpression(QStringLiteral("N=(\\d+)")).match(saida);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+ConexaoAberta::ConexaoAberta(const QString &_ABanco)
+{
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("ISC_USER"), zFirebirdTeste::Usuario());
+    amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
+    FIsql.setProcessEnvironment(amb);
+    FIsql.setProcessChannelMode(QProcess::MergedChannels);
+    FIsql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), zFirebirdTeste::Conexao(_ABanco)});
+    FIsql.write("select 'CONECTADO' from rdb$database;\n");
+    QByteArray saida;
+    while (!saida.contains("CONECTADO") && FIsql.waitForReadyRead(30000))
+        saida += FIsql.readAll();
+    EXPECT_TRUE(saida.contains("CONECTADO")) << saida.toStdString();
+}
+
+ConexaoAberta::~ConexaoAberta()
+{
+    FIsql.closeWriteChannel();
+    FIsql.waitForFinished(30000);
 }
 
 TzLogExecucao TzLogTeste::Log()

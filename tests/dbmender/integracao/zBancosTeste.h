@@ -2,6 +2,7 @@
 #include "dbmender/zContextoDbMender.h"
 #include "tests/comum/zFirebirdTeste.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,14 @@ namespace zBancosTeste {
 bool CriarBanco(const QString &_ACaminho, int _ALinhas);
 // Índice único por expressão que o restore não consegue recriar (a função mudou depois).
 bool CriarBancoIndiceQuebrado(const QString &_ACaminho);
-// Preenche com lixo _APaginas páginas de dados da tabela T (tipo de página 5, relação de usuário).
-int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas);
+// CLIENTE (ID, NOME) com _AClientes linhas e PEDIDO (ID, CLIENTE_ID, VALOR) com _APedidos
+// linhas, o cliente de cada pedido por módulo; chave estrangeira de PEDIDO para CLIENTE.
+bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _APedidos);
+// Preenche com lixo _APaginas páginas de dados (tipo de página 5) de uma relação de usuário
+// (_ARelacao: o número dela, 128 é a primeira tabela criada; 0: qualquer uma).
+int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao = 0);
+// Resultado de um select de um número só pelo motor embutido; -1 quando falha.
+qint64 ConsultarNumero(const QString &_ACaminho, const QString &_ASelect);
 // Transação preparada cujo processo morre antes de confirmar: fica em limbo no banco.
 bool CriarTransacaoEmLimbo(const QString &_ACaminho);
 // Espera o servidor soltar a trava do arquivo (fim das conexões).
@@ -25,6 +32,19 @@ bool FazerBackup(const QString &_ABanco, const QString &_ABackup);
 quint64 Inode(const QString &_ACaminho);
 // Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
 int ContarLinhas(const QString &_ACaminho);
+
+// Outra conexão pelo servidor (isql-fb), aberta enquanto o objeto vive: o servidor trava o arquivo.
+class ConexaoAberta
+{
+public:
+    explicit ConexaoAberta(const QString &_ABanco);
+    ~ConexaoAberta();
+    ConexaoAberta(const ConexaoAberta &) = delete;
+    ConexaoAberta &operator=(const ConexaoAberta &) = delete;
+
+private:
+    QProcess FIsql;
+};
 
 // Log das ações e o contexto com as ferramentas reais.
 struct TzLogTeste

@@ -1,4 +1,5 @@
 #include "dbmender/zReconstrucaoBanco.h"
+#include "dbmender/zBancoEmUso.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 #include "tests/comum/DialogosRoteiro.h"
@@ -17,34 +18,6 @@
 using namespace zBancosTeste;
 
 namespace {
-
-// Outra conexão pelo servidor, aberta enquanto o objeto vive (o servidor trava o arquivo).
-class ConexaoAberta
-{
-public:
-    explicit ConexaoAberta(const QString &_ABanco)
-    {
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("ISC_USER"), zFirebirdTeste::Usuario());
-        amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
-        FIsql.setProcessEnvironment(amb);
-        FIsql.setProcessChannelMode(QProcess::MergedChannels);
-        FIsql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), zFirebirdTeste::Conexao(_ABanco)});
-        FIsql.write("select 'CONECTADO' from rdb$database;\n");
-        QByteArray saida;
-        while (!saida.contains("CONECTADO") && FIsql.waitForReadyRead(30000))
-            saida += FIsql.readAll();
-        EXPECT_TRUE(saida.contains("CONECTADO")) << saida.toStdString();
-    }
-    ~ConexaoAberta()
-    {
-        FIsql.closeWriteChannel();
-        FIsql.waitForFinished(30000);
-    }
-
-private:
-    QProcess FIsql;
-};
 
 class ReconstrucaoBanco : public ComDialogos
 {
@@ -88,23 +61,40 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
     Executar(banco);
 
     const QString backup = Em("x.fbk");
+    const QString temporario = Em("x_restaurando.fdb");
+    const QString seta = QStringLiteral(" → ");
     const QStringList inicio{
+        backup + seta + Em("x_1.fbk"),
+        backup + QStringLiteral(".log") + seta + Em("x.fbk_1.log"),
         QStringLiteral("Gbak backup. Aguarde..."),
         QStringLiteral("/usr/bin/gbak -backup %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(banco, backup),
         QString(),
         QStringLiteral("Backup em ") + backup,
-        QString(),
-        QStringLiteral("Arquivo original em:") + Em("xVELHO.fdb"),
+        banco + QStringLiteral(".log") + seta + Em("x.fdb_1.log"),
         QString(),
         QStringLiteral("Gbak restaurar. Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %2.log")
-            .arg(backup, banco),
+        // O gbak escreve num nome livre ao lado; o log fica no nome do banco.
+        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %3.log")
+            .arg(backup, temporario, banco),
+        // Só depois do sucesso o velho sai do lugar e o novo entra.
+        Em("xVELHO.fdb") + seta + Em("xVELHO_1.fdb"),
+        banco + seta + Em("xVELHO.fdb"),
+        temporario + seta + banco,
         QString(),
-        QStringLiteral("Banco de dados reconstruido em: ") + banco,
+        QStringLiteral("Arquivo original em:") + Em("xVELHO.fdb"),
     };
-    ASSERT_EQ(log.linhas.size(), inicio.size() + 1);
+    ASSERT_GE(log.linhas.size(), inicio.size() + 3);
     EXPECT_EQ(log.linhas.mid(0, inicio.size()), inicio);
+    // O relatório: as contagens do log do backup contra as do banco novo e o gfix.
+    const QString relatorio = log.linhas.join('\n');
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("/usr/bin/gfix -v -full ") + banco));
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("400 de 400 registros recuperados"))) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("nenhum erro no banco novo")));
+    EXPECT_EQ(log.linhas.at(log.linhas.size() - 2), QStringLiteral("Banco de dados reconstruido em: ") + banco);
     EXPECT_TRUE(FimDoLog().startsWith(QStringLiteral(" fim "))) << FimDoLog().toStdString();
+    // A caixa também nomeia cada arquivo movido.
+    ASSERT_FALSE(Roteiro().mensagens.isEmpty());
+    EXPECT_TRUE(Roteiro().mensagens.last().texto.contains(banco + seta + Em("xVELHO.fdb")));
 
     // Nada foi sobrescrito: cada arquivo anterior tem o seu nome livre.
     EXPECT_EQ(zTesteUtil::Ler(Em("x_1.fbk")), QByteArray("backup antigo"));
@@ -205,16 +195,47 @@ TEST_F(ReconstrucaoBanco, EntradasRecusadas)
     EXPECT_TRUE(FimDoLog().startsWith(QStringLiteral("Impossível fazer backup:"))) << FimDoLog().toStdString();
 }
 
-TEST_F(ReconstrucaoBanco, RestauracaoFalhaEOOriginalFicaNoVelho)
+TEST_F(ReconstrucaoBanco, RestauracaoFalhaDeixaOOriginalNoLugar)
 {
     ASSERT_TRUE(CriarBancoIndiceQuebrado(banco));
     const quint64 original = Inode(banco);
+    const QString falhou = Em("x_falhou.fdb");
     Roteiro().EsperarMensagem(QStringLiteral("Impossível recuperar:\r\n\r\n"));
+    // Falhou só num índice: a recuperação avançada é oferecida, e o padrão é não.
+    Roteiro().Responder(zDialogos::Botao::Nao, QStringLiteral("Recuperação avançada"));
     Executar(banco);
-    EXPECT_TRUE(log.linhas.contains(QStringLiteral("Arquivo original em:") + Em("xVELHO.fdb")));
+    const QString erro = Roteiro().mensagens.at(0).texto;
+    EXPECT_TRUE(erro.contains(QStringLiteral("O banco ") + banco + QStringLiteral(" ficou como estava.")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(Em("x_restaurando.fdb") + QStringLiteral(" → ") + falhou)) << erro.toStdString();
+    EXPECT_TRUE(log.linhas.contains(Em("x_restaurando.fdb") + QStringLiteral(" → ") + falhou));
+    EXPECT_TRUE(log.linhas.contains(QStringLiteral("Restauração incompleta guardada em: ") + falhou));
+    EXPECT_FALSE(log.linhas.join('\n').contains(QStringLiteral("Arquivo original em:")));
     EXPECT_TRUE(FimDoLog().startsWith(QStringLiteral(" fim ")));
-    EXPECT_EQ(Inode(Em("xVELHO.fdb")), original);
-    EXPECT_EQ(ContarLinhas(Em("xVELHO.fdb")), 2);
+    // O caminho do banco tem o banco antigo, inteiro; nada ficou com o nome de "VELHO".
+    EXPECT_EQ(Inode(banco), original);
+    EXPECT_EQ(ContarLinhas(banco), 2);
+    EXPECT_FALSE(QFile::exists(Em("xVELHO.fdb")));
+    EXPECT_FALSE(QFile::exists(Em("x_restaurando.fdb")));
+    EXPECT_TRUE(QFile::exists(falhou));
+}
+
+TEST_F(ReconstrucaoBanco, BackupQueNaoRestauraNaoTiraOBancoDoLugar)
+{
+    // Como o malvero.fbk na caixa cuja restauração falha: o malvero.fdb que existe fica.
+    ASSERT_TRUE(CriarBancoIndiceQuebrado(Em("q.fdb")));
+    ASSERT_TRUE(FazerBackup(Em("q.fdb"), Em("x.fbk")));
+    ASSERT_TRUE(CriarBanco(banco, 30));
+    const quint64 original = Inode(banco);
+    Roteiro().EsperarMensagem(QStringLiteral("Impossível recuperar:"));
+    // Sem o log do backup, os registros que a restauração gravou bastam para oferecer.
+    Roteiro().Responder(zDialogos::Botao::Nao, QStringLiteral("Recuperação avançada"));
+    Executar(Em("x.fbk"));
+    EXPECT_EQ(Inode(banco), original);
+    EXPECT_EQ(ContarLinhas(banco), 30);
+    EXPECT_FALSE(QFile::exists(Em("x_1.fdb")));
+    EXPECT_TRUE(QFile::exists(Em("x_falhou.fdb")));
+    EXPECT_TRUE(Roteiro().mensagens.at(0).texto.contains(Em("x_falhou.fdb")));
 }
 
 TEST_F(ReconstrucaoBanco, BancoConectadoNaoSaiDoLugar)
@@ -224,13 +245,30 @@ TEST_F(ReconstrucaoBanco, BancoConectadoNaoSaiDoLugar)
     ASSERT_TRUE(CriarBanco(velho, 10));
     const quint64 original = Inode(banco);
     {
-        // O "...VELHO" que já existe está em uso por outra conexão: não é afastado.
+        ConexaoAberta conexao(banco);
+        // O próprio banco em uso: recusado antes do backup, com a mensagem de banco em uso.
+        for (bool copia : {false, true}) {
+            try {
+                Executar(banco, copia);
+                ADD_FAILURE() << "esperava EzBancoEmUso";
+            } catch (const EzBancoEmUso &e) {
+                EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("está em uso"))) << e.Mensagem().toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(Em("x.fbk")));
+        }
+    }
+    ASSERT_TRUE(EsperarBancoLivre(banco));
+    {
+        // O "...VELHO" que já existe está em uso por outra conexão: não é afastado, e o banco
+        // restaurado fica inteiro no nome temporário, que o erro nomeia.
         ConexaoAberta conexao(velho);
         try {
             Executar(banco);
             ADD_FAILURE() << "esperava EzErro";
         } catch (const EzErro &e) {
-            EXPECT_EQ(e.Mensagem(), TextoErroWindows(EBUSY));
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("está em uso"))) << e.Mensagem().toStdString();
+            EXPECT_TRUE(e.Mensagem().contains(Em("x_restaurando.fdb"))) << e.Mensagem().toStdString();
+            EXPECT_FALSE(e.Mensagem().contains(QStringLiteral("Erro do sistema 16")));
         }
         EXPECT_TRUE(log.linhas.contains(QStringLiteral("Backup em ") + Em("x.fbk")));
         EXPECT_TRUE(QFile::exists(velho));
@@ -239,4 +277,5 @@ TEST_F(ReconstrucaoBanco, BancoConectadoNaoSaiDoLugar)
     }
     ASSERT_TRUE(EsperarBancoLivre(velho));
     EXPECT_EQ(ContarLinhas(velho), 10);
+    EXPECT_EQ(ContarLinhas(Em("x_restaurando.fdb")), 100);
 }

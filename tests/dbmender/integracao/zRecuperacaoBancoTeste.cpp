@@ -1,4 +1,5 @@
 #include "dbmender/zRecuperacaoBanco.h"
+#include "dbmender/zBancoEmUso.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zBancosTeste;
 
@@ -77,24 +79,29 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     const QString novo = pasta.Caminho(QStringLiteral("malveroNOVO.fdb"));
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ") + novo);
     Recuperar();
+    const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
     const QStringList esperado{
         TzRecuperacaoBanco::TextoInicial,
         QStringLiteral("Gfix. Aguarde..."),
         QStringLiteral("/usr/bin/gfix -mend -full -ignore %1 -user SYSDBA -password ******").arg(banco),
         QStringLiteral("Gbak backup tentativa(1). Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -backup -ignore %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log")
-            .arg(banco, pasta.Caminho(QStringLiteral("malvero.fbk"))),
+        QStringLiteral("/usr/bin/gbak -backup -ignore %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(banco, backup),
         QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %2.log")
-            .arg(pasta.Caminho(QStringLiteral("malvero.fbk")), novo),
-        QString(),
-        QStringLiteral("Banco de dados restaurado em: ") + novo,
+        QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %3.log")
+            .arg(backup, pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb")), novo),
+        pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb")) + QStringLiteral(" → ") + novo,
     };
-    EXPECT_EQ(log.linhas, esperado);
+    ASSERT_GT(log.linhas.size(), esperado.size() + 2);
+    EXPECT_EQ(log.linhas.mid(0, esperado.size()), esperado);
+    EXPECT_EQ(log.linhas.last(), QStringLiteral("Banco de dados restaurado em: ") + novo);
     EXPECT_EQ(caminhos.FGDBnw, novo);
     const int linhas = ContarLinhas(novo);
     EXPECT_GT(linhas, total / 2);
     EXPECT_LT(linhas, total);
+    // O relatório conta como o isql: o que o backup leu e o que o banco novo tem.
+    const QString relatorio = log.linhas.join('\n');
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("%1 de %1 registros recuperados").arg(linhas)))
+        << relatorio.toStdString();
     // O banco danificado continua com o nome dele; o backup e os logs ficam.
     EXPECT_TRUE(QFile::exists(banco));
     EXPECT_TRUE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
@@ -150,21 +157,30 @@ TEST_F(RecuperacaoBanco, RestauracaoSemIndicesSoProvaOBackup)
     // Um banco anterior com o nome da tentativa 1 vai para um nome livre.
     const QString novo = pasta.Caminho(QStringLiteral("malveroNOVO.fdb"));
     zTesteUtil::Gravar(novo, "recuperado antes");
-    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte."));
+    const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
+    const QString onde = QStringLiteral("Os dados recuperados estão no backup ") + backup + QStringLiteral(" (log: ")
+                         + backup + QStringLiteral(".log).");
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte.\r\n")
+                              + onde);
+    // Falhou só num índice único: a recuperação avançada é oferecida; o padrão é não.
+    Roteiro().Responder(zDialogos::Botao::Nao, QStringLiteral("Recuperação avançada"));
     Recuperar();
     EXPECT_EQ(Tentativas(), (QStringList{QStringLiteral("Gbak backup tentativa(1). Aguarde..."),
                                          QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."),
                                          QStringLiteral("Gbak restaurar tentativa(2) (Índices desativados) não deverá "
                                                         "ser utilizada em produção. Aguarde...")}));
     EXPECT_TRUE(log.linhas.join('\n').contains(QStringLiteral("attempt to store duplicate value")));
-    EXPECT_EQ(log.linhas.last(), QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte."));
-    EXPECT_EQ(log.linhas.at(log.linhas.size() - 2), QString());
+    EXPECT_EQ(log.linhas.last(), onde);
+    EXPECT_EQ(log.linhas.at(log.linhas.size() - 2),
+              QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte."));
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malveroRECUPERADO.fdb"))));
     const QString semIndices = pasta.Caminho(QStringLiteral("malveroNOVOSemIndices_nao_utilizar.fdb"));
     EXPECT_EQ(caminhos.FGDBnw, semIndices);
-    // Nem o banco sem índices nem o pela metade da tentativa 1 ficam; o backup fica.
+    // Nem o banco sem índices nem o pela metade da tentativa 1 ficam; o backup fica, e o banco
+    // que já tinha o nome da tentativa 1 não saiu do lugar.
     EXPECT_FALSE(QFile::exists(semIndices));
-    EXPECT_FALSE(QFile::exists(novo));
-    EXPECT_EQ(zTesteUtil::Ler(pasta.Caminho(QStringLiteral("malveroNOVO_1.fdb"))), QByteArray("recuperado antes"));
+    EXPECT_EQ(zTesteUtil::Ler(novo), QByteArray("recuperado antes"));
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb"))));
     EXPECT_TRUE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
 }
 
@@ -189,4 +205,74 @@ TEST_F(RecuperacaoBanco, BackupNaCaixaNaoRoda)
         EXPECT_THROW(Recuperacao().Recuperar(QString::fromUtf8(nome)), EzErro);
     }
     EXPECT_TRUE(log.linhas.isEmpty());
+}
+
+TEST_F(RecuperacaoBanco, BancoAbertoNoServidorNaoEstaDanificado)
+{
+    ASSERT_TRUE(CriarBanco(banco, 50));
+    {
+        ConexaoAberta conexao(banco);
+        EXPECT_THROW(Recuperacao().Validar(banco), EzBancoEmUso);
+        EXPECT_THROW(Recuperar(), EzBancoEmUso);
+        EXPECT_TRUE(log.linhas.isEmpty()) << log.linhas.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
+    }
+    ASSERT_TRUE(EsperarBancoLivre(banco));
+    EXPECT_EQ(Recuperacao().Validar(banco), QString());
+}
+
+// Páginas de CLIENTE perdidas: o backup tolerante tem os pedidos cujos clientes sumiram, e a
+// restauração normal falha na chave estrangeira. A recuperação avançada traz todas as linhas do
+// backup e nomeia a restrição com os pedidos órfãos.
+TEST_F(RecuperacaoBanco, ChaveEstrangeiraSemPaiNaRecuperacaoAvancada)
+{
+    ASSERT_TRUE(CriarBancoClientesPedidos(banco, 500, 800));
+    ASSERT_EQ(DanificarPaginasDeDados(banco, 1, 128), 1);
+    const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
+    const QString recuperado = pasta.Caminho(QStringLiteral("malveroRECUPERADO.fdb"));
+    Roteiro().EsperarMensagem(QStringLiteral("Os dados recuperados estão no backup ") + backup);
+    Roteiro().Responder(zDialogos::Botao::Sim, QStringLiteral("Recuperação avançada"));
+    Roteiro().EsperarMensagem(QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ")
+                              + recuperado);
+    std::optional<TzRelatorioRecuperacao> mostrado;
+    TzContextoDbMender contexto = Contexto(log, caminhos);
+    contexto.MostrarRelatorio = [&](const TzRelatorioRecuperacao &_AR) { mostrado = _AR; };
+    caminhos.FGDBcp = banco;
+    EXPECT_EQ(TzRecuperacaoBanco(contexto).Recuperar(banco), TzRecuperacaoBanco::Resultado::SoBackup);
+    const QString todo = log.linhas.join('\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("violation of FOREIGN KEY constraint"))) << todo.toStdString();
+
+    // Cada contagem do relatório é a que o isql mede no banco recuperado.
+    ASSERT_TRUE(mostrado.has_value());
+    EXPECT_EQ(mostrado->Banco, recuperado);
+    qint64 total = 0;
+    for (const char *tabela : {"CLIENTE", "PEDIDO"}) {
+        const auto c = std::find_if(mostrado->Tabelas.begin(), mostrado->Tabelas.end(),
+                                    [&](const TzContagemTabela &_AC) { return _AC.Tabela == QLatin1String(tabela); });
+        ASSERT_NE(c, mostrado->Tabelas.end()) << tabela;
+        const qint64 isql = ConsultarNumero(recuperado, QStringLiteral("select count(*) from ") + tabela);
+        EXPECT_EQ(c->NoBanco, isql) << tabela;
+        EXPECT_EQ(c->NoBackup, isql) << tabela; // todas as linhas do backup
+        total += isql;
+    }
+    EXPECT_LT(ConsultarNumero(recuperado, QStringLiteral("select count(*) from CLIENTE")), 500);
+    EXPECT_EQ(ConsultarNumero(recuperado, QStringLiteral("select count(*) from PEDIDO")), 800);
+    EXPECT_EQ(mostrado->Total(), QStringLiteral("%1 de %1 registros recuperados").arg(total));
+    EXPECT_TRUE(mostrado->Validado);
+    EXPECT_EQ(mostrado->SaidaGfix, QString());
+
+    // A chave estrangeira não ativou, com a conta dos pedidos sem cliente; as chaves primárias sim.
+    const qint64 orfaos =
+        ConsultarNumero(recuperado, QStringLiteral("select count(*) from PEDIDO p where not exists "
+                                                   "(select 1 from CLIENTE c where c.ID = p.CLIENTE_ID)"));
+    EXPECT_GT(orfaos, 0);
+    ASSERT_EQ(mostrado->Falhas.size(), 1);
+    EXPECT_EQ(mostrado->Falhas[0].Tipo, QStringLiteral("FOREIGN KEY"));
+    EXPECT_EQ(mostrado->Falhas[0].Tabela, QStringLiteral("PEDIDO"));
+    EXPECT_EQ(mostrado->Falhas[0].Violacoes, orfaos);
+    EXPECT_TRUE(todo.contains(QStringLiteral("Não ativado: ") + mostrado->Falhas[0].Restricao)) << todo.toStdString();
+    EXPECT_EQ(
+        ConsultarNumero(recuperado, QStringLiteral("select count(*) from rdb$indices where "
+                                                   "rdb$index_inactive = 1 and coalesce(rdb$system_flag, 0) = 0")),
+        1);
 }

@@ -99,17 +99,55 @@ TEST_F(FrmDbMenderReal, BancoDanificadoPercorreAsTresPaginas)
     EXPECT_GT(ContarLinhas(novo), 1000);
     EXPECT_FALSE(QApplication::overrideCursor());
 
-    // Da recuperação volta à verificação sem validar; sem veredito nada anda.
+    // Da recuperação volta à verificação sem validar; sem veredito "próximo" não anda.
     Clicar(j.zButtonAnterior);
     EXPECT_EQ(Pagina(), 1);
     Clicar(j.zButtonProximo);
-    Clicar(j.zButtonAnterior);
     EXPECT_EQ(Pagina(), 1);
     EXPECT_TRUE(Roteiro().mensagens.isEmpty());
     // "Repetir" valida de novo e escolhe um veredito.
     Roteiro().EsperarMensagem(QStringLiteral("Esta base está com problema"));
     Clicar(j.ButtonRepetir);
     EXPECT_NE(Veredito(), TzFrmVisual1::Nenhum);
+}
+
+TEST_F(FrmDbMenderReal, BancoAbertoNoServidorERecusado)
+{
+    ASSERT_TRUE(CriarBanco(banco, 50));
+    ConexaoAberta conexao(banco);
+    // Validar, "Arrumar" e os botões de reconstrução: a mensagem de banco em uso, sem veredito.
+    Roteiro().EsperarMensagem(QStringLiteral("está em uso por outro processo"));
+    Clicar(j.zButtonProximo);
+    EXPECT_EQ(Pagina(), 1);
+    EXPECT_EQ(Veredito(), TzFrmVisual1::Nenhum);
+    Clicar(j.zButtonAnterior);
+    for (QAbstractButton *b :
+         {static_cast<QAbstractButton *>(j.ButtonArrumar), static_cast<QAbstractButton *>(j.ButtonReconstruir),
+          static_cast<QAbstractButton *>(j.ButtonCopiaSegura)}) {
+        j.zPageControl1->setCurrentIndex(0);
+        Roteiro().EsperarMensagem(QStringLiteral("está em uso por outro processo"));
+        Clicar(b);
+        Roteiro().Verificar();
+    }
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
+    EXPECT_FALSE(Log().join('\n').contains(QStringLiteral("Esta base está com problema")));
+}
+
+TEST_F(FrmDbMenderReal, BackupNaCaixaNaoPrendeNaVerificacao)
+{
+    ASSERT_TRUE(CriarBanco(banco, 20));
+    ASSERT_TRUE(FazerBackup(banco, pasta.Caminho(QStringLiteral("malvero.fbk"))));
+    j.zEditGDB->setText(pasta.Caminho(QStringLiteral("malvero.fbk")));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: "));
+    Clicar(j.ButtonReconstruir);
+    Roteiro().Verificar();
+    EXPECT_EQ(Pagina(), 2);
+    // Na verificação sem veredito, com um backup na caixa: "<< anterior" volta ao início.
+    Clicar(j.zButtonAnterior);
+    EXPECT_EQ(Pagina(), 1);
+    Clicar(j.zButtonAnterior);
+    EXPECT_EQ(Pagina(), 0);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Arquivos]"));
 }
 
 TEST_F(FrmDbMenderReal, ArrumarVaiDiretoParaARecuperacao)

@@ -1,0 +1,190 @@
+#include "dbmender/zBancoRecuperado.h"
+
+#include "platform/zCodificacao.h"
+#include "platform/zProcessos.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
+
+QString TzIndiceInativo::Descricao() const
+{
+    if (Restricao.isEmpty())
+        return Indice + QStringLiteral(" (índice em ") + Tabela + QLatin1Char(')');
+    return Restricao + QStringLiteral(" (") + Tipo + QStringLiteral(" em ") + Tabela + QStringLiteral(", índice ")
+           + Indice + QLatin1Char(')');
+}
+
+TzBancoRecuperado::TzBancoRecuperado(const TzFerramentas &_AFerramentas, const QString &_ABanco)
+    : FFerramentas(_AFerramentas), FBanco(_ABanco), FIsql(LocalizarIsql(_AFerramentas.Gbak))
+{}
+
+QString TzBancoRecuperado::LocalizarIsql(const QString &_AGbak)
+{
+    const QString pasta = QFileInfo(zProcessos::LocalizarPrograma(_AGbak)).absolutePath();
+    for (const char *nome : {"isql-fb", "isql"}) {
+        const QString ao = pasta + QLatin1Char('/') + QLatin1String(nome);
+        if (QFileInfo(ao).isExecutable())
+            return ao;
+    }
+    for (const char *nome : {"isql-fb", "isql"}) {
+        const QString achado = QStandardPaths::findExecutable(QLatin1String(nome));
+        if (!achado.isEmpty())
+            return achado;
+    }
+    return {};
+}
+
+QString TzBancoRecuperado::Citar(const QString &_ANome)
+{
+    return QLatin1Char('"') + QString(_ANome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString TzBancoRecuperado::Literal(const QString &_ATexto)
+{
+    return QLatin1Char('\'') + QString(_ATexto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+bool TzBancoRecuperado::Rodar(const QString &_ASql, QString *_ASaida)
+{
+    if (FIsql.isEmpty())
+        throw EzErro(QStringLiteral("Não foi possível executar isql-fb\r\n") + TextoErroWindows(ENOENT));
+    TzProcessoFilho filho;
+    const QStringList args{
+        FIsql, QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), FFerramentas.Usuario, FBanco};
+    const QByteArray sql = (QStringLiteral("set heading off;\n") + _ASql + QLatin1Char('\n')).toUtf8();
+    if (filho.Iniciar(FIsql, args, {{QStringLiteral("ISC_PASSWORD"), FFerramentas.Senha}}, sql)
+        != TzProcessoFilho::Inicio::Ok)
+        throw EzErro(QStringLiteral("Não foi possível executar ") + FIsql + QStringLiteral("\r\n")
+                     + TextoErroWindows(filho.Erro()));
+    QByteArray bytes;
+    char buffer[4096];
+    for (qint64 n; (n = filho.Ler(buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    const int codigo = filho.Esperar();
+    *_ASaida = zCodificacao::DecodificarTexto(bytes);
+    return codigo == 0 && !_ASaida->contains(QStringLiteral("Statement failed"));
+}
+
+namespace {
+// O que o isql disse de um erro, sem as linhas de moldura.
+QString erroDoIsql(const QString &_ASaida)
+{
+    QStringList r;
+    for (const QString &l : _ASaida.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts))
+        if (!l.startsWith(QStringLiteral("Statement failed")) && !l.startsWith(QStringLiteral("After line")))
+            r << l.trimmed();
+    return r.join(QStringLiteral("\r\n"));
+}
+} // namespace
+
+QList<QStringList> TzBancoRecuperado::Linhas(const QString &_ASql)
+{
+    QString saida;
+    if (!Rodar(_ASql, &saida))
+        throw EzErro(erroDoIsql(saida));
+    QList<QStringList> r;
+    for (const QString &l : saida.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const qsizetype p = l.indexOf(QStringLiteral("Z|"));
+        const qsizetype f = l.lastIndexOf(QLatin1Char('|'));
+        if (p >= 0 && f > p + 1)
+            r << l.mid(p + 2, f - p - 2).split(QLatin1Char('|'));
+    }
+    return r;
+}
+
+qint64 TzBancoRecuperado::Numero(const QString &_ASql)
+{
+    const QList<QStringList> r =
+        Linhas(QStringLiteral("select 'Z|' || (") + _ASql + QStringLiteral(") || '|' from rdb$database;"));
+    return r.isEmpty() ? 0 : r.first().value(0).toLongLong();
+}
+
+QList<QPair<QString, qint64>> TzBancoRecuperado::Contagens()
+{
+    QList<QPair<QString, qint64>> r;
+    const QList<QStringList> linhas = Linhas(
+        QStringLiteral("set term ^;\n"
+                       "execute block returns (l varchar(300)) as declare n varchar(63); declare c bigint; begin\n"
+                       "for select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                       "and rdb$view_blr is null and coalesce(rdb$relation_type, 0) = 0 order by 1 into :n do begin\n"
+                       "execute statement 'select count(*) from \"' || replace(n, '\"', '\"\"') || '\"' into :c;\n"
+                       "l = 'Z|' || n || '|' || c || '|'; suspend; end end^\n"
+                       "set term ;^"));
+    for (const QStringList &l : linhas)
+        r.append({l.value(0), l.value(1).toLongLong()});
+    return r;
+}
+
+QList<TzIndiceInativo> TzBancoRecuperado::Inativos()
+{
+    const QList<QStringList> linhas = Linhas(QStringLiteral(
+        "select 'Z|' || trim(i.rdb$index_name) || '|' || trim(i.rdb$relation_name) || '|' || "
+        "coalesce(trim(c.rdb$constraint_name), '') || '|' || coalesce(trim(c.rdb$constraint_type), '') || '|' || "
+        "coalesce(trim(i.rdb$foreign_key), '') || '|' from rdb$indices i "
+        "left join rdb$relation_constraints c on c.rdb$index_name = i.rdb$index_name "
+        "where coalesce(i.rdb$system_flag, 0) = 0 and i.rdb$index_inactive = 1 "
+        "order by case when i.rdb$foreign_key is null then 0 else 1 end, i.rdb$index_name;"));
+    QList<TzIndiceInativo> r;
+    for (const QStringList &c : linhas)
+        r << TzIndiceInativo{c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)};
+    return r;
+}
+
+QString TzBancoRecuperado::Ativar(const QString &_AIndice)
+{
+    QString saida;
+    if (Rodar(QStringLiteral("alter index ") + Citar(_AIndice) + QStringLiteral(" active;\ncommit;"), &saida))
+        return {};
+    const QString erro = erroDoIsql(saida);
+    return erro.isEmpty() ? QStringLiteral("isql falhou") : erro;
+}
+
+QStringList TzBancoRecuperado::Colunas(const QString &_AIndice)
+{
+    QStringList r;
+    for (const QStringList &l :
+         Linhas(QStringLiteral("select 'Z|' || trim(rdb$field_name) || '|' from rdb$index_segments where "
+                               "rdb$index_name = ")
+                + Literal(_AIndice) + QStringLiteral(" order by rdb$field_position;")))
+        r << l.value(0);
+    return r;
+}
+
+qint64 TzBancoRecuperado::ContarViolacoes(const TzIndiceInativo &_AIndice)
+{
+    const QStringList colunas = Colunas(_AIndice.Indice);
+    if (colunas.isEmpty())
+        return -1;
+    if (_AIndice.Tipo == QLatin1String("FOREIGN KEY")) {
+        const QList<QStringList> pai =
+            Linhas(QStringLiteral("select 'Z|' || trim(rdb$relation_name) || '|' from rdb$indices where "
+                                  "rdb$index_name = ")
+                   + Literal(_AIndice.IndicePai) + QLatin1Char(';'));
+        const QStringList colunasPai = Colunas(_AIndice.IndicePai);
+        if (pai.isEmpty() || colunasPai.size() != colunas.size())
+            return -1;
+        QStringList naoNulos, iguais;
+        for (qsizetype i = 0; i < colunas.size(); ++i) {
+            naoNulos << QStringLiteral("f.") + Citar(colunas[i]) + QStringLiteral(" is not null");
+            iguais << QStringLiteral("p.") + Citar(colunasPai[i]) + QStringLiteral(" = f.") + Citar(colunas[i]);
+        }
+        return Numero(QStringLiteral("select count(*) from ") + Citar(_AIndice.Tabela) + QStringLiteral(" f where ")
+                      + naoNulos.join(QStringLiteral(" and ")) + QStringLiteral(" and not exists (select 1 from ")
+                      + Citar(pai.first().value(0)) + QStringLiteral(" p where ") + iguais.join(QStringLiteral(" and "))
+                      + QLatin1Char(')'));
+    }
+    if (_AIndice.Tipo == QLatin1String("PRIMARY KEY") || _AIndice.Tipo == QLatin1String("UNIQUE")) {
+        QStringList citadas;
+        for (const QString &c : colunas)
+            citadas << Citar(c);
+        return Numero(QStringLiteral("select coalesce(sum(n), 0) from (select count(*) n from ")
+                      + Citar(_AIndice.Tabela) + QStringLiteral(" group by ") + citadas.join(QLatin1Char(','))
+                      + QStringLiteral(" having count(*) > 1)"));
+    }
+    return -1;
+}

@@ -1,0 +1,120 @@
+#include "dbmender/zRecuperacaoAvancada.h"
+
+#include "dbmender/zBancoRecuperado.h"
+#include "dbmender/zDbMenderNomes.h"
+#include "dbmender/zRelatorioBanco.h"
+#include "dbmender/zRestauracaoSegura.h"
+#include "platform/zCodificacao.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+const QString TzRecuperacaoAvancada::Pergunta =
+    QStringLiteral("A restauração falhou só em índices ou restrições, e o backup tem os registros.\r\n\r\n"
+                   "Fazer a Recuperação avançada? O backup será restaurado com os índices inativos num banco "
+                   "terminado em RECUPERADO, e cada índice e restrição será ativado um a um; o relatório diz "
+                   "quais falharam e quantos registros os violam.");
+
+bool FalhouSoEmRestricoes(const QString &_AResultado)
+{
+    static const QRegularExpression restricao(
+        QStringLiteral("violation of FOREIGN KEY|violation of PRIMARY or UNIQUE KEY|attempt to store duplicate value|"
+                       "cannot commit index|Foreign key reference target does not exist|Problematic key value|"
+                       "Database is not online due to failure to activate"));
+    static const QRegularExpression geral(QStringLiteral("Exiting before completion due to errors"));
+    bool alguma = false;
+    for (const QString &linha : _AResultado.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (linha.trimmed().isEmpty() || geral.match(linha).hasMatch())
+            continue;
+        if (!restricao.match(linha).hasMatch())
+            return false;
+        alguma = true;
+    }
+    return alguma;
+}
+
+TzRecuperacaoAvancada::TzRecuperacaoAvancada(const TzContextoDbMender &_AContexto, TzMovimentosArquivo &_AMovimentos)
+    : FContexto(_AContexto), FMovimentos(_AMovimentos)
+{}
+
+namespace {
+QString lerLog(const QString &_ALog)
+{
+    QFile f(_ALog);
+    return f.open(QIODevice::ReadOnly) ? zCodificacao::DecodificarComBom(f.readAll()) : QString();
+}
+
+// Registros do log do backup; sem ele (um backup feito fora daqui), os que a restauração que
+// falhou chegou a gravar.
+qint64 registrosNoBackup(const QString &_ALogBackup, const QString &_ALogRestauracao)
+{
+    qint64 t = 0;
+    for (const auto &p : RegistrosDoLogBackup(lerLog(_ALogBackup)))
+        t += p.second;
+    if (t > 0)
+        return t;
+    static const QRegularExpression restaurados(QStringLiteral("(\\d+) records restored"));
+    for (auto m = restaurados.globalMatch(lerLog(_ALogRestauracao)); m.hasNext();)
+        t += m.next().captured(1).toLongLong();
+    return t;
+}
+} // namespace
+
+QString TzRecuperacaoAvancada::Oferecer(const QString &_ABanco, const QString &_ABackup,
+                                        const QString &_AResultadoFalha)
+{
+    if (!FalhouSoEmRestricoes(_AResultadoFalha)
+        || registrosNoBackup(_ABackup + QStringLiteral(".log"), _ABanco + QStringLiteral(".log")) <= 0)
+        return {};
+    if (zDialogos::PerguntarSimNao(Pergunta) != zDialogos::Botao::Sim)
+        return {};
+    return Executar(_ABanco, _ABackup);
+}
+
+QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_ABackup)
+{
+    const QString alvo = NomeBancoRecuperado(_ABanco);
+    FContexto.Log.Registrar(QString());
+    TzPedidoRestauracao pedido;
+    pedido.Chaves = QStringLiteral("-c -I");
+    pedido.Titulo = QStringLiteral("Recuperação avançada: gbak restaurar com os índices inativos. Aguarde...");
+    pedido.Backup = _ABackup;
+    pedido.Alvo = alvo;
+    FMovimentos.AfastarSeDer(alvo + QStringLiteral(".log"));
+    const TzResultadoRestauracao r = RestaurarNoLugar(FContexto, FMovimentos, pedido);
+    if (!r.Ok()) {
+        const QString msg = QStringLiteral("Recuperação avançada: impossível restaurar:\r\n\r\n") + r.Resultado;
+        FContexto.Log.Registrar(QString());
+        FContexto.Log.Registrar(msg);
+        zDialogos::MostrarErro(msg + FMovimentos.Texto());
+        return {};
+    }
+
+    QList<TzFalhaAtivacao> falhas;
+    {
+        TzBancoRecuperado banco(FContexto.Ferramentas, alvo);
+        for (const TzIndiceInativo &i : banco.Inativos()) {
+            FContexto.Log.Registrar(QStringLiteral("Ativando ") + i.Descricao());
+            FContexto.Log.Repintar();
+            const QString erro = banco.Ativar(i.Indice);
+            if (erro.isEmpty())
+                continue;
+            TzFalhaAtivacao f{i.Indice, i.Restricao, i.Tipo, i.Tabela, erro, -1};
+            f.Violacoes = banco.ContarViolacoes(i);
+            FContexto.Log.Registrar(QStringLiteral("Não ativado: ") + DescreverFalha(f));
+            falhas << f;
+        }
+    }
+    RelatarBanco(FContexto, alvo, _ABackup + QStringLiteral(".log"), falhas);
+    const QString msg = QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ") + alvo
+                        + (falhas.isEmpty() ? QString()
+                                            : QStringLiteral("\r\n%1 índice(s) ou restrição(ões) não ativado(s); "
+                                                             "veja o relatório.")
+                                                  .arg(falhas.size()));
+    FContexto.Log.Registrar(QString());
+    FContexto.Log.Registrar(msg);
+    zDialogos::Informar(msg + FMovimentos.Texto(), zDialogos::Tipo::Simples);
+    return alvo;
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "dbmender/zContextoDbMender.h"
+#include "dbmender/zRelatorioRecuperacao.h"
+
+#include <QString>
+
+// Monta o relatório do banco que uma restauração fez (as linhas do log do backup contra as do
+// banco, os inativos, o gfix -v -full) e o entrega: no log e na tela do contexto. Um banco que
+// não abre não desfaz a ação: o motivo vai no relatório.
+TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
+                                    const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas = {});

@@ -1,0 +1,133 @@
+#include "dbmender/zRelatorioRecuperacao.h"
+
+#include <QRegularExpression>
+
+qint64 TzRelatorioRecuperacao::TotalBackup() const
+{
+    qint64 t = 0;
+    for (const TzContagemTabela &c : Tabelas) {
+        if (c.NoBackup < 0)
+            return -1;
+        t += c.NoBackup;
+    }
+    return t;
+}
+
+qint64 TzRelatorioRecuperacao::TotalBanco() const
+{
+    qint64 t = 0;
+    for (const TzContagemTabela &c : Tabelas)
+        t += std::max<qint64>(c.NoBanco, 0);
+    return t;
+}
+
+QString TzRelatorioRecuperacao::Total() const
+{
+    const qint64 m = TotalBackup();
+    if (m < 0)
+        return QString::number(TotalBanco()) + QStringLiteral(" registros no banco novo");
+    return QString::number(TotalBanco()) + QStringLiteral(" de ") + QString::number(m)
+           + QStringLiteral(" registros recuperados");
+}
+
+QString TzRelatorioRecuperacao::Veredito() const
+{
+    if (!Validado)
+        return QStringLiteral("Validação (gfix -v -full): não feita.");
+    if (SaidaGfix.isEmpty())
+        return QStringLiteral("Validação (gfix -v -full): nenhum erro no banco novo.");
+    return QStringLiteral("Validação (gfix -v -full): o banco novo tem erros:\r\n") + SaidaGfix;
+}
+
+namespace {
+QString numero(qint64 _AValor) { return _AValor < 0 ? QStringLiteral("-") : QString::number(_AValor); }
+} // namespace
+
+QString DescreverFalha(const TzFalhaAtivacao &_AFalha)
+{
+    QString t = _AFalha.Restricao.isEmpty() ? _AFalha.Indice : _AFalha.Restricao;
+    t += QStringLiteral(" (") + (_AFalha.Tipo.isEmpty() ? QStringLiteral("índice") : _AFalha.Tipo)
+         + QStringLiteral(" em ") + _AFalha.Tabela;
+    if (!_AFalha.Restricao.isEmpty())
+        t += QStringLiteral(", índice ") + _AFalha.Indice;
+    t += QStringLiteral(")");
+    if (_AFalha.Violacoes >= 0) {
+        t += QStringLiteral(": ") + QString::number(_AFalha.Violacoes) + QStringLiteral(" registros violam");
+        if (_AFalha.Tipo == QLatin1String("FOREIGN KEY"))
+            t += QStringLiteral(" (sem o registro pai)");
+        else
+            t += QStringLiteral(" (valores repetidos)");
+    }
+    if (!_AFalha.Erro.isEmpty())
+        t += QStringLiteral("\r\n    ") + QString(_AFalha.Erro).replace(QStringLiteral("\n"), QStringLiteral(" "));
+    return t;
+}
+
+QString TzRelatorioRecuperacao::Texto() const
+{
+    QStringList l;
+    l << QStringLiteral("Relatório da recuperação: ") + Banco;
+    l << QStringLiteral("%1 %2 %3 %4")
+             .arg(QStringLiteral("Tabela"), -31)
+             .arg(QStringLiteral("Backup"), 10)
+             .arg(QStringLiteral("Banco"), 10)
+             .arg(QStringLiteral("Diferença"), 10);
+    for (const TzContagemTabela &c : Tabelas) {
+        const QString dif =
+            c.NoBackup < 0 ? QStringLiteral("-") : QString::number(std::max<qint64>(c.NoBanco, 0) - c.NoBackup);
+        l << QStringLiteral("%1 %2 %3 %4")
+                 .arg(c.Tabela, -31)
+                 .arg(numero(c.NoBackup), 10)
+                 .arg(numero(c.NoBanco), 10)
+                 .arg(dif, 10);
+    }
+    for (const TzFalhaAtivacao &f : Falhas)
+        l << QStringLiteral("Não ativado: ") + DescreverFalha(f);
+    if (!Inativos.isEmpty())
+        l << QStringLiteral("Índices e restrições inativos: ") + Inativos.join(QStringLiteral(", "));
+    l << Total();
+    l << Veredito();
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QList<QPair<QString, qint64>> RegistrosDoLogBackup(const QString &_ATextoLog)
+{
+    static const QRegularExpression tabela(QStringLiteral("writing data for table (.+)$"));
+    static const QRegularExpression registros(QStringLiteral("(\\d+) records written"));
+    QList<QPair<QString, qint64>> r;
+    QString atual;
+    for (const QString &linha : _ATextoLog.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (const auto m = tabela.match(linha); m.hasMatch()) {
+            atual = m.captured(1).trimmed();
+            if (atual.size() > 1 && atual.startsWith(QLatin1Char('"')) && atual.endsWith(QLatin1Char('"')))
+                atual = atual.mid(1, atual.size() - 2);
+            r.append({atual, 0});
+        } else if (const auto n = registros.match(linha); n.hasMatch() && !atual.isEmpty()) {
+            r.last().second = n.captured(1).toLongLong();
+            atual.clear();
+        }
+    }
+    return r;
+}
+
+QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_ABackup,
+                                          const QList<QPair<QString, qint64>> &_ABanco)
+{
+    QList<TzContagemTabela> r;
+    QList<QPair<QString, qint64>> banco = _ABanco;
+    for (const auto &b : _ABackup) {
+        TzContagemTabela c{b.first, b.second, -1};
+        for (qsizetype i = 0; i < banco.size(); ++i) {
+            if (banco[i].first == b.first) {
+                c.NoBanco = banco[i].second;
+                banco.removeAt(i);
+                break;
+            }
+        }
+        r << c;
+    }
+    // Tabela que o log não cita (um backup feito fora daqui): só a contagem do banco.
+    for (const auto &b : banco)
+        r << TzContagemTabela{b.first, _ABackup.isEmpty() ? -1 : 0, b.second};
+    return r;
+}

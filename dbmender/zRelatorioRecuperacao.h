@@ -1,0 +1,55 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// O que voltou numa recuperação: por tabela, as linhas que o backup do gbak leu (do log -v) e
+// as que o banco novo tem; os índices e restrições que ficaram inativos; o veredito do gfix.
+
+struct TzContagemTabela
+{
+    QString Tabela;
+    qint64 NoBackup = -1; // -1: o log do backup não diz
+    qint64 NoBanco = -1;  // -1: a tabela não está no banco novo
+};
+
+// Índice ou restrição que não pôde ser ativado, com as linhas que o impedem.
+struct TzFalhaAtivacao
+{
+    QString Indice;
+    QString Restricao; // "" para um índice sem restrição
+    QString Tipo;      // "PRIMARY KEY", "UNIQUE", "FOREIGN KEY" ou ""
+    QString Tabela;
+    QString Erro;
+    qint64 Violacoes = -1; // -1: não contadas
+};
+
+struct TzRelatorioRecuperacao
+{
+    QString Banco;
+    QString LogBackup;
+    QList<TzContagemTabela> Tabelas;
+    QStringList Inativos;          // "NOME (tipo em TABELA)"
+    QList<TzFalhaAtivacao> Falhas; // da recuperação avançada
+    bool Validado = false;
+    QString SaidaGfix; // vazio com Validado: sem erros
+
+    qint64 TotalBackup() const;
+    qint64 TotalBanco() const;
+    // "N de M registros recuperados" (sem M quando o log não diz).
+    QString Total() const;
+    QString Veredito() const;
+    QString Texto() const;
+};
+
+// Linhas por tabela do log -v de um backup do gbak ("writing data for table X" e depois
+// "N records written"), na ordem do log.
+QList<QPair<QString, qint64>> RegistrosDoLogBackup(const QString &_ATextoLog);
+
+// Junta as contagens do backup e do banco, tabela a tabela (as do banco por nome).
+QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_ABackup,
+                                          const QList<QPair<QString, qint64>> &_ABanco);
+
+// Texto de uma falha: "INTEG_5 (FOREIGN KEY em PEDIDO, índice RDB$FOREIGN3): 66 registros violam".
+QString DescreverFalha(const TzFalhaAtivacao &_AFalha);

@@ -1,0 +1,60 @@
+#include "dbmender/zfrmRelatorioRecuperacao.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QTableWidgetItem *numero(qint64 _AValor)
+{
+    auto *i = new QTableWidgetItem(_AValor < 0 ? QStringLiteral("-") : QString::number(_AValor));
+    i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+} // namespace
+
+TzfrmRelatorioRecuperacao::TzfrmRelatorioRecuperacao(const TzRelatorioRecuperacao &_ARelatorio, QWidget *_AParent)
+    : QDialog(_AParent)
+{
+    setObjectName(QStringLiteral("zfrmRelatorioRecuperacao"));
+    setWindowTitle(QStringLiteral("Relatório da recuperação"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(new QLabel(_ARelatorio.Banco, this));
+
+    GridTabelas = new QTableWidget(int(_ARelatorio.Tabelas.size()), 4, this);
+    GridTabelas->setObjectName(QStringLiteral("GridTabelas"));
+    GridTabelas->setHorizontalHeaderLabels(
+        {QStringLiteral("Tabela"), QStringLiteral("Backup"), QStringLiteral("Banco"), QStringLiteral("Diferença")});
+    GridTabelas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridTabelas->verticalHeader()->hide();
+    for (int l = 0; l < _ARelatorio.Tabelas.size(); ++l) {
+        const TzContagemTabela &c = _ARelatorio.Tabelas.at(l);
+        GridTabelas->setItem(l, 0, new QTableWidgetItem(c.Tabela));
+        GridTabelas->setItem(l, 1, numero(c.NoBackup));
+        GridTabelas->setItem(l, 2, numero(c.NoBanco));
+        GridTabelas->setItem(l, 3, numero(c.NoBackup < 0 ? -1 : std::max<qint64>(c.NoBanco, 0) - c.NoBackup));
+    }
+    GridTabelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    v->addWidget(GridTabelas, 2);
+
+    QStringList resumo;
+    for (const TzFalhaAtivacao &f : _ARelatorio.Falhas)
+        resumo << QStringLiteral("Não ativado: ") + DescreverFalha(f);
+    if (!_ARelatorio.Inativos.isEmpty())
+        resumo << QStringLiteral("Índices e restrições inativos: ") + _ARelatorio.Inativos.join(QStringLiteral(", "));
+    resumo << _ARelatorio.Total() << _ARelatorio.Veredito();
+    MemoResumo =
+        new QPlainTextEdit(resumo.join(QLatin1Char('\n')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    MemoResumo->setObjectName(QStringLiteral("MemoResumo"));
+    MemoResumo->setReadOnly(true);
+    v->addWidget(MemoResumo, 1);
+
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::close);
+    v->addWidget(botoes);
+    resize(520, 420);
+}

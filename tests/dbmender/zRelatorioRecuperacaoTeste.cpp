@@ -1,0 +1,78 @@
+#include "dbmender/zRelatorioRecuperacao.h"
+#include "dbmender/zRecuperacaoAvancada.h"
+
+#include <gtest/gtest.h>
+
+TEST(RelatorioRecuperacao, RegistrosDoLogDoBackup)
+{
+    // Trecho de um log -v real do gbak do Firebird 3, com CR LF e uma tabela vazia.
+    const QString log = QStringLiteral("gbak:    writing table CLIENTE\r\n"
+                                       "gbak:         writing column CLIENTE_ID\r\n"
+                                       "gbak:    writing data for table PEDIDO\r\n"
+                                       "gbak:800 records written\r\n"
+                                       "gbak:    writing data for table CLIENTE\r\n"
+                                       "gbak:438 records written\r\n"
+                                       "gbak:    writing data for table VAZIA\r\n"
+                                       "gbak:0 records written\r\n"
+                                       "gbak:    writing index RDB$PRIMARY1\r\n");
+    const QList<QPair<QString, qint64>> esperado{
+        {QStringLiteral("PEDIDO"), 800}, {QStringLiteral("CLIENTE"), 438}, {QStringLiteral("VAZIA"), 0}};
+    EXPECT_EQ(RegistrosDoLogBackup(log), esperado);
+    EXPECT_TRUE(RegistrosDoLogBackup(QString()).isEmpty());
+}
+
+TEST(RelatorioRecuperacao, ContagensTotalEVeredito)
+{
+    TzRelatorioRecuperacao r;
+    r.Banco = QStringLiteral("/d/mRECUPERADO.fdb");
+    r.Tabelas = CompararContagens(
+        {{QStringLiteral("PEDIDO"), 800}, {QStringLiteral("CLIENTE"), 438}},
+        {{QStringLiteral("CLIENTE"), 438}, {QStringLiteral("PEDIDO"), 790}, {QStringLiteral("NOVA"), 3}});
+    ASSERT_EQ(r.Tabelas.size(), 3);
+    EXPECT_EQ(r.Tabelas[0].Tabela, QStringLiteral("PEDIDO"));
+    EXPECT_EQ(r.Tabelas[0].NoBanco, 790);
+    EXPECT_EQ(r.Tabelas[2].NoBackup, 0); // o backup não a tinha
+    EXPECT_EQ(r.Total(), QStringLiteral("1231 de 1238 registros recuperados"));
+    EXPECT_EQ(r.Veredito(), QStringLiteral("Validação (gfix -v -full): não feita."));
+    r.Validado = true;
+    EXPECT_EQ(r.Veredito(), QStringLiteral("Validação (gfix -v -full): nenhum erro no banco novo."));
+    r.Falhas << TzFalhaAtivacao{QStringLiteral("RDB$FOREIGN3"),
+                                QStringLiteral("INTEG_5"),
+                                QStringLiteral("FOREIGN KEY"),
+                                QStringLiteral("PEDIDO"),
+                                QString(),
+                                66};
+    const QString texto = r.Texto();
+    EXPECT_TRUE(texto.contains(QStringLiteral("PEDIDO                                 800        790        -10")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral(
+        "Não ativado: INTEG_5 (FOREIGN KEY em PEDIDO, índice RDB$FOREIGN3): 66 registros violam (sem o registro pai)")))
+        << texto.toStdString();
+
+    // Sem log do backup: só o que o banco tem.
+    TzRelatorioRecuperacao s;
+    s.Tabelas = CompararContagens({}, {{QStringLiteral("T"), 5}});
+    EXPECT_EQ(s.Tabelas[0].NoBackup, -1);
+    EXPECT_EQ(s.Total(), QStringLiteral("5 registros no banco novo"));
+}
+
+TEST(RelatorioRecuperacao, FalhaSoEmRestricoes)
+{
+    const struct
+    {
+        const char *resultado;
+        bool soRestricoes;
+    } casos[] = {
+        {"gbak: ERROR:violation of FOREIGN KEY constraint \"INTEG_5\" on table \"PEDIDO\"", true},
+        {"gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique index \"IX_T\"\r\n"
+         "gbak: ERROR:    Problematic key value is (<expression> = 0)\r\n"
+         "gbak:Exiting before completion due to errors",
+         true},
+        {"gbak: ERROR:violation of FOREIGN KEY constraint \"X\"\r\ngbak: ERROR:I/O error during \"read\"", false},
+        {"gbak: ERROR:cannot open backup file m.fbk", false},
+        {"gbak:Exiting before completion due to errors", false},
+        {"", false},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FalhouSoEmRestricoes(QString::fromUtf8(c.resultado)), c.soRestricoes) << c.resultado;
+}
