@@ -22,29 +22,22 @@ bool mesmaVersao(const QString &_AA, const QString &_AB) { return _AA.compare(_A
 
 bool ConferirVersoes(const QString &_AGfix, const QString &_AGbak, QWidget *_APai)
 {
-    bool resultado = true;
-    const QString &gbak = _AGbak;
-    const QString &gfix = _AGfix;
-    const QString vb = VersaoArquivo(gbak);
-    const QString vf = VersaoArquivo(gfix);
-    const QString vc = VersaoArquivo(ClienteFirebird);
-    if (!mesmaVersao(vb, vf)) {
-        const QString copia = ArquivoVersaoAproximada(vb, gfix);
+    const QString vb = VersaoArquivo(_AGbak);
+    // O arquivo de outra versão dá lugar a uma cópia da versão do gbak; sem cópia, o aviso.
+    const auto conferir = [&](const QString &_AArquivo) {
+        const QString versao = VersaoArquivo(_AArquivo);
+        if (mesmaVersao(vb, versao))
+            return true;
+        const QString copia = ArquivoVersaoAproximada(vb, _AArquivo);
         if (copia.isEmpty()) {
-            zDialogos::Informar(avisoVersao(gfix, vf, vb, gbak), zDialogos::Tipo::Aviso, _APai);
-            resultado = false;
-        } else if (!mesmaVersao(VersaoArquivo(copia), vf)) {
-            RenomearArqVerAproximada(gfix, copia, false);
+            zDialogos::Informar(avisoVersao(_AArquivo, versao, vb, _AGbak), zDialogos::Tipo::Aviso, _APai);
+            return false;
         }
-    }
-    if (!mesmaVersao(vb, vc)) {
-        const QString copia = ArquivoVersaoAproximada(vb, ClienteFirebird);
-        if (copia.isEmpty()) {
-            zDialogos::Informar(avisoVersao(ClienteFirebird, vc, vb, gbak), zDialogos::Tipo::Aviso, _APai);
-            resultado = false;
-        } else if (!mesmaVersao(VersaoArquivo(copia), vc)) {
-            RenomearArqVerAproximada(ClienteFirebird, copia, false);
-        }
-    }
-    return resultado;
+        if (!mesmaVersao(VersaoArquivo(copia), versao))
+            RenomearArqVerAproximada(_AArquivo, copia, false);
+        return true;
+    };
+    const bool gfix = conferir(_AGfix);
+    const bool cliente = conferir(ClienteFirebird); // também quando o gfix já falhou
+    return gfix && cliente;
 }
