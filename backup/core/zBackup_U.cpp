@@ -33,8 +33,6 @@
 
 namespace {
 
-const QString SeparadorLinhas = QStringLiteral("\r\n");
-
 QPlainTextEdit *NovoMemo(QWidget *_APai, const char *_ANome, const QString &_ADica = {})
 {
     auto *m = NovoNomeado<QPlainTextEdit>(_APai, QLatin1String(_ANome));
@@ -415,19 +413,20 @@ void TzfrmBackup::CheckBoxUsar7ZipClick()
     FChanged = true;
 }
 
-void TzfrmBackup::RegistrarLinha7Zip(const QString &_ALinha, bool &_AAbortar)
+TzContextoEtapa TzfrmBackup::ContextoEtapa()
 {
-    AdicionarItemLista(FLogCmd, _ALinha, SeparadorLinhas);
-    Label7->setText(_ALinha);
-    QCoreApplication::processEvents();
-    if (Em7Zip)
-        _AAbortar = Cancel7Zip;
-}
-
-void TzfrmBackup::RegistrarLinhaGbak(const QString &_ALinha)
-{
-    if (!_ALinha.isEmpty())
-        AdicionarItemLista(FLogGBak, _ALinha, SeparadorLinhas);
+    TzContextoEtapa c;
+    c.DirDestino = FDirDestino;
+    c.ModoAutomatico = FModoAutomatico;
+    c.Erros = &FErro;
+    c.Status = [this](const QString &_ATexto) {
+        Label7->setText(_ATexto);
+        Label7->repaint();
+    };
+    c.ProgressoMaximo = [this](int _AMaximo) { ProgressBarzBackup->setMaximum(_AMaximo); };
+    c.Progresso = [this](int _AValor) { ProgressBarzBackup->setValue(_AValor); };
+    c.Atender = [] { QCoreApplication::processEvents(); };
+    return c;
 }
 
 void TzfrmBackup::GravarAviso(const QString &_ATitulo, const QString &_ATexto)

@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/core/zBackupTipos.h"
+#include "backup/stages/zContextoEtapa.h"
 
 #include <QList>
 #include <QString>
@@ -77,12 +78,10 @@ public:
     // Campos do job e da execução.
     QString FNomeArquivo;
     QString FDirDestino; // linha 0 dos destinos, com "/" no fim
-    QString FLogCmd;     // saída do 7-Zip, linhas separadas por CR LF
-    QString FLogGBak;    // saída do último gbak, linhas separadas por CR LF
+    QString FLogCmd;     // saída do 7-Zip e das linhas de comando, linhas separadas por CR LF
     QString FFile7Zip;
     QString FErro; // erros da execução, um por linha (CR LF entre eles)
     QString FPassword;
-    TBackupFile *FBackupFileAtual = nullptr;
     bool FModoAutomatico = false;
     bool FChanged = false;
     bool EmZip = false;
@@ -95,12 +94,14 @@ public:
     // Novo quadro com os padrões, embaixo dos outros.
     TfraFbBase *AdicionarBase();
 
-    // Linhas das ferramentas, entregues pelo executor de processos.
-    void RegistrarLinha7Zip(const QString &_ALinha, bool &_AAbortar);
-    void RegistrarLinhaGbak(const QString &_ALinha);
     // Aviso no banco do ERP com a conexão do primeiro quadro.
     void GravarAviso(const QString &_ATitulo, const QString &_ATexto);
 
+    // O que toda etapa recebe da janela: destino, modo, FErro, linha de situação e barra.
+    TzContextoEtapa ContextoEtapa();
+
+    // As etapas (backup/stages/zEtapa*.h) não veem a janela: cada método abaixo preenche o
+    // contexto de uma com os controles e a roda.
     // Etapa Firebird (zBackup_Firebird.cpp): um backup gbak por quadro em FDirDestino +
     // "Firebird/", com o restore quando pedido. Devolve os arquivos de backup, na ordem dos quadros.
     QStringList BackupFirebird();

@@ -1,12 +1,9 @@
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
-#include "backup/stages/zEnvioEmail.h"
-
-#include "shared/zUtilMini.h"
+#include "backup/stages/zEtapaEnvio.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -22,28 +19,19 @@ QString TextoMemo(const QPlainTextEdit *_AMemo)
 
 void TzfrmBackup::EnviarEmail(const TBackupFileLista &_AArquivos)
 {
-    QStringList nomes;
-    for (const auto &arquivo : _AArquivos)
-        nomes.append(arquivo->FileBackup);
-
+    TzContextoEmail c;
+    c.Etapa = ContextoEtapa();
+    c.Parametros.Host = EditEmailHost->text();
+    c.Parametros.Usuario = EditEmailUsuario->text();
+    c.Parametros.Senha = EditEmailSenha->text();
+    c.Parametros.Emails = EditEmails->text();
+    c.Parametros.DividirAnexo = EditDivdirAnexo->text();
+    c.Parametros.Programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // As conexões vão no corpo sem a senha.
-    QStringList conexoes;
     for (const TfraFbBase *base : Bases())
-        conexoes.append(base->AsText(false));
-
-    TzParametrosEmail p;
-    p.Host = EditEmailHost->text();
-    p.Usuario = EditEmailUsuario->text();
-    p.Senha = EditEmailSenha->text();
-    p.Emails = EditEmails->text();
-    p.DividirAnexo = EditDivdirAnexo->text();
-    p.Programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    p.Corpo = CorpoEmailBackup(conexoes, TextoMemo(MemoBackup), TextoMemo(MemoExclusao), TextoMemo(EditDestino));
-
-    const auto status = [this](const QString &_ATexto) {
-        Label7->setText(_ATexto);
-        Label7->repaint();
-    };
-    for (const QString &erro : EnviarArquivosEmail(p, FDirDestino, nomes, status))
-        AdicionarItemLista(FErro, erro, QStringLiteral("\r\n"));
+        c.Conexoes.append(base->AsText(false));
+    c.Pastas = TextoMemo(MemoBackup);
+    c.Exclusoes = TextoMemo(MemoExclusao);
+    c.Destinos = TextoMemo(EditDestino);
+    ExecutarEtapaEmail(c, _AArquivos);
 }

@@ -11,7 +11,7 @@
 namespace {
 
 // A etapa Firebird sem servidor: o que não depende do gbak rodar.
-class EtapaFirebird : public ComDialogos
+class FirebirdDaJanela : public ComDialogos
 {
 protected:
     void SetUp() override
@@ -25,7 +25,7 @@ protected:
     TzfrmBackup j;
 };
 
-TEST_F(EtapaFirebird, SemBasesCriaAPastaEDevolveVazio)
+TEST_F(FirebirdDaJanela, SemBasesCriaAPastaEDevolveVazio)
 {
     j.ProgressBarzBackup->setMaximum(7);
     EXPECT_TRUE(j.BackupFirebird().isEmpty());
@@ -34,7 +34,7 @@ TEST_F(EtapaFirebird, SemBasesCriaAPastaEDevolveVazio)
 }
 
 // Sem gbak no caminho de busca, nada é impresso: a mensagem diz que ele não foi achado.
-TEST_F(EtapaFirebird, GbakAusenteNoModoManual)
+TEST_F(FirebirdDaJanela, GbakAusenteNoModoManual)
 {
     QTemporaryDir vazio;
     const QByteArray path = qgetenv("PATH");

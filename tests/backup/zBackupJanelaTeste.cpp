@@ -459,35 +459,25 @@ INSTANTIATE_TEST_SUITE_P(Etapas, Cancelar,
                                            CasoCancelar{true, false, true, true, Botao::Sim, false},
                                            CasoCancelar{false, true, true, true, Botao::Sim, true}));
 
-TEST_F(Janela, LinhasDo7ZipVaoParaOLogEALinhaDeSituacao)
+// O que as etapas recebem da janela: os avisos delas chegam aos controles e a FErro.
+TEST_F(Janela, ContextoDasEtapasLigadoAosControles)
 {
-    bool abortar = true;
-    j->RegistrarLinha7Zip(QStringLiteral("7-Zip 22.01"), abortar);
-    EXPECT_TRUE(abortar) << "fora da etapa do 7-Zip a marca não muda";
-    j->Em7Zip = true;
-    j->RegistrarLinha7Zip(QStringLiteral("Scanning the drive:"), abortar);
-    EXPECT_FALSE(abortar);
-    EXPECT_EQ(j->FLogCmd, QStringLiteral("7-Zip 22.01\r\nScanning the drive:"));
-    EXPECT_EQ(j->Label7->text(), QStringLiteral("Scanning the drive:"));
-}
-
-TEST_F(Janela, CancelarDuranteO7ZipParaNaLinhaSeguinte)
-{
-    // A linha do 7-Zip deixa a janela atender o clique em "Cancelar" que estava na fila.
-    j->Em7Zip = true;
-    Roteiro().Responder(Botao::Sim, QStringLiteral("Cancelar zBackup?"));
-    QTimer::singleShot(0, j->ButtonCancelarzBackup, &QPushButton::click);
-    bool abortar = false;
-    j->RegistrarLinha7Zip(QStringLiteral(" 42% 3 + arquivo.txt"), abortar);
-    EXPECT_TRUE(j->Cancel7Zip);
-    EXPECT_TRUE(abortar);
-}
-
-TEST_F(Janela, LinhasDoGbakSemAsVazias)
-{
-    for (const char *l : {"gbak:readied database", "", "gbak:closing file", ""})
-        j->RegistrarLinhaGbak(QString::fromUtf8(l));
-    EXPECT_EQ(j->FLogGBak, QStringLiteral("gbak:readied database\r\ngbak:closing file"));
+    j->FDirDestino = QStringLiteral("/destino/");
+    j->FModoAutomatico = true;
+    j->FErro = QStringLiteral("antes");
+    const TzContextoEtapa c = j->ContextoEtapa();
+    EXPECT_EQ(c.DirDestino, QStringLiteral("/destino/"));
+    EXPECT_TRUE(c.ModoAutomatico);
+    c.MostrarStatus(QStringLiteral("GBAK: erp.fdb"));
+    c.Maximo(7);
+    c.Valor(3);
+    c.AdicionarErro(QStringLiteral("depois"));
+    c.AtenderTela();
+    EXPECT_EQ(j->Label7->text(), QStringLiteral("GBAK: erp.fdb"));
+    EXPECT_EQ(j->ProgressBarzBackup->maximum(), 7);
+    EXPECT_EQ(j->ProgressBarzBackup->value(), 3);
+    EXPECT_EQ(j->FErro, QStringLiteral("antes\r\ndepois"));
+    EXPECT_FALSE(c.PedidoCancelamento()) << "cada etapa liga a sua marca";
 }
 
 TEST_F(Janela, MudancaNumQuadroMarcaAJanela)

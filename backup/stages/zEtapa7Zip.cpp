@@ -1,0 +1,112 @@
+#include "backup/stages/zEtapa7Zip.h"
+
+#include "backup/stages/zFimSilencioso.h"
+#include "backup/stages/zScript7Zip.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilProcesso.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+namespace {
+
+const QString SeparadorLinhas = QStringLiteral("\r\n");
+
+// O STILL_ACTIVE do Windows, que lá encerrava a execução inteira em silêncio. No Linux este
+// código não ocorre: o status de saída de um processo vai de 0 a 255, e o executor só
+// acrescenta -2, -1 e 1223. O ramo fica para o caso de outro executor o devolver.
+constexpr int StatusAindaAtivo = 259;
+
+// Um arquivo compactado: as listas e o script gravados, depois o 7-Zip rodado.
+class TzArquivo7Zip
+{
+public:
+    TzArquivo7Zip(const TzContexto7Zip &_AContexto, const QStringList &_AOrigens, const QString &_ANome)
+        : FContexto(_AContexto), FOrigens(_AOrigens), FDestino(_AContexto.Etapa.DirDestino + _ANome)
+    {}
+
+    void Executar()
+    {
+        const TzContextoEtapa &etapa = FContexto.Etapa;
+        const QString script = etapa.DirDestino + NomeScript7Zip;
+        try {
+            GravarScript(script);
+        } catch (const EzErro &e) {
+            etapa.AdicionarErro(e.Mensagem());
+            etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
+            return;
+        }
+        const int status = Rodar(script);
+        if (status == StatusAindaAtivo)
+            throw EzFimSilencioso();
+        if (status != 0)
+            etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
+        // Interrompido no meio, o que ficou não é um arquivo que se possa abrir.
+        if (status == ErroCancelado)
+            QFile::remove(FDestino);
+        if (!QFileInfo::exists(FDestino))
+            etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
+    }
+
+private:
+    void GravarScript(const QString &_AScript) const
+    {
+        const QString dir = FContexto.Etapa.DirDestino;
+        TzScript7Zip s;
+        s.Programa = FContexto.Programa;
+        s.Arquivo = FDestino;
+        s.Destino = dir;
+        s.ComExclusao = !FContexto.Exclusoes.isEmpty();
+        s.ComSenha = !FContexto.Senha.isEmpty();
+        GravarArquivo(TextoLista7Zip(FOrigens), dir + NomeLista7Zip, true);
+        if (s.ComExclusao)
+            GravarArquivo(TextoExclusao7Zip(FContexto.Exclusoes), dir + NomeExclusao7Zip, true);
+        GravarArquivo(TextoScript7Zip(s), _AScript, true);
+    }
+
+    // A senha vai pela entrada padrão; sem senha a entrada fica vazia, e o 7-Zip nunca espera
+    // por um terminal.
+    int Rodar(const QString &_AScript)
+    {
+        const TzContextoEtapa &etapa = FContexto.Etapa;
+        bool semMarca = false;
+        const QScopedValueRollback emCurso(etapa.EmCurso ? *etapa.EmCurso : semMarca, true);
+        if (etapa.Cancelado)
+            *etapa.Cancelado = false;
+        TzOpcoesProcesso opcoes;
+        opcoes.entrada = FContexto.Senha.isEmpty() ? QByteArray() : FContexto.Senha.toUtf8() + '\n';
+        return ExecutarProcessoSaida(
+            QStringLiteral("/bin/sh"), QLatin1Char('"') + _AScript + QLatin1Char('"'),
+            [this, &etapa](const QString &_ALinha, bool &_AParar) {
+                AdicionarItemLista(FLog, _ALinha, SeparadorLinhas);
+                etapa.Linha(_ALinha);
+                etapa.MostrarStatus(_ALinha);
+                // A tela atende aqui: um clique em "Cancelar" chega antes da próxima linha.
+                etapa.AtenderTela();
+                _AParar = etapa.PedidoCancelamento();
+            },
+            opcoes);
+    }
+
+    const TzContexto7Zip &FContexto;
+    const QStringList FOrigens;
+    const QString FDestino;
+    QString FLog; // saída do 7-Zip, linhas separadas por CR LF
+};
+
+} // namespace
+
+void ExecutarEtapa7Zip(const TzContexto7Zip &_AContexto, const TBackupFileLista &_AArquivos)
+{
+    for (const auto &arquivo : _AArquivos) {
+        // Sem unidades, as origens do arquivo formam um grupo só: uma lista e um script.
+        QStringList origens;
+        for (const TBackupItem &item : arquivo->BackupItems)
+            origens.append(item.FileName);
+        for (const QString &nome : arquivo->FileBackup)
+            TzArquivo7Zip(_AContexto, origens, nome).Executar();
+    }
+}

@@ -1,0 +1,196 @@
+#include "backup/stages/zEtapaFirebird.h"
+
+#include "platform/zCodificacao.h"
+#include "platform/zTravaArquivo.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilProcesso.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+const QString EtapaBackup = QStringLiteral("Backup");
+const QString EtapaRestore = QStringLiteral("Restore");
+
+// Só o fim do relatório interessa à mensagem; o de um restore grande tem megabytes.
+constexpr qint64 BytesFimRelatorio = 16 * 1024;
+
+QString FimDoRelatorio(const QString &_AArquivo)
+{
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 inicio = qMax<qint64>(0, f.size() - BytesFimRelatorio);
+    f.seek(inicio);
+    QByteArray b = f.readAll();
+    // Começo cortado no meio: a primeira linha fica de fora.
+    if (inicio > 0)
+        b.remove(0, b.indexOf('\n') + 1);
+    return zCodificacao::DecodificarTexto(b);
+}
+
+QString MotivoFalhaArquivo(int _AErro)
+{
+    if (_AErro == EBUSY)
+        return QStringLiteral("o banco está em uso (conectado ao servidor).");
+    return TextoErroWindows(_AErro);
+}
+
+// O banco conectado não sai do lugar: a trava exclusiva dele está com o servidor.
+void MoverBase(const QString &_ADe, const QString &_APara)
+{
+    if (const int e = zTravaArquivo::MoverArquivoLivre(_ADe, _APara))
+        throw EzErro(QStringLiteral("Não foi possível mover ") + _ADe + QStringLiteral(" para ") + _APara
+                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
+}
+
+void ApagarBase(const QString &_AArquivo)
+{
+    if (const int e = zTravaArquivo::ApagarArquivoLivre(_AArquivo))
+        throw EzErro(QStringLiteral("Não foi possível apagar ") + _AArquivo + QStringLiteral(": ")
+                     + MotivoFalhaArquivo(e));
+}
+
+bool ExisteArquivo(const QString &_AArquivo)
+{
+    const QFileInfo i(_AArquivo);
+    return i.exists() || i.isSymLink();
+}
+
+// Uma base da execução: a conexão, o nome do backup e o que as mensagens mostram.
+class TzBackupBase
+{
+public:
+    TzBackupBase(const TzContextoFirebird &_AContexto, const TzConexaoGbak &_AConexao)
+        : FContexto(_AContexto),
+          FConexao(_AConexao),
+          FArquivo(NomeArquivoBackupFirebird(_AConexao.Texto(true), _AContexto.Etapa.DirDestino))
+    {}
+
+    QString Arquivo() const { return FArquivo; }
+
+    void Executar()
+    {
+        // O gbak não grava o relatório (-y) por cima de um que exista.
+        QFile::remove(FArquivo + QStringLiteral(".log"));
+        const int status = Rodar(ComandoBackupGbak(FConexao, FArquivo, FContexto.SenhaPadrao));
+        if (status != 0) {
+            Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
+                   QStringLiteral("Falha ao realizar o backup Automático"),
+                   QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"));
+            return;
+        }
+        if (FContexto.Restore) {
+            Restaurar();
+            return;
+        }
+        if (FContexto.Etapa.ModoAutomatico)
+            Avisar(QStringLiteral("Backup realizado com sucesso"),
+                   QStringLiteral("O Backup Automático do sistema foi realizado com sucesso, nenhum problema "
+                                  "encontrado. "));
+    }
+
+private:
+    int Rodar(TzComandoGbak _AComando)
+    {
+        // Entre aspas: a pasta do programa pode ter brancos. A forma exibida fica a de sempre.
+        _AComando.Programa = QLatin1Char('"') + FContexto.ProgramaGbak + QLatin1Char('"');
+        FSaida.clear();
+        return ExecutarProcessoSaida(
+            _AComando.Programa, _AComando.Parametros,
+            [this](const QString &_ALinha, bool &) {
+                if (!_ALinha.isEmpty())
+                    AdicionarItemLista(FSaida, _ALinha, QStringLiteral("\r\n"));
+                FContexto.Etapa.Linha(_ALinha);
+            },
+            _AComando.Opcoes());
+    }
+
+    void Avisar(const QString &_ATitulo, const QString &_ATexto) const
+    {
+        if (FContexto.GravarAviso)
+            FContexto.GravarAviso(_ATitulo, _ATexto);
+    }
+
+    bool Pausado() const { return FContexto.Pausado && FContexto.Pausado(); }
+
+    void Pausa(const QString &_ATexto) const
+    {
+        if (FContexto.MostrarPausa)
+            FContexto.MostrarPausa(_ATexto);
+    }
+
+    // Manual: o erro encerra a execução. Automático: aviso no banco e segue.
+    void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
+                const QString &_AInicioAviso)
+    {
+        const QString texto =
+            TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false), LogFalhaGbak(FSaida, FimDoRelatorio(_ARelatorio)));
+        if (!FContexto.Etapa.ModoAutomatico)
+            throw EzErro(texto);
+        Avisar(_ATituloAviso, _AInicioAviso + texto);
+    }
+
+    void Restaurar()
+    {
+        const QString base = FConexao.Base;
+        const QString velha = NomeBaseVelha(base);
+        const bool pausado = Pausado();
+        if (pausado)
+            Pausa(QStringLiteral("Criar Base velha ") + velha);
+        MoverBase(base, velha);
+
+        const QString relatorio = base + QStringLiteral(".log");
+        QFile::remove(relatorio);
+        const TzComandoGbak comando = ComandoRestoreGbak(FConexao, FArquivo, FContexto.SenhaPadrao);
+        if (pausado)
+            Pausa(QStringLiteral("Restaurar \r\nBase: ") + FArquivo + QStringLiteral("\r\n")
+                  + QStringLiteral("Backup: ") + comando.Exibicao);
+        const int status = Rodar(comando);
+        if (status != 0) {
+            // A base criada pela metade sai; a velha volta ao seu nome.
+            if (ExisteArquivo(base))
+                ApagarBase(base);
+            MoverBase(velha, base);
+            Falhar(EtapaRestore, status, relatorio, QStringLiteral("Falha ao realizar o Restore Automático"),
+                   QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
+            return;
+        }
+        if (ExisteArquivo(velha))
+            ApagarBase(velha);
+        if (FContexto.Etapa.ModoAutomatico)
+            Avisar(QStringLiteral("Backup e restauração realizados com sucesso"),
+                   QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com sucesso, "
+                                  "nenhum problema encontrado. "));
+    }
+
+    const TzContextoFirebird &FContexto;
+    const TzConexaoGbak FConexao;
+    const QString FArquivo;
+    QString FSaida; // saída do último gbak, linhas não vazias separadas por CR LF
+};
+
+} // namespace
+
+QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto)
+{
+    const TzContextoEtapa &etapa = _AContexto.Etapa;
+    QDir().mkpath(etapa.DirDestino + QStringLiteral("Firebird/"));
+    etapa.Maximo(int(_AContexto.Bases.size()));
+    QStringList arquivos;
+    for (qsizetype i = 0; i < _AContexto.Bases.size(); ++i) {
+        etapa.MostrarStatus(QStringLiteral("GBAK: ") + _AContexto.Bases[i].Base);
+        TzBackupBase b(_AContexto, _AContexto.Bases[i]);
+        b.Executar();
+        // Também o de uma falha avisada no modo automático.
+        arquivos << b.Arquivo();
+        etapa.Valor(int(i + 1));
+    }
+    return arquivos;
+}
