@@ -1,28 +1,11 @@
 #include "backup/core/fraFbBase_U.h"
 
+#include "backup/stages/zBackupGbakComandos.h"
 #include "platform/zConfiguracoes.h"
 #include "shared/widgets/zControles.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-
-QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase, const QString &_AUsuario,
-                     const QString &_ASenha)
-{
-    QString t = _AServidor;
-    if (!_APorta.isEmpty())
-        t += QLatin1Char('/') + _APorta;
-    if (!_ABase.isEmpty()) {
-        if (!t.isEmpty())
-            t += QLatin1Char(':');
-        t += _ABase;
-    }
-    if (!_AUsuario.isEmpty())
-        t += QStringLiteral(" -USER ") + _AUsuario;
-    if (!_ASenha.isEmpty())
-        t += QStringLiteral(" -PAS ") + _ASenha;
-    return t;
-}
 
 TfraFbBase::TfraFbBase(QWidget *_APai) : QFrame(_APai)
 {

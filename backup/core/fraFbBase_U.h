@@ -4,11 +4,6 @@
 
 class QLineEdit;
 
-// Texto de conexão para as ferramentas do Firebird: servidor, "/" porta, ":" base,
-// " -USER " usuário e, quando a senha não é vazia, " -PAS " senha.
-QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase, const QString &_AUsuario,
-                     const QString &_ASenha);
-
 // Uma base do job numa linha: servidor, porta, base, usuário e senha. Tem a sua própria seção
 // no arquivo do job (propriedade "zQuadro").
 class TfraFbBase : public QFrame

@@ -1,6 +1,5 @@
 #include "backup/stages/zBackupGbakComandos.h"
 
-#include "backup/core/fraFbBase_U.h"
 #include "shared/zUtilTexto.h"
 
 #include <QStringList>
@@ -74,6 +73,24 @@ TzComandoGbak Comando(const TzPecasGbak &_APecas, const QString &_ASenha)
 }
 
 } // namespace
+
+QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase, const QString &_AUsuario,
+                     const QString &_ASenha)
+{
+    QString t = _AServidor;
+    if (!_APorta.isEmpty())
+        t += QLatin1Char('/') + _APorta;
+    if (!_ABase.isEmpty()) {
+        if (!t.isEmpty())
+            t += QLatin1Char(':');
+        t += _ABase;
+    }
+    if (!_AUsuario.isEmpty())
+        t += QStringLiteral(" -USER ") + _AUsuario;
+    if (!_ASenha.isEmpty())
+        t += QStringLiteral(" -PAS ") + _ASenha;
+    return t;
+}
 
 QString TzConexaoGbak::Texto(bool _AComSenha) const
 {

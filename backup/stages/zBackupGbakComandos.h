@@ -5,6 +5,11 @@
 
 // Nomes, linhas de comando e textos de falha do gbak na etapa Firebird do backup.
 
+// Texto de conexão para as ferramentas do Firebird: servidor, "/" porta, ":" base,
+// " -USER " usuário e, quando a senha não é vazia, " -PAS " senha.
+QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QString &_ABase, const QString &_AUsuario,
+                     const QString &_ASenha);
+
 // A conexão de um quadro, com a senha verdadeira.
 struct TzConexaoGbak
 {
