@@ -2,6 +2,11 @@
 
 #include <QRegularExpression>
 
+QString TzContagemTabela::Diferenca() const
+{
+    return NoBackup < 0 ? QStringLiteral("-") : QString::number(std::max<qint64>(NoBanco, 0) - NoBackup);
+}
+
 qint64 TzRelatorioRecuperacao::TotalBackup() const
 {
     qint64 t = 0;
@@ -73,13 +78,11 @@ QString TzRelatorioRecuperacao::Texto() const
              .arg(QStringLiteral("Banco"), 10)
              .arg(QStringLiteral("Diferença"), 10);
     for (const TzContagemTabela &c : Tabelas) {
-        const QString dif =
-            c.NoBackup < 0 ? QStringLiteral("-") : QString::number(std::max<qint64>(c.NoBanco, 0) - c.NoBackup);
         l << QStringLiteral("%1 %2 %3 %4")
                  .arg(c.Tabela, -31)
                  .arg(numero(c.NoBackup), 10)
                  .arg(numero(c.NoBanco), 10)
-                 .arg(dif, 10);
+                 .arg(c.Diferenca(), 10);
     }
     for (const TzFalhaAtivacao &f : Falhas)
         l << QStringLiteral("Não ativado: ") + DescreverFalha(f);

@@ -12,6 +12,8 @@ struct TzContagemTabela
     QString Tabela;
     qint64 NoBackup = -1; // -1: o log do backup não diz
     qint64 NoBanco = -1;  // -1: a tabela não está no banco novo
+    // Banco menos backup; "-" quando o backup não diz.
+    QString Diferenca() const;
 };
 
 // Índice ou restrição que não pôde ser ativado, com as linhas que o impedem.

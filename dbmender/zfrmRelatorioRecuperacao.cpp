@@ -8,11 +8,17 @@
 #include <QVBoxLayout>
 
 namespace {
-QTableWidgetItem *numero(qint64 _AValor)
+QTableWidgetItem *numero(const QString &_ATexto)
 {
-    auto *i = new QTableWidgetItem(_AValor < 0 ? QStringLiteral("-") : QString::number(_AValor));
+    auto *i = new QTableWidgetItem(_ATexto);
     i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return i;
+}
+
+// -1 é "não se sabe".
+QTableWidgetItem *contagem(qint64 _AValor)
+{
+    return numero(_AValor < 0 ? QStringLiteral("-") : QString::number(_AValor));
 }
 } // namespace
 
@@ -34,9 +40,9 @@ TzfrmRelatorioRecuperacao::TzfrmRelatorioRecuperacao(const TzRelatorioRecuperaca
     for (int l = 0; l < _ARelatorio.Tabelas.size(); ++l) {
         const TzContagemTabela &c = _ARelatorio.Tabelas.at(l);
         GridTabelas->setItem(l, 0, new QTableWidgetItem(c.Tabela));
-        GridTabelas->setItem(l, 1, numero(c.NoBackup));
-        GridTabelas->setItem(l, 2, numero(c.NoBanco));
-        GridTabelas->setItem(l, 3, numero(c.NoBackup < 0 ? -1 : std::max<qint64>(c.NoBanco, 0) - c.NoBackup));
+        GridTabelas->setItem(l, 1, contagem(c.NoBackup));
+        GridTabelas->setItem(l, 2, contagem(c.NoBanco));
+        GridTabelas->setItem(l, 3, numero(c.Diferenca()));
     }
     GridTabelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     v->addWidget(GridTabelas, 2);

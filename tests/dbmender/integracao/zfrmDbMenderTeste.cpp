@@ -1,4 +1,5 @@
 #include "dbmender/zfrmDbMender.h"
+#include "dbmender/zfrmRelatorioRecuperacao.h"
 #include "shared/widgets/zRadioGroup.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
@@ -225,4 +226,30 @@ TEST_F(FrmDbMenderReal, CopiaDaVersaoCertaEntraNoLugarDoGfix)
     EXPECT_EQ(Pagina(), 1);
     EXPECT_EQ(zTesteUtil::Ler(gfix), zTesteUtil::Ler(QStringLiteral("/usr/bin/gfix")));
     EXPECT_EQ(zTesteUtil::Ler(pasta.Caminho(QStringLiteral("gfix_2.5.9.27139"))), antigo);
+}
+
+TEST_F(FrmDbMenderReal, ReconstrucaoQueFalhaMostraOndeFicouCadaArquivo)
+{
+    ASSERT_TRUE(CriarBancoIndiceQuebrado(banco));
+    const quint64 original = Inode(banco);
+    const QString falhou = pasta.Caminho(QStringLiteral("malvero_falhou.fdb"));
+    Roteiro().EsperarMensagem(QStringLiteral("Impossível recuperar:"));
+    Roteiro().Responder(zDialogos::Botao::Nao, QStringLiteral("Recuperação avançada"));
+    Clicar(j.ButtonReconstruir);
+    EXPECT_TRUE(Roteiro().mensagens.at(0).texto.contains(falhou));
+    EXPECT_EQ(Inode(banco), original);
+    EXPECT_TRUE(
+        Log().contains(pasta.Caminho(QStringLiteral("malvero_restaurando.fdb")) + QStringLiteral(" → ") + falhou));
+}
+
+TEST_F(FrmDbMenderReal, RelatorioNumaJanela)
+{
+    ASSERT_TRUE(CriarBanco(banco, 60));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: "));
+    Clicar(j.ButtonCopiaSegura);
+    auto *relatorio = j.findChild<TzfrmRelatorioRecuperacao *>();
+    ASSERT_NE(relatorio, nullptr);
+    EXPECT_TRUE(relatorio->isVisible());
+    EXPECT_TRUE(relatorio->MemoResumo->toPlainText().contains(QStringLiteral("60 de 60 registros recuperados")));
+    EXPECT_TRUE(Log().join('\n').contains(QStringLiteral("60 de 60 registros recuperados")));
 }
