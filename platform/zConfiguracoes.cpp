@@ -1,6 +1,7 @@
 #include "platform/zConfiguracoes.h"
 
 #include "platform/zCaminhos.h"
+#include "platform/zRecursosMaquina.h"
 
 #include <QFile>
 #include <QHash>
@@ -17,6 +18,9 @@ namespace {
 const char *const PadraoSenha = "quietbird";
 const char *const PadraoCifra = "370E52194408";
 const char *const PadraoGrupos = "MALVERO;MALVERODEV;MALVEROSUP;MALVEROTESTE";
+const char *const PadraoThreads = "0";
+const char *const PadraoPrioridade = "1";
+constexpr int MaximoThreads = 1024;
 
 QMutex trava;
 bool carregado = false;
@@ -95,6 +99,25 @@ QStringList GruposTrabalhoInternos()
 
 QString GrupoArquivos() { return ler(ChaveGrupoArquivos, AmbienteGrupoArquivos, nullptr).trimmed(); }
 
+int ThreadsZip()
+{
+    bool ok = false;
+    const int n = ler(ChaveThreadsZip, AmbienteThreadsZip, PadraoThreads).trimmed().toInt(&ok);
+    if (!ok || n < 0 || n > MaximoThreads)
+        throw std::invalid_argument("A configuração ThreadsZip (ZMALVERO_THREADS_ZIP ou zmalvero.conf) não é válida: "
+                                    "use um número de 0 (todos os processadores) a 1024.");
+    return n == 0 ? zRecursosMaquina::QuantidadeProcessadores() : n;
+}
+
+bool PrioridadeBaixaAutomatico()
+{
+    const QString v = ler(ChavePrioridadeBaixa, AmbientePrioridadeBaixa, PadraoPrioridade).trimmed();
+    if (v != QLatin1String("0") && v != QLatin1String("1"))
+        throw std::invalid_argument("A configuração PrioridadeBaixaAutomatico (ZMALVERO_PRIORIDADE_BAIXA ou "
+                                    "zmalvero.conf) não é válida: use 1 (baixar a prioridade) ou 0.");
+    return v == QLatin1String("1");
+}
+
 QString Valor(const QString &_AChave)
 {
     const QString k = _AChave.toLower();
@@ -104,6 +127,10 @@ QString Valor(const QString &_AChave)
         return QString::fromLatin1(ChaveCifraCampos().toHex().toUpper());
     if (k == QString::fromLatin1(ChaveGruposInternos).toLower())
         return GruposTrabalhoInternos().join(QLatin1Char(';'));
+    if (k == QString::fromLatin1(ChaveThreadsZip).toLower())
+        return QString::number(ThreadsZip());
+    if (k == QString::fromLatin1(ChavePrioridadeBaixa).toLower())
+        return PrioridadeBaixaAutomatico() ? QStringLiteral("1") : QStringLiteral("0");
     QMutexLocker l(&trava);
     carregar();
     return doArquivo.value(k);

@@ -17,6 +17,10 @@ inline constexpr const char *ChaveGruposInternos = "GruposTrabalhoInternos"; // 
 inline constexpr const char *AmbienteGruposInternos = "ZMALVERO_GRUPOS_INTERNOS";
 inline constexpr const char *ChaveGrupoArquivos = "GrupoArquivos"; // grupo que lê os compactados
 inline constexpr const char *AmbienteGrupoArquivos = "ZMALVERO_GRUPO_ARQUIVOS";
+inline constexpr const char *ChaveThreadsZip = "ThreadsZip"; // 0: todos os processadores
+inline constexpr const char *AmbienteThreadsZip = "ZMALVERO_THREADS_ZIP";
+inline constexpr const char *ChavePrioridadeBaixa = "PrioridadeBaixaAutomatico"; // 1 ou 0
+inline constexpr const char *AmbientePrioridadeBaixa = "ZMALVERO_PRIORIDADE_BAIXA";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
 
@@ -35,6 +39,13 @@ QStringList GruposTrabalhoInternos();
 
 // Grupo que pode ler os arquivos compactados (modo 0640); vazio: só o dono (0600).
 QString GrupoArquivos();
+// Threads que comprimem o zip: o valor da configuração, ou todos os processadores quando ela
+// é 0 ou ausente. Valor que não é um número de 0 a 1024: std::invalid_argument.
+int ThreadsZip();
+
+// Se a execução automática baixa a própria prioridade de CPU e de disco (padrão: sim).
+// Valor que não é 0 nem 1: std::invalid_argument.
+bool PrioridadeBaixaAutomatico();
 
 // Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
 QString Valor(const QString &_AChave);

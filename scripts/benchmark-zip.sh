@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Mede o estágio do zip (zZipPasta, o mesmo núcleo do CompactarZip) contra o zip -r do Info-ZIP
-# e o 7z a -tzip na mesma árvore gerada: muitos arquivos pequenos e alguns grandes. Depois
-# confere que a memória não cresce com o tamanho do arquivo (um esparso de 3 GiB).
-# Uso: scripts/benchmark-zip.sh            (ZM_BUILD: pasta de build, padrão build/;
-#                                           ZM_BENCH_SEM_GRANDE=1 pula o arquivo de 3 GiB)
+# Mede o estágio do zip (zZipPasta, o mesmo núcleo do CompactarZip) contra o zip -r -6 do
+# Info-ZIP e o 7z a -tzip -mx=5, em rodadas intercaladas (cada rodada roda os três, na mesma
+# ordem), e imprime as medianas de relógio, CPU e pico de memória e as razões contra o zip.
+# Cargas (em escala menor que a das metas, para uma rodada caber aqui; ZM_BENCH_ESCALA
+# multiplica os tamanhos):
+#   arvore   instalação: ~2.000 arquivos mistos (textos, binários, alguns grandes), ~120 MB
+#   backup   um arquivo de backup de 512 MiB, metade comprimível
+#   pequenos 50.000 arquivos pequenos
+#   listagem só a listagem da árvore de pequenos, contra o find
+# Uso: scripts/benchmark-zip.sh [cargas...]   (ZM_BUILD: pasta de build sem sanitizadores,
+#      padrão build/; ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_THREADS_ZIP: threads do nosso)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZM_BUILD:-$raiz/build}"
+rodadas="${ZM_BENCH_RODADAS:-5}"
+escala="${ZM_BENCH_ESCALA:-1}"
+cargas=("$@")
+((${#cargas[@]})) || cargas=(arvore backup pequenos listagem)
 
 for p in /usr/bin/time zip unzip 7z; do
   command -v "$p" >/dev/null || { echo "Falta $p (pacotes time, zip, unzip, 7zip/p7zip-full)." >&2; exit 1; }
@@ -22,88 +32,146 @@ if grep -q '^ZM_SANITIZERS:BOOL=ON' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" --target zZipPasta >/dev/null
 zzip="$build/bin/zZipPasta"
+if [[ -n "${ZM_THREADS_ZIP:-}" ]]; then export ZMALVERO_THREADS_ZIP="$ZM_THREADS_ZIP"; fi
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-zip-XXXXXX")"
 trap 'rm -rf "$trabalho"' EXIT
-arvore="$trabalho/arvore"
 
-echo "Gerando a árvore em $arvore ..."
-/usr/bin/python3 - "$arvore" <<'PY'
+gerar() {
+  /usr/bin/python3 - "$trabalho" "$1" "$escala" <<'PY'
 import os, random, sys
-raiz = sys.argv[1]
+trabalho, carga, escala = sys.argv[1], sys.argv[2], float(sys.argv[3])
 r = random.Random(20240328)
 palavras = ("cliente pedido produto estoque nota fiscal valor total data cidade estado "
             "vendedor comissao parcela boleto banco agencia conta saldo").split()
 def texto(n):
-    linhas = []
-    while sum(len(l) for l in linhas) < n:
-        linhas.append(" ".join(r.choice(palavras) for _ in range(r.randint(4, 12)))
-                      + " %d;%0.2f\n" % (r.randint(1, 99999), r.random() * 1000))
-    return "".join(linhas)[:n].encode()
-# 4000 pequenos em 40 pastas, como uma pasta de usuário do ERP.
-for i in range(4000):
-    pasta = os.path.join(raiz, "usuario", "p%02d" % (i % 40))
-    os.makedirs(pasta, exist_ok=True)
-    with open(os.path.join(pasta, "arq%04d.txt" % i), "wb") as f:
-        f.write(texto(r.randint(200, 16384)))
-# Grandes: dois com registros repetitivos (como um backup de banco) e um aleatório.
-os.makedirs(os.path.join(raiz, "bancos"), exist_ok=True)
-bloco = texto(1 << 20)
-for nome in ("erp.fbk", "historico.fbk"):
-    with open(os.path.join(raiz, "bancos", nome), "wb") as f:
-        for k in range(96):
-            f.write(bloco[k:] + bloco[:k])
-with open(os.path.join(raiz, "bancos", "anexos.bin"), "wb") as f:
-    f.write(os.urandom(32 << 20))
+    partes, t = [], 0
+    while t < n:
+        l = " ".join(r.choice(palavras) for _ in range(r.randint(4, 12))) + " %d;%0.2f\n" % (
+            r.randint(1, 99999), r.random() * 1000)
+        partes.append(l); t += len(l)
+    return "".join(partes)[:n].encode()
+def gravar(caminho, dados):
+    os.makedirs(os.path.dirname(caminho), exist_ok=True)
+    with open(caminho, "wb") as f:
+        f.write(dados)
+base = texto(1 << 20)
+def registros(n):
+    # Como um backup de banco: registros que se repetem com deslocamentos.
+    out, k = [], 0
+    while sum(len(x) for x in out) < n:
+        out.append(base[k:] + base[:k]); k = (k + 4099) % len(base)
+    return b"".join(out)[:n]
+if carga == "arvore":
+    raiz = os.path.join(trabalho, "arvore")
+    n = int(2000 * escala)
+    for i in range(n):
+        pasta = os.path.join(raiz, "sistema" if i % 3 else "usuario", "p%02d" % (i % 50))
+        tipo = i % 10
+        if tipo < 6:
+            dados = texto(r.randint(500, 60000))            # fontes, relatórios, configurações
+        elif tipo < 9:
+            dados = os.urandom(r.randint(2000, 120000))     # imagens, executáveis já comprimidos
+        else:
+            dados = registros(r.randint(100000, 400000))    # tabelas, logs
+        gravar(os.path.join(pasta, "arq%05d.%s" % (i, ("txt", "bin", "dat")[min(tipo // 3, 2)])), dados)
+    for k in range(4):                                      # alguns grandes: bancos e anexos
+        gravar(os.path.join(raiz, "bancos", "base%d.fdb" % k), registros(int(12e6 * escala)))
+    gravar(os.path.join(raiz, "bancos", "anexos.bin"), os.urandom(int(8e6 * escala)))
+elif carga == "backup":
+    caminho = os.path.join(trabalho, "backup", "erp.fbk")
+    os.makedirs(os.path.dirname(caminho), exist_ok=True)
+    total = int((512 << 20) * escala)
+    with open(caminho, "wb") as f:
+        escrito = 0
+        while escrito < total:
+            # Metade comprimível: um trecho de registros, um trecho aleatório.
+            f.write(registros(1 << 20)[: (1 << 19)]); f.write(os.urandom(1 << 19)); escrito += 1 << 20
+elif carga == "pequenos":
+    raiz = os.path.join(trabalho, "pequenos")
+    for i in range(int(50000 * escala)):
+        gravar(os.path.join(raiz, "p%03d" % (i % 500), "a%06d.txt" % i), texto(r.randint(50, 4000)))
 PY
-du -sh "$arvore" | sed 's/^/Árvore: /'
+}
 
-# Mede um comando: segundos de relógio, segundos de CPU e pico de memória (KiB) em $seg,
-# $cpu e $rss. Numa máquina carregada, a CPU compara melhor que o relógio.
+# Mede um comando: segundos de relógio, de CPU e pico de memória (KiB) numa linha.
 medir() {
-  local saida="$trabalho/tempo.txt" u s
-  sync
-  /usr/bin/time -f "%e %U %S %M" -o "$saida" "$@" >/dev/null
-  read -r seg u s rss <"$saida"
-  cpu=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.2f", u + s }')
+  local saida="$trabalho/tempo.txt"
+  /usr/bin/time -f "%e %U %S %M" -o "$saida" "$@" >/dev/null 2>&1 || { echo "falhou: $*" >&2; exit 1; }
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$saida"
 }
 
-linha() {
-  printf '%-22s %10s %10s %12s %14s\n' "$1" "$seg" "$cpu" "$rss" "$2"
+mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Rodadas intercaladas de ferramentas sobre uma pasta; guarda os tempos em $trabalho/t.<nome>.
+rodar() {
+  local pasta="$1"; shift
+  local nomes=("$@") r n
+  for n in "${nomes[@]}"; do : >"$trabalho/t.$n"; done
+  for ((r = 1; r <= rodadas; r++)); do
+    for n in "${nomes[@]}"; do
+      rm -f "$trabalho/$n.zip"
+      sync
+      case "$n" in
+        nosso) medir "$zzip" "$pasta" "$trabalho/$n.zip" ;;
+        zip) (cd "$(dirname "$pasta")" && medir zip -r -6 -q "$trabalho/$n.zip" "$(basename "$pasta")") ;;
+        7z) medir 7z a -tzip -mx=5 -bd "$trabalho/$n.zip" "$pasta" ;;
+        listar) medir "$zzip" --listar "$pasta" ;;
+        find) medir find "$pasta" -type f ;;
+      esac >>"$trabalho/t.$n"
+    done
+  done
 }
 
-printf '\n%-22s %10s %10s %12s %14s\n' "ferramenta" "relógio s" "CPU s" "pico (KiB)" "tamanho (B)"
-medir "$zzip" "$arvore" "$trabalho/zzip.zip"
-t_zzip=$seg c_zzip=$cpu
-linha "zZipPasta (libzip)" "$(stat -c %s "$trabalho/zzip.zip")"
-unzip -tq "$trabalho/zzip.zip" >/dev/null || { echo "O zip do zZipPasta não passou no unzip -t." >&2; exit 1; }
+coluna() { awk -v c="$2" '{ print $c }' "$trabalho/t.$1" | mediana; }
 
-medir zip -q -r "$trabalho/infozip.zip" "$arvore"
-t_zip=$seg c_zip=$cpu
-linha "zip -r (Info-ZIP)" "$(stat -c %s "$trabalho/infozip.zip")"
+relatorio() {
+  local titulo="$1"; shift
+  local n base_s base_c base_m base_t
+  base_s=$(coluna "$1" 1); base_c=$(coluna "$1" 2); base_m=$(coluna "$1" 3)
+  base_t=$( [[ -f "$trabalho/$1.zip" ]] && stat -c %s "$trabalho/$1.zip" || echo 0)
+  printf '\n== %s (medianas de %d rodadas, %d núcleos, %s)\n' "$titulo" "$rodadas" "$(nproc)" "$(date -u +%F)"
+  printf '%-8s %9s %9s %11s %13s %8s %8s %8s %8s\n' ferram. "relógio s" "CPU s" "pico KiB" "tamanho B" \
+    "×relógio" "×CPU" "×pico" "×tamanho"
+  for n in "$@"; do
+    local s c m t
+    s=$(coluna "$n" 1); c=$(coluna "$n" 2); m=$(coluna "$n" 3)
+    t=$( [[ -f "$trabalho/$n.zip" ]] && stat -c %s "$trabalho/$n.zip" || echo 0)
+    awk -v n="$n" -v s="$s" -v c="$c" -v m="$m" -v t="$t" -v bs="$base_s" -v bc="$base_c" -v bm="$base_m" \
+      -v bt="$base_t" 'function r(x, y) { return y > 0 ? sprintf("%.3f", x / y) : "-" }
+      BEGIN { printf "%-8s %9s %9s %11s %13s %8s %8s %8s %8s\n", n, s, c, m, t, r(s, bs), r(c, bc), r(m, bm), r(t, bt) }'
+  done
+}
 
-medir 7z a -tzip -bd "$trabalho/7z.zip" "$arvore"
-t_7z=$seg c_7z=$cpu
-linha "7z a -tzip" "$(stat -c %s "$trabalho/7z.zip")"
+conferir() {
+  unzip -tq "$trabalho/nosso.zip" >/dev/null || { echo "O zip do zZipPasta não passou no unzip -t." >&2; exit 1; }
+}
 
-echo
-awk -v a="$t_zzip" -v b="$t_zip" -v c="$t_7z" -v ca="$c_zzip" -v cb="$c_zip" -v cc="$c_7z" '
-  function r(x, y) { return y > 0 ? x / y : 0 }
-  BEGIN {
-    printf "razões (relógio, CPU)\n"
-    printf "zZipPasta / zip -r     = %.2f  %.2f\n", r(a, b), r(ca, cb)
-    printf "zZipPasta / 7z -tzip   = %.2f  %.2f\n", r(a, c), r(ca, cc)
-  }'
-
-if [[ "${ZM_BENCH_SEM_GRANDE:-0}" != 1 ]]; then
-  echo
-  echo "Memória com um arquivo pequeno e com um esparso de 3 GiB:"
-  mkdir -p "$trabalho/pequeno" "$trabalho/grande"
-  head -c 1048576 /dev/zero >"$trabalho/pequeno/base.fbk"
-  truncate -s 3G "$trabalho/grande/base.fbk"
-  medir "$zzip" "$trabalho/pequeno" "$trabalho/pequeno.zip"
-  printf '  1 MiB: %8s KiB de pico, %s s\n' "$rss" "$seg"
-  medir "$zzip" "$trabalho/grande" "$trabalho/grande.zip"
-  printf '  3 GiB: %8s KiB de pico, %s s\n' "$rss" "$seg"
-  unzip -tq "$trabalho/grande.zip" >/dev/null && echo "  unzip -t: ok"
-fi
+for carga in "${cargas[@]}"; do
+  case "$carga" in
+    arvore)
+      gerar arvore
+      echo "Árvore: $(find "$trabalho/arvore" -type f | wc -l) arquivos, $(du -sh --apparent-size "$trabalho/arvore" | cut -f1)"
+      rodar "$trabalho/arvore" zip nosso 7z; conferir
+      relatorio "instalação: ~2.000 arquivos mistos (× = razão contra o zip -r -6)" zip nosso 7z
+      rm -rf "$trabalho/arvore" ;;
+    backup)
+      gerar backup
+      echo "Backup: $(du -sh --apparent-size "$trabalho/backup" | cut -f1), metade comprimível"
+      rodar "$trabalho/backup" zip nosso 7z; conferir
+      relatorio "um arquivo de backup, metade comprimível" zip nosso 7z
+      rm -rf "$trabalho/backup" ;;
+    pequenos)
+      gerar pequenos
+      echo "Pequenos: $(find "$trabalho/pequenos" -type f | wc -l) arquivos"
+      rodar "$trabalho/pequenos" zip nosso 7z; conferir
+      relatorio "arquivos pequenos" zip nosso 7z
+      rm -rf "$trabalho/pequenos" ;;
+    listagem)
+      gerar pequenos
+      rodar "$trabalho/pequenos" find listar
+      relatorio "listagem de $(find "$trabalho/pequenos" -type f | wc -l) arquivos (× = razão contra o find)" find listar
+      rm -rf "$trabalho/pequenos" ;;
+    *) echo "Carga desconhecida: $carga" >&2; exit 2 ;;
+  esac
+done

@@ -1,11 +1,14 @@
 #include "backup/core/zBackup_U.h"
 #include "backup/core/zModoInicio.h"
 #include "platform/zCaminhos.h"
+#include "platform/zConfiguracoes.h"
+#include "platform/zPrioridade.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/zDialogos.h"
 
 #include <QGuiApplication>
 #include <cstdio>
+#include <stdexcept>
 
 int main(int argc, char **argv)
 {
@@ -35,6 +38,15 @@ int main(int argc, char **argv)
         }
         // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
         zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
+    }
+
+    // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).
+    try {
+        if (automatico && zConfiguracoes::PrioridadeBaixaAutomatico() && !zPrioridade::BaixarPrioridade())
+            std::fputs("zMalveroBackup: não foi possível baixar a prioridade da execução automática.\n", stderr);
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "zMalveroBackup: %s\n", e.what());
+        return 1;
     }
 
     TzfrmBackup janela;

@@ -15,13 +15,21 @@ QString ExclusoesDoMemo(const QString &_ATexto)
     return QString(_ATexto).replace(quebra, QStringLiteral(";"));
 }
 
-QStringList ArquivosDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes)
+TzSelecaoZip SelecaoDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes)
 {
     TzListaNumerada lista;
     ListarArquivos(_ADir, MascaraDoItem(_AFileName), _AExclusoes, &lista, nullptr, olRecursivo);
-    QStringList r;
+    TzSelecaoZip r;
+    r.Arquivos.reserve(lista.size());
     for (const TzItemNumerado &i : lista)
-        if (!i.Texto.isEmpty())
-            r.append(i.Texto);
+        if (!i.Texto.isEmpty()) {
+            r.Arquivos.append(i.Texto);
+            r.Bytes += i.Numero;
+        }
     return r;
+}
+
+QStringList ArquivosDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes)
+{
+    return SelecaoDoItem(_ADir, _AFileName, _AExclusoes).Arquivos;
 }

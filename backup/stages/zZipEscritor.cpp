@@ -1,100 +1,84 @@
 #include "backup/stages/zZipEscritor.h"
 
-#include "shared/zUtilArquivos.h"
+#include "backup/stages/zDeflateBloco.h"
+#include "backup/stages/zDestinoZip.h"
+#include "backup/stages/zFilaDeflate.h"
+#include "platform/zConfiguracoes.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
+#include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <zip.h>
 
 namespace {
 
-const QString FalhaAbrir = QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2");
-const QString FalhaLer = QStringLiteral("Não foi possível ler o arquivo \"%1\". %2");
-const QString FalhaCriar = QStringLiteral("Não foi possível criar o arquivo \"%1\". %2");
-const QString FalhaGravar = QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2");
-const QString NaoComum = QStringLiteral("Não é um arquivo comum.");
-constexpr zip_uint32_t NivelDeflate = 6;
+// O que se sabe de uma entrada depois de gravada: basta para copiá-la para outro zip.
+struct TzEntrada
+{
+    QString Caminho;
+    uint64_t Tamanho = 0;
+    uint64_t Comprimido = 0;
+    uint32_t Crc = 0;
+    bool Guardada = false; // sem compressão
+    time_t Data = 0;
+    mode_t Modo = 0;
+    int64_t Inicio = -1; // onde começam os dados no zip
+    bool Completa = false;
+};
 
-// O que as fontes de uma tentativa dividem: o evento e a primeira falha de leitura.
-struct TzTentativa
+// O que as fontes de uma gravação dividem.
+struct TzGravacao
 {
     const TzZipEscritor::TzAoArquivo *AoArquivo = nullptr;
-    qsizetype Falhou = -1;
+    const TzZipEscritor::TzAoProgresso *AoProgresso = nullptr;
+    std::function<void()> Esperar;
+    TzFilaDeflate *Fila = nullptr;
+    const TzDestinoZip *Destino = nullptr;
+    std::vector<TzEntrada> Entradas;
+    int64_t Bytes = 0;
+    qsizetype Falhou = -1; // a origem que encerrou o zip
     QString Mensagem;
 };
 
-// Um arquivo de origem, aberto só quando a libzip vai lê-lo (no zip_close).
+// Base das fontes de entrada: o stat e os atributos que a libzip pede a cada uma.
+// A libzip pede o stat antes de ler (o método dito aqui é Deflate, para que ela não comprima
+// de novo) e depois (o método de verdade, o CRC e os tamanhos, que ela põe no cabeçalho).
 struct TzFonte
 {
-    TzTentativa *Tentativa = nullptr;
-    qsizetype Indice = 0;
-    QString Caminho;
-    QByteArray Nome;
-    int Fd = -1;
-    bool ComInfo = false;
-    struct stat Info
-    {
-    };
+    TzEntrada *Entrada = nullptr;
+    bool Terminada = false;
     zip_error_t Erro{};
 
-    ~TzFonte()
-    {
-        Fechar();
-        zip_error_fini(&Erro);
-    }
-
-    void Fechar()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-        Fd = -1;
-    }
-
-    zip_int64_t Falhar(const QString &_AModelo, const QString &_ADetalhe, int _AErroZip, int _AErrno)
-    {
-        if (Tentativa->Falhou < 0) {
-            Tentativa->Falhou = Indice;
-            Tentativa->Mensagem = _AModelo.arg(Caminho, _ADetalhe);
-        }
-        zip_error_set(&Erro, _AErroZip, _AErrno);
-        return -1;
-    }
-
-    zip_int64_t FalharSistema(const QString &_AModelo, int _AErroZip)
-    {
-        const int e = errno;
-        return Falhar(_AModelo, TextoErroWindows(e), _AErroZip, e);
-    }
-
-    bool LerInfo()
-    {
-        if (!ComInfo && ::stat(Nome.constData(), &Info) != 0)
-            return false;
-        ComInfo = true;
-        return true;
-    }
+    TzFonte() { zip_error_init(&Erro); }
+    virtual ~TzFonte() { zip_error_fini(&Erro); }
+    virtual bool Iniciar() { return true; }
+    virtual zip_int64_t Abrir() = 0;
+    virtual zip_int64_t Ler(void *_ADados, zip_uint64_t _ATamanho) = 0;
+    virtual void Fechar() {}
+    virtual uint64_t TamanhoPrevisto() const { return Entrada->Tamanho; }
 
     zip_int64_t Stat(void *_ADados, zip_uint64_t _ATamanho)
     {
         auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, _ADados, _ATamanho, &Erro);
-        if (!st)
+        if (!st || !Iniciar())
             return -1;
-        if (!LerInfo())
-            return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
-        if (!S_ISREG(Info.st_mode))
-            return Falhar(FalhaLer, NaoComum, ZIP_ER_OPEN, 0);
         zip_stat_init(st);
-        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        st->size = static_cast<zip_uint64_t>(Info.st_size);
-        st->mtime = Info.st_mtime;
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD;
+        st->mtime = Entrada->Data;
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->size = TamanhoPrevisto();
+        if (Terminada) {
+            st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
+            st->size = Entrada->Tamanho;
+            st->crc = Entrada->Crc;
+            st->comp_size = Entrada->Comprimido;
+            st->comp_method = Entrada->Guardada ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        }
         return sizeof(zip_stat_t);
     }
 
@@ -102,45 +86,12 @@ struct TzFonte
     zip_int64_t Atributos(void *_ADados, zip_uint64_t _ATamanho)
     {
         auto *a = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, _ADados, _ATamanho, &Erro);
-        if (!a)
+        if (!a || !Iniciar())
             return -1;
-        if (!LerInfo())
-            return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
         a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
         a->host_system = ZIP_OPSYS_UNIX;
-        a->external_file_attributes = (static_cast<zip_uint32_t>(Info.st_mode) & 0xFFFFu) << 16;
+        a->external_file_attributes = (static_cast<zip_uint32_t>(Entrada->Modo) & 0xFFFFu) << 16;
         return 0;
-    }
-
-    zip_int64_t Abrir()
-    {
-        if (Tentativa->AoArquivo && *Tentativa->AoArquivo)
-            (*Tentativa->AoArquivo)(Caminho);
-        // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
-        Fd = ::open(Nome.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (Fd < 0)
-            return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
-        struct stat st
-        {
-        };
-        if (::fstat(Fd, &st) != 0)
-            return FalharSistema(FalhaAbrir, ZIP_ER_OPEN);
-        if (!S_ISREG(st.st_mode))
-            return Falhar(FalhaLer, NaoComum, ZIP_ER_OPEN, 0);
-        ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
-        ::posix_fadvise(Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-        return 0;
-    }
-
-    zip_int64_t Ler(void *_ADados, zip_uint64_t _ATamanho)
-    {
-        for (;;) {
-            const ssize_t n = ::read(Fd, _ADados, _ATamanho);
-            if (n >= 0)
-                return n;
-            if (errno != EINTR)
-                return FalharSistema(FalhaLer, ZIP_ER_READ);
-        }
     }
 };
 
@@ -173,103 +124,196 @@ zip_int64_t ComandoFonte(void *_AFonte, void *_ADados, zip_uint64_t _ATamanho, z
     }
 }
 
-// Texto de um erro da libzip que não veio de uma fonte (criar ou gravar o zip).
-QString MensagemZip(const QString &_AArquivo, zip_error_t *_AErro)
+// Um arquivo de origem, com os blocos que as threads comprimiram, na ordem.
+struct TzFonteFila : TzFonte
 {
-    const int sistema = zip_error_code_system(_AErro);
-    const QString detalhe = zip_error_system_type(_AErro) == ZIP_ET_SYS && sistema != 0
-                                ? TextoErroWindows(sistema)
-                                : QString::fromUtf8(zip_error_strerror(_AErro));
-    switch (zip_error_code_zip(_AErro)) {
-    case ZIP_ER_OPEN:
-    case ZIP_ER_TMPOPEN:
-        return FalhaCriar.arg(_AArquivo, detalhe);
-    default:
-        return FalhaGravar.arg(_AArquivo, detalhe);
+    TzGravacao *Gravacao = nullptr;
+    qsizetype Indice = 0;
+    bool Iniciada = false;
+    uint64_t Previsto = 0;
+    std::shared_ptr<TzFilaDeflate::TzBloco> Bloco;
+    const unsigned char *Pedaco = nullptr; // o que falta entregar do bloco atual
+    std::size_t Resta = 0;
+    std::vector<unsigned char> Historico; // os últimos 32 KiB já entregues
+
+    uint64_t TamanhoPrevisto() const override { return Previsto; }
+
+    bool Falhar(const QString &_AMensagem)
+    {
+        if (Gravacao->Falhou < 0) {
+            Gravacao->Falhou = Indice;
+            Gravacao->Mensagem = _AMensagem;
+        }
+        Gravacao->Fila->Parar();
+        zip_error_set(&Erro, ZIP_ER_READ, 0);
+        return false;
     }
-}
 
-// A libzip não grava zip sem entradas; este é só o registro de fim do diretório central.
-QString GravarZipVazio(const QString &_AArquivo)
+    // O próximo bloco deste arquivo; a fila entrega na ordem da lista.
+    bool Pegar()
+    {
+        Bloco = Gravacao->Fila->Proximo(Gravacao->Esperar);
+        if (!Bloco || Bloco->Arquivo->Indice != Indice)
+            return Falhar(QStringLiteral("Compressão interrompida em \"%1\".").arg(Entrada->Caminho));
+        return Bloco->Erro.isEmpty() || Falhar(Bloco->Erro);
+    }
+
+    // O primeiro stat é o começo do arquivo: o evento, e o primeiro bloco (ou o erro de abrir).
+    bool Iniciar() override
+    {
+        if (Iniciada)
+            return Gravacao->Falhou < 0 || Gravacao->Falhou > Indice;
+        Iniciada = true;
+        if (*Gravacao->AoArquivo)
+            (*Gravacao->AoArquivo)(Entrada->Caminho);
+        if (!Pegar())
+            return false;
+        const struct stat &info = Bloco->Arquivo->Info;
+        Entrada->Data = info.st_mtime;
+        Entrada->Modo = info.st_mode;
+        Previsto = uint64_t(info.st_size);
+        return true;
+    }
+
+    // Um bloco vira a parte seguinte dos dados, com o CRC e o tamanho somados.
+    bool Aceitar()
+    {
+        TzFilaDeflate::TzBloco &b = *Bloco;
+        if (b.Numero > 0 && b.Dicionario != Historico) {
+            TzFilaDeflate::Refazer(b, Historico);
+            if (!b.Erro.isEmpty())
+                return Falhar(b.Erro);
+        }
+        Entrada->Guardada = b.Numero == 0 && b.Ultimo && b.Saida.size() >= b.Lidos;
+        const std::vector<unsigned char> &dados = Entrada->Guardada ? b.Dados : b.Saida;
+        Pedaco = dados.data();
+        Resta = Entrada->Guardada ? std::size_t(b.Lidos) : dados.size();
+        Entrada->Crc = b.Numero == 0 ? b.Crc : zDeflateBloco::JuntarCrc(Entrada->Crc, b.Crc, b.Lidos);
+        Entrada->Tamanho += b.Lidos;
+        Entrada->Comprimido += Resta;
+        Historico.insert(Historico.end(), b.Cauda.begin(), b.Cauda.end());
+        if (Historico.size() > zDeflateBloco::TamanhoDicionario)
+            Historico.erase(Historico.begin(), Historico.end() - std::ptrdiff_t(zDeflateBloco::TamanhoDicionario));
+        Gravacao->Bytes += int64_t(b.Lidos);
+        if (*Gravacao->AoProgresso)
+            (*Gravacao->AoProgresso)(Gravacao->Bytes);
+        return true;
+    }
+
+    zip_int64_t Abrir() override
+    {
+        Entrada->Inicio = Gravacao->Destino->Posicao();
+        return Iniciar() && Aceitar() ? 0 : -1;
+    }
+
+    zip_int64_t Ler(void *_ADados, zip_uint64_t _ATamanho) override
+    {
+        while (Resta == 0) {
+            if (Bloco->Ultimo) {
+                Terminada = true;
+                return 0;
+            }
+            if (!Pegar() || !Aceitar())
+                return -1;
+        }
+        const std::size_t n = std::min<std::size_t>(Resta, std::size_t(_ATamanho));
+        std::memcpy(_ADados, Pedaco, n);
+        Pedaco += n;
+        Resta -= n;
+        return zip_int64_t(n);
+    }
+
+    void Fechar() override
+    {
+        Entrada->Completa = Terminada;
+        Bloco.reset();
+        Historico = {};
+    }
+};
+
+// Uma entrada já comprimida, lida de volta de um zip que não foi concluído.
+struct TzFonteCopia : TzFonte
 {
-    QSaveFile f(_AArquivo);
-    const QByteArray fim = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
-    if (!f.open(QIODevice::WriteOnly))
-        return FalhaCriar.arg(_AArquivo, f.errorString());
-    if (f.write(fim) != fim.size() || !f.commit())
-        return FalhaGravar.arg(_AArquivo, f.errorString());
-    return {};
-}
+    int Fd = -1;
+    uint64_t Lido = 0;
 
-struct TzFecharZip
+    zip_int64_t Abrir() override
+    {
+        Lido = 0;
+        return 0;
+    }
+
+    zip_int64_t Ler(void *_ADados, zip_uint64_t _ATamanho) override
+    {
+        const uint64_t quer = std::min<uint64_t>(_ATamanho, Entrada->Comprimido - Lido);
+        for (;;) {
+            const ssize_t n = ::pread(Fd, _ADados, std::size_t(quer), off_t(Entrada->Inicio + int64_t(Lido)));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || (n == 0 && quer > 0)) {
+                zip_error_set(&Erro, ZIP_ER_READ, n < 0 ? errno : EIO);
+                return -1;
+            }
+            Lido += uint64_t(n);
+            Terminada = Lido == Entrada->Comprimido;
+            return n;
+        }
+    }
+};
+
+struct TzDescartarZip
 {
     void operator()(zip_t *_AZip) const { zip_discard(_AZip); }
 };
-using TzZip = std::unique_ptr<zip_t, TzFecharZip>;
+using TzZip = std::unique_ptr<zip_t, TzDescartarZip>;
 
-struct TzPassada
+// Um zip com as fontes dadas; vazio quando deu certo, senão a falha que não é de uma origem
+// (a de uma origem fica na gravação).
+QString Montar(TzDestinoZip &_ADestino, const std::vector<TzFonte *> &_AFontes)
 {
-    qsizetype Entradas = 0;
-    bool Ok = false;
-    QString ErroZip; // falha que não é de um arquivo de origem
-};
-
-// Uma tentativa com os _ALimite primeiros arquivos; a falha de uma origem fica em _ATentativa.
-TzPassada Passada(const QString &_AArquivo, const QStringList &_AArquivos, qsizetype _ALimite, TzTentativa &_ATentativa)
-{
-    TzPassada r;
-    int codigo = 0;
-    TzZip zip(zip_open(QFile::encodeName(_AArquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
+    const auto liberarDesde = [&](std::size_t _AInicio) {
+        for (std::size_t i = _AInicio; i < _AFontes.size(); ++i)
+            delete _AFontes[i];
+    };
+    if (_AFontes.empty()) {
+        _ADestino.GravarVazio();
+        return _ADestino.Erro;
+    }
+    zip_error_t erro;
+    zip_error_init(&erro);
+    zip_source_t *destino = _ADestino.Fonte(&erro);
+    TzZip zip(destino ? zip_open_from_source(destino, ZIP_CREATE | ZIP_TRUNCATE, &erro) : nullptr);
     if (!zip) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, codigo);
-        r.ErroZip = MensagemZip(_AArquivo, &e);
-        zip_error_fini(&e);
-        return r;
+        if (destino)
+            zip_source_free(destino);
+        const QString m = _ADestino.MensagemLibzip(&erro);
+        zip_error_fini(&erro);
+        liberarDesde(0);
+        return m;
     }
-    for (qsizetype i = 0; i < _ALimite; ++i) {
-        auto *f = new TzFonte;
-        f->Tentativa = &_ATentativa;
-        f->Indice = i;
-        f->Caminho = _AArquivos[i];
-        f->Nome = QFile::encodeName(f->Caminho);
-        zip_error_init(&f->Erro);
-        zip_source_t *fonte = zip_source_function(zip.get(), ComandoFonte, f);
+    zip_error_fini(&erro);
+    for (std::size_t i = 0; i < _AFontes.size(); ++i) {
+        zip_source_t *fonte = zip_source_function(zip.get(), ComandoFonte, _AFontes[i]);
         if (!fonte) {
-            delete f;
-            r.ErroZip = MensagemZip(_AArquivo, zip_get_error(zip.get()));
-            return r;
+            liberarDesde(i);
+            return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
         }
-        const zip_int64_t indice = zip_file_add(zip.get(), _AArquivos[i].toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
-        if (indice < 0) {
+        if (zip_file_add(zip.get(), _AFontes[i]->Entrada->Caminho.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(fonte);
-            // Origem que já falhou: o zip fica com as entradas anteriores a ela.
-            if (_ATentativa.Falhou >= 0)
-                break;
-            r.ErroZip = MensagemZip(_AArquivo, zip_get_error(zip.get()));
-            return r;
+            liberarDesde(i + 1);
+            return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
         }
-        // O nível da libzip sem escolha é o 9; o 6 é o normal do zlib e do Info-ZIP, com o dobro
-        // da velocidade para quase o mesmo tamanho.
-        zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, NivelDeflate);
-        ++r.Entradas;
-    }
-    if (r.Entradas == 0) {
-        r.ErroZip = GravarZipVazio(_AArquivo);
-        r.Ok = r.ErroZip.isEmpty();
-        return r;
     }
     if (zip_close(zip.get()) == 0) {
         zip.release();
-        r.Ok = true;
-        return r;
+        return {};
     }
-    if (_ATentativa.Falhou < 0)
-        r.ErroZip = MensagemZip(_AArquivo, zip_get_error(zip.get()));
-    return r;
+    return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
 }
 
 } // namespace
+
+TzZipEscritor::TzZipEscritor() : FThreads(zConfiguracoes::ThreadsZip()) {}
 
 TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const QStringList &_AArquivos) const
 {
@@ -282,28 +326,64 @@ TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const
             arquivos.append(a);
         }
 
-    // A libzip só lê as origens ao fechar, e uma que falhe descarta o zip inteiro: refaz-se
-    // então o zip só com as entradas anteriores à que falhou.
     TzResultado r;
-    if (QFileInfo(_AArquivo).isDir()) {
-        r.Erro = FalhaCriar.arg(_AArquivo, TextoErroWindows(EISDIR));
+    TzDestinoZip destino(_AArquivo);
+    if (!destino.Criar()) {
+        r.Erro = destino.Erro;
         return r;
     }
-    qsizetype limite = arquivos.size();
-    for (;;) {
-        TzTentativa t;
-        t.AoArquivo = &FAoArquivo;
-        const TzPassada p = Passada(_AArquivo, arquivos, limite, t);
-        // A origem que falhou ainda está no zip (ou o derrubou): nova passada sem ela.
-        const bool falhaNoZip = t.Falhou >= 0 && t.Falhou < (p.Ok ? p.Entradas : limite);
-        if (r.Erro.isEmpty())
-            r.Erro = t.Falhou >= 0 ? t.Mensagem : p.ErroZip;
-        else if (!p.ErroZip.isEmpty())
-            r.Erro += u' ' + p.ErroZip;
-        if (!falhaNoZip) {
-            r.Entradas = p.Ok ? p.Entradas : 0;
+    TzGravacao g;
+    g.AoArquivo = &FAoArquivo;
+    g.AoProgresso = &FAoProgresso;
+    g.Esperar = FAoEsperar;
+    g.Destino = &destino;
+    g.Entradas.resize(std::size_t(arquivos.size()));
+    QString erroZip;
+    {
+        TzFilaDeflate fila(arquivos, FThreads);
+        g.Fila = &fila;
+        std::vector<TzFonte *> fontes;
+        for (qsizetype i = 0; i < arquivos.size(); ++i) {
+            TzEntrada &e = g.Entradas[std::size_t(i)];
+            e.Caminho = arquivos[i];
+            auto *f = new TzFonteFila;
+            f->Entrada = &e;
+            f->Gravacao = &g;
+            f->Indice = i;
+            fontes.push_back(f);
+        }
+        erroZip = Montar(destino, fontes);
+    }
+    if (g.Falhou < 0) {
+        r.Entradas = erroZip.isEmpty() ? arquivos.size() : 0;
+        r.Erro = erroZip;
+        return r;
+    }
+
+    // Uma origem falhou e a libzip desistiu do zip: as entradas anteriores, já gravadas no
+    // temporário, vão para um zip novo como estão.
+    r.Erro = g.Mensagem;
+    for (qsizetype i = 0; i < g.Falhou; ++i)
+        if (!g.Entradas[std::size_t(i)].Completa) {
+            r.Erro += u' ' + erroZip;
             return r;
         }
-        limite = t.Falhou;
+    TzDestinoZip refeito(_AArquivo);
+    if (!refeito.Criar()) {
+        r.Erro += u' ' + refeito.Erro;
+        return r;
     }
+    std::vector<TzFonte *> copias;
+    for (qsizetype i = 0; i < g.Falhou; ++i) {
+        auto *f = new TzFonteCopia;
+        f->Entrada = &g.Entradas[std::size_t(i)];
+        f->Fd = destino.Fd();
+        copias.push_back(f);
+    }
+    const QString erroCopia = Montar(refeito, copias);
+    if (!erroCopia.isEmpty())
+        r.Erro += u' ' + erroCopia;
+    else
+        r.Entradas = g.Falhou;
+    return r;
 }

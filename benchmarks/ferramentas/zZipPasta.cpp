@@ -1,5 +1,6 @@
 // O núcleo do estágio do zip sobre uma pasta, para o benchmark-zip.sh comparar com zip e 7z.
-// Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]
+// Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]    (threads: ZMALVERO_THREADS_ZIP)
+//      zZipPasta --listar PASTA                   (só a listagem, contra o find)
 #include "backup/stages/zSelecaoZip.h"
 #include "backup/stages/zZipEscritor.h"
 
@@ -11,8 +12,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--listar")) {
+        const QString pasta = QDir::cleanPath(QDir(args[2]).absolutePath());
+        std::printf("%lld arquivos\n", static_cast<long long>(ArquivosDoItem(pasta, pasta + u'/', {}).size()));
+        return 0;
+    }
     if (args.size() < 3) {
-        std::fprintf(stderr, "Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]\n");
+        std::fprintf(stderr, "Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]\n       zZipPasta --listar PASTA\n");
         return 2;
     }
     const QString pasta = QDir::cleanPath(QDir(args[1]).absolutePath());

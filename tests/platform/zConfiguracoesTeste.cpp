@@ -1,4 +1,5 @@
 #include "platform/zConfiguracoes.h"
+#include "platform/zRecursosMaquina.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
@@ -29,6 +30,8 @@ protected:
         qunsetenv(zConfiguracoes::AmbienteSenhaPadrao);
         qunsetenv(zConfiguracoes::AmbienteCifra);
         qunsetenv(zConfiguracoes::AmbienteGruposInternos);
+        qunsetenv(zConfiguracoes::AmbienteThreadsZip);
+        qunsetenv(zConfiguracoes::AmbientePrioridadeBaixa);
         zConfiguracoes::Recarregar();
     }
 };
@@ -82,3 +85,46 @@ TEST_F(Configuracoes, ChaveHexadecimalSoComParesDeDigitos)
 }
 
 } // namespace
+
+// Um valor mal digitado é um erro claro, não o padrão em silêncio.
+TEST_F(Configuracoes, ThreadsDoZipEPrioridadeDaExecucaoAutomatica)
+{
+    const int processadores = zRecursosMaquina::QuantidadeProcessadores();
+    struct Caso
+    {
+        const char *threads;
+        int esperado; // -1: recusado
+        const char *prioridade;
+        int baixa; // -1: recusado
+    } casos[] = {
+        {nullptr, processadores, nullptr, 1},
+        {"0", processadores, "1", 1},
+        {" 3 ", 3, "0", 0},
+        {"1024", 1024, " 0 ", 0},
+        {"1025", -1, "sim", -1},
+        {"-1", -1, "", -1},
+        {"dois", -1, "2", -1},
+    };
+    for (const Caso &k : casos) {
+        limpar();
+        if (k.threads)
+            qputenv(zConfiguracoes::AmbienteThreadsZip, k.threads);
+        if (k.prioridade)
+            qputenv(zConfiguracoes::AmbientePrioridadeBaixa, k.prioridade);
+        const std::string nome =
+            std::string(k.threads ? k.threads : "(ausente)") + " / " + (k.prioridade ? k.prioridade : "(ausente)");
+        if (k.esperado < 0)
+            EXPECT_THROW(zConfiguracoes::ThreadsZip(), std::invalid_argument) << nome;
+        else
+            EXPECT_EQ(zConfiguracoes::ThreadsZip(), k.esperado) << nome;
+        if (k.baixa < 0)
+            EXPECT_THROW(zConfiguracoes::PrioridadeBaixaAutomatico(), std::invalid_argument) << nome;
+        else
+            EXPECT_EQ(zConfiguracoes::PrioridadeBaixaAutomatico(), k.baixa == 1) << nome;
+    }
+    zTesteUtil::Gravar(arquivo, "ThreadsZip=2\nPrioridadeBaixaAutomatico=0\n");
+    limpar();
+    EXPECT_EQ(zConfiguracoes::ThreadsZip(), 2);
+    EXPECT_FALSE(zConfiguracoes::PrioridadeBaixaAutomatico());
+    EXPECT_EQ(zConfiguracoes::Valor("threadszip"), "2");
+}

@@ -9,11 +9,40 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
 
 std::string S(const QString &_ATexto) { return _ATexto.toStdString(); }
+
+// Texto de registros com trechos aleatórios, como um backup de banco: comprime pela metade.
+QByteArray Texto(qsizetype _ATamanho, unsigned _ASemente)
+{
+    std::mt19937 r(_ASemente);
+    const QByteArray palavras = "cliente pedido produto estoque nota fiscal valor total data\n";
+    QByteArray b;
+    b.reserve(_ATamanho + 100);
+    while (b.size() < _ATamanho) {
+        if (r() % 4 == 0)
+            for (int i = 0; i < 24; ++i)
+                b.append(char('a' + r() % 26));
+        else
+            b.append(palavras.mid(r() % 30));
+    }
+    b.truncate(_ATamanho);
+    return b;
+}
+
+QByteArray Aleatorio(qsizetype _ATamanho, unsigned _ASemente)
+{
+    std::mt19937 r(_ASemente);
+    QByteArray b(_ATamanho, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(r());
+    return b;
+}
 
 QStringList Nomes(const QList<TzEntradaCentral> &_AEntradas)
 {
@@ -98,14 +127,27 @@ TEST_F(ZipEscritor, OrigemIlegivelEncerraOZipAli)
         {"trocado por uma pasta", pasta, "Não foi possível ler o arquivo \"" + pasta + "\". Não é um arquivo comum."},
         {"erro na leitura", memoria, "Não foi possível ler o arquivo \"" + memoria + "\". Erro do sistema 5 - "},
     };
+    // Um arquivo de vários blocos antes do ruim: as entradas anteriores são copiadas do zip que
+    // não foi concluído, e não comprimidas de novo.
+    const QByteArray grande = Texto(3 << 20, 7);
+    const QString g = Origem("grande.fbk", grande);
     for (const Caso &k : casos) {
         QFile::remove(Zip());
-        const auto r = TzZipEscritor().Gravar(Zip(), {a, b, k.ruim, depois});
+        QStringList eventos;
+        TzZipEscritor zip;
+        zip.Threads(3);
+        zip.AoArquivo([&](const QString &_ACaminho) { eventos.append(_ACaminho); });
+        const auto r = zip.Gravar(Zip(), {a, g, b, k.ruim, depois});
         EXPECT_TRUE(r.Erro.startsWith(k.mensagem)) << k.nome << ": " << S(r.Erro);
-        EXPECT_EQ(r.Entradas, 2) << k.nome;
-        EXPECT_EQ(Rodar("unzip", {"-t", Zip()}).Codigo, 0) << k.nome;
-        EXPECT_EQ(Nomes(LerCentral(zTesteUtil::Ler(Zip()))), QStringList({a, b})) << k.nome << ": ficam as anteriores";
-        EXPECT_EQ(Destino(), QStringList{"bk.zip"}) << k.nome;
+        EXPECT_EQ(r.Entradas, 3) << k.nome;
+        EXPECT_EQ(eventos, QStringList({a, g, b, k.ruim})) << k.nome << ": cada arquivo empacotado uma vez só";
+        const TzSaida teste = Rodar("unzip", {"-t", Zip()});
+        EXPECT_EQ(teste.Codigo, 0) << k.nome << ": " << S(teste.Texto);
+        EXPECT_EQ(Nomes(LerCentral(zTesteUtil::Ler(Zip()))), QStringList({a, g, b}))
+            << k.nome << ": ficam as anteriores";
+        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), b}).Texto, "segundo") << k.nome;
+        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), g}).Texto.toUtf8(), grande) << k.nome;
+        EXPECT_EQ(Destino(), QStringList{"bk.zip"}) << k.nome << ": nenhum temporário fica";
     }
 }
 
@@ -162,21 +204,115 @@ TEST_F(ZipEscritor, ArquivoGrandeVaiEmZip64)
     QDir().mkpath(t.path() + "/origem");
     const qint64 tamanho = (qint64(4) << 30) + 4096;
     {
+        // Dados no começo, no meio e depois dos 4 GiB, entre buracos.
         QFile f(grande);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         ASSERT_TRUE(f.resize(tamanho));
+        for (const qint64 pos : {qint64(0), qint64(2) << 30, (qint64(4) << 30) + 100}) {
+            ASSERT_TRUE(f.seek(pos));
+            f.write(Texto(3000, unsigned(pos)));
+        }
     }
     const QString pequeno = Origem("pequeno.txt", "fim");
 
-    const auto r = TzZipEscritor().Gravar(Zip(), {grande, pequeno});
+    TzZipEscritor zip;
+    zip.Threads(4);
+    const auto r = zip.Gravar(Zip(), {grande, pequeno});
     ASSERT_EQ(S(r.Erro), "");
     const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
     ASSERT_EQ(entradas.size(), 2);
     EXPECT_TRUE(entradas[0].Zip64);
     EXPECT_EQ(entradas[0].Tamanho, quint64(tamanho));
     EXPECT_FALSE(entradas[1].Zip64);
-    // Ler o diretório central basta aqui: descompactar 4 GiB só repetiria o outro teste.
     const TzSaida lista = Rodar("unzip", {"-l", Zip()});
     EXPECT_EQ(lista.Codigo, 0) << S(lista.Texto);
     EXPECT_TRUE(lista.Texto.contains(QString::number(tamanho) + "  ")) << S(lista.Texto);
+    // O unzip descompacta tudo e confere o CRC: os blocos feitos em paralelo são um fluxo só.
+    const TzSaida teste = Rodar("unzip", {"-tq", Zip()});
+    EXPECT_EQ(teste.Codigo, 0) << S(teste.Texto);
+}
+
+// Vários arquivos e um grande em blocos, em paralelo: o zip é o mesmo que os leitores aceitam,
+// na ordem da lista; o que o Deflate não diminui vai guardado, como no Info-ZIP.
+TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
+{
+    const QByteArray grande = Texto((5 << 20) + 12345, 1);
+    const QByteArray ruido = Aleatorio(100000, 2);
+    const QByteArray ruidoGrande = Aleatorio((1 << 20) + 7, 3);
+    QStringList arquivos;
+    arquivos << Origem("bancos/erp.fbk", grande) << Origem("anexos/foto.jpg", ruido)
+             << Origem("anexos/video.bin", ruidoGrande);
+    for (int i = 0; i < 300; ++i)
+        arquivos << Origem(QString("usuario/p%1/arq%2.txt").arg(i % 7).arg(i), Texto(100 + i * 37, unsigned(i)));
+    arquivos << Origem("vazio.dat", "");
+    QStringList eventos;
+    QList<int64_t> progresso;
+    TzZipEscritor zip;
+    zip.Threads(4);
+    zip.AoArquivo([&](const QString &_ACaminho) { eventos.append(_ACaminho); });
+    zip.AoProgresso([&](int64_t _ABytes) { progresso.append(_ABytes); });
+
+    const auto r = zip.Gravar(Zip(), arquivos);
+
+    ASSERT_EQ(S(r.Erro), "");
+    EXPECT_EQ(r.Entradas, arquivos.size());
+    EXPECT_EQ(eventos, arquivos) << "um evento por arquivo, na ordem";
+    int64_t total = 0;
+    for (const QString &a : arquivos)
+        total += QFileInfo(a).size();
+    ASSERT_FALSE(progresso.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progresso.begin(), progresso.end()));
+    EXPECT_EQ(progresso.last(), total) << "o progresso conta os bytes das origens";
+
+    const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
+    ASSERT_EQ(Nomes(entradas), arquivos) << "as entradas na ordem da lista";
+    EXPECT_EQ(entradas[0].Metodo, 8);
+    EXPECT_EQ(entradas[1].Metodo, 0) << "o que não diminui vai guardado";
+    EXPECT_EQ(entradas.last().Metodo, 0) << "vazio";
+    EXPECT_EQ(entradas[3].Metodo, 8);
+    EXPECT_LT(QFileInfo(Zip()).size(), total * 7 / 10);
+
+    const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
+    EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto);
+    const TzSaida seteZip = Rodar("7z", {"t", Zip()});
+    EXPECT_EQ(seteZip.Codigo, 0) << S(seteZip.Texto);
+    const TzSaida python = Rodar("/usr/bin/python3", {"-c",
+                                                      "import sys, zipfile\n"
+                                                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                      "print(z.testzip(), len(z.infolist()))",
+                                                      Zip()});
+    EXPECT_EQ(S(python.Texto.trimmed()), "None " + std::to_string(arquivos.size()));
+    EXPECT_EQ(Rodar("unzip", {"-p", Zip(), arquivos[0]}).Texto.toUtf8(), grande);
+    EXPECT_EQ(Destino(), QStringList{"bk.zip"});
+}
+
+// Mais de 65.535 entradas só cabem no Zip64.
+TEST_F(ZipEscritor, MaisDe65535EntradasVaoEmZip64)
+{
+    QStringList arquivos;
+    const qsizetype quantos = 65536 + 100;
+    for (qsizetype i = 0; i < quantos; ++i) {
+        const QString pasta = t.path() + QString("/origem/p%1/").arg(i / 1000);
+        if (i % 1000 == 0)
+            QDir().mkpath(pasta);
+        QFile f(pasta + QString::number(i));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(i));
+        arquivos << f.fileName();
+    }
+    const auto r = TzZipEscritor().Gravar(Zip(), arquivos);
+    ASSERT_EQ(S(r.Erro), "");
+    EXPECT_EQ(r.Entradas, quantos);
+    const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
+    ASSERT_EQ(entradas.size(), quantos);
+    EXPECT_EQ(Nomes(entradas).last(), arquivos.last());
+    const TzSaida python = Rodar("/usr/bin/python3", {"-c",
+                                                      "import sys, zipfile\n"
+                                                      "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                      "n = z.namelist()\n"
+                                                      "print(len(n), z.read(n[-1]).decode(), z.testzip())",
+                                                      Zip()});
+    EXPECT_EQ(S(python.Texto.trimmed()), std::to_string(quantos) + " " + std::to_string(quantos - 1) + " None");
+    const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
+    EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto.right(500));
 }

@@ -1,0 +1,184 @@
+#include "backup/stages/zDestinoZip.h"
+
+#include "shared/zUtilArquivos.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FalhaCriar = QStringLiteral("Não foi possível criar o arquivo \"%1\". %2");
+const QString FalhaGravar = QStringLiteral("Não foi possível gravar o arquivo \"%1\". %2");
+// A libzip grava em pedaços de 8 KiB: junta-se em escritas maiores.
+constexpr std::size_t TamanhoBuffer = 1 << 20;
+
+} // namespace
+
+TzDestinoZip::TzDestinoZip(const QString &_AArquivo) : FArquivo(_AArquivo) { zip_error_init(&FErroZip); }
+
+TzDestinoZip::~TzDestinoZip()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FConfirmado && !FTemporario.isEmpty())
+        ::unlink(FTemporario.constData());
+    zip_error_fini(&FErroZip);
+}
+
+bool TzDestinoZip::Criar()
+{
+    if (QFileInfo(FArquivo).isDir()) {
+        errno = EISDIR;
+        Falhar(ZIP_ER_TMPOPEN, true);
+        return false;
+    }
+    // Oculto e com o nome do destino, como as cópias temporárias do programa.
+    const QFileInfo info(FArquivo);
+    FTemporario =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zm-XXXXXX"));
+    FFd = ::mkostemp(FTemporario.data(), O_CLOEXEC);
+    if (FFd < 0) {
+        Falhar(ZIP_ER_TMPOPEN, true);
+        FTemporario.clear();
+        return false;
+    }
+    return true;
+}
+
+zip_int64_t TzDestinoZip::Falhar(int _AErroZip, bool _ACriar)
+{
+    const int e = errno;
+    Erro = (_ACriar ? FalhaCriar : FalhaGravar).arg(FArquivo, TextoErroWindows(e));
+    zip_error_set(&FErroZip, _AErroZip, e);
+    return -1;
+}
+
+bool TzDestinoZip::Descarregar()
+{
+    const unsigned char *p = FBuffer.data();
+    std::size_t resta = FBuffer.size();
+    const int64_t inicio = FPosicao - int64_t(FBuffer.size());
+    while (resta > 0) {
+        const ssize_t n = ::pwrite(FFd, p, resta, off_t(inicio + (p - FBuffer.data())));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        resta -= std::size_t(n);
+    }
+    FBuffer.clear();
+    return true;
+}
+
+bool TzDestinoZip::Escrever(const void *_ADados, std::size_t _ATamanho)
+{
+    if (FBuffer.capacity() < TamanhoBuffer)
+        FBuffer.reserve(TamanhoBuffer);
+    if (FBuffer.size() + _ATamanho > TamanhoBuffer && !Descarregar())
+        return false;
+    const auto *d = static_cast<const unsigned char *>(_ADados);
+    FBuffer.insert(FBuffer.end(), d, d + _ATamanho);
+    FPosicao += int64_t(_ATamanho);
+    FTamanho = std::max(FTamanho, FPosicao);
+    return FBuffer.size() < TamanhoBuffer || Descarregar();
+}
+
+bool TzDestinoZip::Confirmar()
+{
+    if (!Descarregar() || ::ftruncate(FFd, off_t(FTamanho)) != 0)
+        return false;
+    if (::rename(FTemporario.constData(), QFile::encodeName(FArquivo).constData()) != 0)
+        return false;
+    FConfirmado = true;
+    return true;
+}
+
+bool TzDestinoZip::GravarVazio()
+{
+    const QByteArray fim = QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0');
+    if (!Escrever(fim.constData(), std::size_t(fim.size())) || !Confirmar()) {
+        Falhar(ZIP_ER_WRITE);
+        return false;
+    }
+    return true;
+}
+
+QString TzDestinoZip::MensagemLibzip(zip_error_t *_AErro) const
+{
+    if (!Erro.isEmpty())
+        return Erro;
+    const int sistema = zip_error_code_system(_AErro);
+    return FalhaGravar.arg(FArquivo, zip_error_system_type(_AErro) == ZIP_ET_SYS && sistema != 0
+                                         ? TextoErroWindows(sistema)
+                                         : QString::fromUtf8(zip_error_strerror(_AErro)));
+}
+
+zip_source_t *TzDestinoZip::Fonte(zip_error_t *_AErro) { return zip_source_function_create(Comando, this, _AErro); }
+
+zip_int64_t TzDestinoZip::Comando(void *_AEste, void *_ADados, zip_uint64_t _ATamanho, zip_source_cmd_t _AComando)
+{
+    auto *d = static_cast<TzDestinoZip *>(_AEste);
+    switch (_AComando) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT:
+        // Sempre um zip novo (é assim que a libzip reconhece "não existe"): o que houver com o
+        // nome do destino é substituído no fim.
+        zip_error_set(&d->FErroZip, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_READ:
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_REMOVE:
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&d->FErroZip, _ADados, _ATamanho);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        d->FBuffer.clear();
+        d->FPosicao = d->FTamanho = 0;
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (!d->Escrever(_ADados, std::size_t(_ATamanho)))
+            return d->Falhar(ZIP_ER_WRITE);
+        return zip_int64_t(_ATamanho);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const zip_int64_t nova = zip_source_seek_compute_offset(zip_uint64_t(d->FPosicao), zip_uint64_t(d->FTamanho),
+                                                                _ADados, _ATamanho, &d->FErroZip);
+        if (nova < 0)
+            return -1;
+        if (!d->Descarregar())
+            return d->Falhar(ZIP_ER_WRITE);
+        d->FPosicao = nova;
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return d->FPosicao;
+    case ZIP_SOURCE_COMMIT_WRITE:
+        if (!d->Confirmar())
+            return d->Falhar(ZIP_ER_WRITE);
+        return 0;
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        // O que já foi gravado fica no temporário, para ser aproveitado.
+        d->Descarregar();
+        return 0;
+    default:
+        zip_error_set(&d->FErroZip, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}

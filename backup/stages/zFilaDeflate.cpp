@@ -1,0 +1,237 @@
+#include "backup/stages/zFilaDeflate.h"
+
+#include "backup/stages/zDeflateBloco.h"
+#include "shared/zUtilArquivos.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FalhaAbrir = QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2");
+const QString FalhaLer = QStringLiteral("Não foi possível ler o arquivo \"%1\". %2");
+const QString NaoComum = QStringLiteral("Não é um arquivo comum.");
+const QString SemMemoria = QStringLiteral("Memória insuficiente para comprimir.");
+
+// Blocos prontos e não consumidos: cada um segura um descritor, e o limite de descritores
+// do processo costuma ser 1024.
+constexpr std::size_t MaximoNaFila = 512;
+// Um arquivo de um bloco lê um pouco além do tamanho visto na abertura: os do /proc dizem 0.
+constexpr int64_t Folga = 4096;
+
+QString ErroSistema(const QString &_AModelo, const QString &_ACaminho)
+{
+    return _AModelo.arg(_ACaminho, TextoErroWindows(errno));
+}
+
+// Lê até _ATamanho bytes em _APosicao; para no fim do arquivo. -1 em erro, com errno.
+int64_t LerTudo(int _AFd, unsigned char *_ADestino, int64_t _ATamanho, int64_t _APosicao)
+{
+    int64_t lidos = 0;
+    while (lidos < _ATamanho) {
+        const ssize_t n = ::pread(_AFd, _ADestino + lidos, size_t(_ATamanho - lidos), off_t(_APosicao + lidos));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    return lidos;
+}
+
+// Crc, saída e cauda do bloco a partir dos dados lidos.
+void Deflate(TzFilaDeflate::TzBloco &_ABloco, const unsigned char *_ADados)
+{
+    const std::size_t n = std::size_t(_ABloco.Lidos);
+    _ABloco.Crc = zDeflateBloco::Crc(_ADados, n);
+    _ABloco.Saida =
+        zDeflateBloco::Comprimir(_ABloco.Dicionario.data(), _ABloco.Dicionario.size(), _ADados, n, _ABloco.Ultimo);
+    if (_ABloco.Saida.empty())
+        _ABloco.Erro = SemMemoria;
+    const std::size_t cauda = std::min(n, zDeflateBloco::TamanhoDicionario);
+    if (!_ABloco.Ultimo)
+        _ABloco.Cauda.assign(_ADados + (n - cauda), _ADados + n);
+}
+
+} // namespace
+
+TzFilaDeflate::TzArquivo::~TzArquivo()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+TzFilaDeflate::TzFilaDeflate(const QStringList &_AArquivos, int _AThreads) : FArquivos(_AArquivos)
+{
+    const int n = std::max(1, _AThreads);
+    // Dois blocos por thread: um sendo comprimido, outro esperando a vez de ser gravado.
+    FLimite = int64_t(n) * 2 * TamanhoBloco;
+    FThreads.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        FThreads.emplace_back([this] { Trabalhar(); });
+}
+
+TzFilaDeflate::~TzFilaDeflate()
+{
+    Parar();
+    for (std::thread &t : FThreads)
+        t.join();
+}
+
+void TzFilaDeflate::Parar()
+{
+    std::lock_guard<std::mutex> l(FTrava);
+    FParar = true;
+    FMudou.notify_all();
+}
+
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::function<void()> &_AEsperando)
+{
+    using Relogio = std::chrono::steady_clock;
+    constexpr auto Intervalo = std::chrono::milliseconds(50);
+    auto ultima = Relogio::now();
+    std::unique_lock<std::mutex> l(FTrava);
+    for (;;) {
+        if (!FFila.empty() && FFila.front()->Pronto) {
+            std::shared_ptr<TzBloco> b = std::move(FFila.front());
+            FFila.pop_front();
+            FEmCurso -= b->Planejado + Folga;
+            FMudou.notify_all();
+            return b;
+        }
+        if (FFila.empty() && (FFim || FParar))
+            return {};
+        FMudou.wait_for(l, Intervalo);
+        if (_AEsperando && Relogio::now() - ultima >= Intervalo) {
+            l.unlock();
+            _AEsperando();
+            l.lock();
+            ultima = Relogio::now();
+        }
+    }
+}
+
+void TzFilaDeflate::Trabalhar()
+{
+    for (;;) {
+        std::shared_ptr<TzBloco> b;
+        {
+            std::unique_lock<std::mutex> l(FTrava);
+            FMudou.wait(l, [this] {
+                return FParar || FFim
+                       || (FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite));
+            });
+            if (FParar || FFim)
+                return;
+            b = Emitir();
+            if (!b || b->Pronto)
+                continue;
+        }
+        Comprimir(*b);
+        std::lock_guard<std::mutex> l(FTrava);
+        b->Pronto = true;
+        // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
+        if (!b->Erro.isEmpty())
+            FFim = true;
+        FMudou.notify_all();
+    }
+}
+
+// Com a trava: o próximo bloco, abrindo o próximo arquivo quando preciso. Um arquivo que não
+// abre vira um bloco já pronto com o erro, e nada depois dele é emitido.
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
+{
+    if (!FAtual) {
+        if (FProximoArquivo >= FArquivos.size()) {
+            FFim = true;
+            FMudou.notify_all();
+            return {};
+        }
+        auto a = std::make_shared<TzArquivo>();
+        a->Indice = FProximoArquivo;
+        a->Caminho = FArquivos[FProximoArquivo++];
+        FAtual = a;
+        FProximoBloco = 0;
+        QString erro;
+        // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
+        a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
+            erro = ErroSistema(FalhaAbrir, a->Caminho);
+        else if (!S_ISREG(a->Info.st_mode))
+            erro = FalhaLer.arg(a->Caminho, NaoComum);
+        if (!erro.isEmpty()) {
+            auto b = std::make_shared<TzBloco>();
+            b->Arquivo = a;
+            b->Erro = erro;
+            b->Ultimo = true;
+            b->Pronto = true;
+            b->Planejado = -Folga;
+            FFila.push_back(b);
+            FFim = true;
+            FMudou.notify_all();
+            return b;
+        }
+        ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
+        ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        const int64_t tamanho = a->Info.st_size;
+        a->Blocos = int(std::max<int64_t>(1, (tamanho + TamanhoBloco - 1) / TamanhoBloco));
+    }
+    auto b = std::make_shared<TzBloco>();
+    b->Arquivo = FAtual;
+    b->Numero = FProximoBloco++;
+    b->Inicio = int64_t(b->Numero) * TamanhoBloco;
+    b->Ultimo = b->Numero == FAtual->Blocos - 1;
+    b->Planejado = b->Ultimo ? std::max<int64_t>(0, FAtual->Info.st_size - b->Inicio) : TamanhoBloco;
+    if (b->Ultimo)
+        FAtual.reset();
+    FEmCurso += b->Planejado + Folga;
+    FFila.push_back(b);
+    return b;
+}
+
+void TzFilaDeflate::Comprimir(TzBloco &_ABloco)
+{
+    const TzArquivo &a = *_ABloco.Arquivo;
+    const bool unico = _ABloco.Numero == 0 && _ABloco.Ultimo;
+    const int64_t dicionario = std::min<int64_t>(_ABloco.Inicio, int64_t(zDeflateBloco::TamanhoDicionario));
+    const int64_t pedir = _ABloco.Planejado + (unico ? Folga : 0);
+    std::vector<unsigned char> buffer(std::size_t(dicionario + pedir));
+    const int64_t lidos = LerTudo(a.Fd, buffer.data(), dicionario + pedir, _ABloco.Inicio - dicionario);
+    if (lidos < 0) {
+        _ABloco.Erro = ErroSistema(FalhaLer, a.Caminho);
+        return;
+    }
+    const int64_t doDicionario = std::min(lidos, dicionario);
+    _ABloco.Dicionario.assign(buffer.begin(), buffer.begin() + doDicionario);
+    // Um dicionário curto quer dizer que o arquivo encolheu: o bloco não tem dados.
+    _ABloco.Lidos = uint64_t(doDicionario < dicionario ? 0 : lidos - dicionario);
+    Deflate(_ABloco, buffer.data() + dicionario);
+    // Só um arquivo de um bloco pode ir sem compressão, e só quando o Deflate não o diminui.
+    if (unico && _ABloco.Saida.size() >= _ABloco.Lidos) {
+        buffer.resize(std::size_t(lidos));
+        _ABloco.Dados = std::move(buffer);
+    }
+}
+
+void TzFilaDeflate::Refazer(TzBloco &_ABloco, const std::vector<unsigned char> &_ADicionario)
+{
+    std::vector<unsigned char> dados(std::size_t(std::max<int64_t>(_ABloco.Planejado, 0)));
+    const int64_t lidos = LerTudo(_ABloco.Arquivo->Fd, dados.data(), int64_t(dados.size()), _ABloco.Inicio);
+    _ABloco.Erro.clear();
+    _ABloco.Cauda.clear();
+    if (lidos < 0) {
+        _ABloco.Erro = ErroSistema(FalhaLer, _ABloco.Arquivo->Caminho);
+        return;
+    }
+    _ABloco.Lidos = uint64_t(lidos);
+    _ABloco.Dicionario = _ADicionario;
+    Deflate(_ABloco, dados.data());
+}

@@ -1,0 +1,90 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+// Compressão dos arquivos de um zip em threads de trabalho, devolvida na ordem da lista.
+// Um arquivo grande vira vários blocos (zDeflateBloco) que formam um fluxo Deflate só. Quem
+// consome (a thread da janela, pela libzip) pega os blocos em ordem; as threads só leem e
+// comprimem, e param quando o que está pronto e não foi consumido chega ao limite, para que a
+// memória não cresça com o tamanho dos arquivos.
+class TzFilaDeflate
+{
+public:
+    // Tamanho de um bloco; um arquivo que cabe num bloco pode ser guardado sem compressão.
+    static constexpr int64_t TamanhoBloco = 256 * 1024;
+
+    // Um arquivo de origem aberto; fechado quando o último bloco dele deixa de existir.
+    struct TzArquivo
+    {
+        qsizetype Indice = 0;
+        QString Caminho;
+        int Fd = -1;
+        struct stat Info
+        {
+        };
+        int Blocos = 0;
+        ~TzArquivo();
+    };
+
+    struct TzBloco
+    {
+        std::shared_ptr<TzArquivo> Arquivo;
+        int Numero = 0;
+        int64_t Inicio = 0;
+        int64_t Planejado = 0; // bytes que o bloco deve ler
+        bool Ultimo = false;
+        // Preenchido por quem comprime:
+        QString Erro; // falha ao abrir ou ler o arquivo: o zip acaba nele
+        std::vector<unsigned char> Saida;
+        std::vector<unsigned char> Dados;      // a origem, só num arquivo de um bloco (pode ir sem compressão)
+        std::vector<unsigned char> Dicionario; // o que foi lido antes do bloco e usado como dicionário
+        std::vector<unsigned char> Cauda;      // os últimos 32 KiB lidos no bloco
+        uint64_t Lidos = 0;
+        uint32_t Crc = 0;
+        bool Pronto = false;
+    };
+
+    TzFilaDeflate(const QStringList &_AArquivos, int _AThreads);
+    ~TzFilaDeflate();
+    TzFilaDeflate(const TzFilaDeflate &) = delete;
+    TzFilaDeflate &operator=(const TzFilaDeflate &) = delete;
+
+    // O próximo bloco na ordem da lista; enquanto espera, chama _AEsperando de tempos em tempos.
+    // Nulo quando não há mais nada.
+    std::shared_ptr<TzBloco> Proximo(const std::function<void()> &_AEsperando);
+
+    // Para as threads (o zip acabou antes, por uma falha).
+    void Parar();
+
+    // Refaz um bloco com outro dicionário, na thread de quem chama: o arquivo mudou enquanto
+    // era lido, e o dicionário que o bloco viu não é o fim do bloco anterior.
+    static void Refazer(TzBloco &_ABloco, const std::vector<unsigned char> &_ADicionario);
+
+private:
+    void Trabalhar();
+    std::shared_ptr<TzBloco> Emitir();
+    static void Comprimir(TzBloco &_ABloco);
+
+    QStringList FArquivos;
+    qsizetype FProximoArquivo = 0;
+    std::shared_ptr<TzArquivo> FAtual; // arquivo cujos blocos ainda estão sendo emitidos
+    int FProximoBloco = 0;
+    bool FFim = false;   // nada mais a emitir
+    bool FParar = false; // o consumidor desistiu
+    int64_t FEmCurso = 0;
+    int64_t FLimite = 0;
+    std::deque<std::shared_ptr<TzBloco>> FFila;
+    std::mutex FTrava;
+    std::condition_variable FMudou;
+    std::vector<std::thread> FThreads;
+};
