@@ -38,7 +38,6 @@ int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADe
     int64_t fim =
         _AInicio + std::min<int64_t>(std::max<int64_t>(_ATamanho, 0), std::max<int64_t>(st.st_size - _AInicio, 0));
     std::vector<char> bloco;
-    bool semCopiaDireta = false;
     int64_t pos = _AInicio;
     while (pos < fim) {
         // Sem suporte a SEEK_DATA, tudo é dado.
@@ -50,32 +49,9 @@ int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADe
         off_t buraco = ::lseek(_AOrigem, dado, SEEK_HOLE);
         if (buraco < 0 || buraco > fim)
             buraco = off_t(fim);
-        pos = dado;
-        // No núcleo, sem passar os dados pelo programa (e, no mesmo sistema de arquivos, às
-        // vezes sem copiá-los); onde não há suporte, leitura e escrita comuns.
-        while (!semCopiaDireta && pos < buraco) {
-            off_t de = off_t(pos), para = off_t(pos - _AInicio);
-            const ssize_t n = ::copy_file_range(_AOrigem, &de, _ADestino, &para, size_t(buraco - pos), 0);
-            if (n > 0) {
-                pos += n;
-                continue;
-            }
-            if (n == 0) {
-                // A origem encolheu enquanto era copiada.
-                fim = pos;
-                break;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF)
-                return -1;
-            semCopiaDireta = true;
-        }
-        if (pos >= buraco || pos >= fim)
-            continue;
         if (bloco.empty())
             bloco.resize(size_t(TamanhoBloco));
-        for (; pos < buraco;) {
+        for (pos = dado; pos < buraco;) {
             const ssize_t n =
                 ::pread(_AOrigem, bloco.data(), size_t(std::min<int64_t>(TamanhoBloco, buraco - pos)), off_t(pos));
             if (n < 0) {

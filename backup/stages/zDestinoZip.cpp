@@ -1,15 +1,10 @@
 #include "backup/stages/zDestinoZip.h"
 
+#include "platform/zErroSistema.h"
 #include "shared/zUtilArquivos.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -23,39 +18,26 @@ constexpr std::size_t TamanhoBuffer = 1 << 20;
 
 TzDestinoZip::TzDestinoZip(const QString &_AArquivo) : FArquivo(_AArquivo) { zip_error_init(&FErroZip); }
 
-TzDestinoZip::~TzDestinoZip()
-{
-    if (FFd >= 0)
-        ::close(FFd);
-    if (!FConfirmado && !FTemporario.isEmpty())
-        ::unlink(FTemporario.constData());
-    zip_error_fini(&FErroZip);
-}
+TzDestinoZip::~TzDestinoZip() { zip_error_fini(&FErroZip); }
 
 bool TzDestinoZip::Criar()
 {
-    if (QFileInfo(FArquivo).isDir()) {
-        errno = EISDIR;
-        Falhar(ZIP_ER_TMPOPEN, true);
+    try {
+        FNovo = std::make_unique<zArquivoSeguro::TzArquivoNovo>(FArquivo, zArquivoSeguro::TzAcesso::Compactado);
+    } catch (const EzFalhaArquivo &e) {
+        // Para quem lê o erro, é o zip que não pôde ser criado, também quando falta a pasta.
+        Erro = FalhaCriar.arg(FArquivo, TextoErroWindows(e.Erro()));
         return false;
     }
-    // Oculto e com o nome do destino, como as cópias temporárias do programa.
-    const QFileInfo info(FArquivo);
-    FTemporario =
-        QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".zm-XXXXXX"));
-    FFd = ::mkostemp(FTemporario.data(), O_CLOEXEC);
-    if (FFd < 0) {
-        Falhar(ZIP_ER_TMPOPEN, true);
-        FTemporario.clear();
-        return false;
-    }
+    FFd = FNovo->Descritor();
     return true;
 }
 
-zip_int64_t TzDestinoZip::Falhar(int _AErroZip, bool _ACriar)
+zip_int64_t TzDestinoZip::Falhar(int _AErroZip)
 {
     const int e = errno;
-    Erro = (_ACriar ? FalhaCriar : FalhaGravar).arg(FArquivo, TextoErroWindows(e));
+    if (Erro.isEmpty())
+        Erro = FalhaGravar.arg(FArquivo, TextoErroWindows(e));
     zip_error_set(&FErroZip, _AErroZip, e);
     return -1;
 }
@@ -96,9 +78,13 @@ bool TzDestinoZip::Confirmar()
 {
     if (!Descarregar() || ::ftruncate(FFd, off_t(FTamanho)) != 0)
         return false;
-    if (::rename(FTemporario.constData(), QFile::encodeName(FArquivo).constData()) != 0)
+    try {
+        FNovo->Concluir();
+    } catch (const EzFalhaArquivo &e) {
+        Erro = e.Mensagem();
+        errno = e.Erro();
         return false;
-    FConfirmado = true;
+    }
     return true;
 }
 

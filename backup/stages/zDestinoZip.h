@@ -1,15 +1,19 @@
 #pragma once
+#include "platform/zArquivoSeguro.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include <zip.h>
 
-// O arquivo em que a libzip grava um zip: um temporário criado na pasta do destino (exclusivo,
-// 0600) que só ganha o nome do destino quando a libzip confirma o zip inteiro. Quando a
-// gravação falha, o temporário fica aberto até o fim do objeto, para que as entradas já
-// gravadas possam ser copiadas para outro zip sem comprimir de novo.
+// O arquivo em que a libzip grava um zip: um arquivo novo da gravação segura (temporário
+// exclusivo na pasta do destino, com o acesso dos compactados) que só ganha o nome do destino
+// quando a libzip confirma o zip inteiro. Quando a gravação falha, o temporário fica aberto
+// até o fim do objeto, para que as entradas já gravadas possam ser copiadas para outro zip sem
+// comprimir de novo.
 class TzDestinoZip
 {
 public:
@@ -29,7 +33,6 @@ public:
     int64_t Posicao() const { return FPosicao; }
     // Descritor do temporário, para ler de volta o que foi gravado.
     int Fd() const { return FFd; }
-    bool Confirmado() const { return FConfirmado; }
     QString Erro; // mensagem pronta da última falha de criar ou gravar
     // Mensagem de uma falha que a libzip informou (quando não veio deste objeto).
     QString MensagemLibzip(zip_error_t *_AErro) const;
@@ -39,14 +42,13 @@ private:
     bool Descarregar();
     bool Escrever(const void *_ADados, std::size_t _ATamanho);
     bool Confirmar();
-    zip_int64_t Falhar(int _AErroZip, bool _ACriar = false);
+    zip_int64_t Falhar(int _AErroZip);
 
     QString FArquivo;
-    QByteArray FTemporario;
+    std::unique_ptr<zArquivoSeguro::TzArquivoNovo> FNovo;
     int FFd = -1;
     int64_t FPosicao = 0;
     int64_t FTamanho = 0;
     std::vector<unsigned char> FBuffer;
-    bool FConfirmado = false;
     zip_error_t FErroZip{};
 };

@@ -73,7 +73,8 @@ TEST(DeflateBloco, BlocosJuntosFormamUmFluxo)
         EXPECT_EQ(Inflar(fluxo, dados.size(), &fim), dados) << k.tamanho << "/" << k.bloco;
         EXPECT_EQ(fim, Z_STREAM_END) << k.tamanho << "/" << k.bloco;
         EXPECT_EQ(crc, uint32_t(crc32(0, dados.data(), uInt(dados.size())))) << k.tamanho << "/" << k.bloco;
-        if (k.tamanho > 100000)
+        if (k.tamanho > 100000) {
             EXPECT_LT(fluxo.size(), dados.size() / 2) << "o dicionário mantém a compressão entre os blocos";
+        }
     }
 }

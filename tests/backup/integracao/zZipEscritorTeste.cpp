@@ -95,7 +95,7 @@ TEST_F(ZipEscritor, ZipQueOUnzipAceita)
     ASSERT_EQ(entradas.size(), 3);
     EXPECT_EQ(Nomes(entradas), QStringList({a, c, v})) << "o caminho completo como veio";
     EXPECT_EQ(entradas[0].Metodo, 8) << "Deflate";
-    EXPECT_EQ(entradas[1].Metodo, 8);
+    EXPECT_EQ(entradas[1].Metodo, 0) << "13 bytes que o Deflate não diminui vão guardados";
     EXPECT_FALSE(entradas[0].Utf8()) << "nome ASCII não precisa do bit";
     EXPECT_TRUE(entradas[1].Utf8()) << "nome com ç marcado como UTF-8";
     EXPECT_EQ(entradas[0].Tamanho, quint64(texto.size()));
