@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -60,6 +61,7 @@ TzfrmRelatorioRecuperacao::TzfrmRelatorioRecuperacao(const TzRelatorioRecuperaca
     v->addWidget(MemoResumo, 1);
 
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    botoes->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::close);
     v->addWidget(botoes);
     resize(520, 420);
