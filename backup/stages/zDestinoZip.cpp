@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -46,9 +47,8 @@ bool TzDestinoZip::Descarregar()
 {
     const unsigned char *p = FBuffer.data();
     std::size_t resta = FBuffer.size();
-    const int64_t inicio = FPosicao - int64_t(FBuffer.size());
     while (resta > 0) {
-        const ssize_t n = ::pwrite(FFd, p, resta, off_t(inicio + (p - FBuffer.data())));
+        const ssize_t n = ::pwrite(FFd, p, resta, off_t(FBase + (p - FBuffer.data())));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -57,18 +57,28 @@ bool TzDestinoZip::Descarregar()
         p += n;
         resta -= std::size_t(n);
     }
+    FBase += int64_t(FBuffer.size());
     FBuffer.clear();
     return true;
 }
 
+// A libzip volta a cada entrada para reescrever o cabeçalho local: dentro do que ainda está no
+// buffer, isso não custa uma escrita no disco.
 bool TzDestinoZip::Escrever(const void *_ADados, std::size_t _ATamanho)
 {
     if (FBuffer.capacity() < TamanhoBuffer)
-        FBuffer.reserve(TamanhoBuffer);
-    if (FBuffer.size() + _ATamanho > TamanhoBuffer && !Descarregar())
-        return false;
-    const auto *d = static_cast<const unsigned char *>(_ADados);
-    FBuffer.insert(FBuffer.end(), d, d + _ATamanho);
+        FBuffer.reserve(TamanhoBuffer + 64 * 1024);
+    if (FBuffer.empty())
+        FBase = FPosicao;
+    else if (FPosicao < FBase || FPosicao > FBase + int64_t(FBuffer.size())) {
+        if (!Descarregar())
+            return false;
+        FBase = FPosicao;
+    }
+    const std::size_t deslocamento = std::size_t(FPosicao - FBase);
+    if (deslocamento + _ATamanho > FBuffer.size())
+        FBuffer.resize(deslocamento + _ATamanho);
+    std::memcpy(FBuffer.data() + deslocamento, _ADados, _ATamanho);
     FPosicao += int64_t(_ATamanho);
     FTamanho = std::max(FTamanho, FPosicao);
     return FBuffer.size() < TamanhoBuffer || Descarregar();
@@ -148,8 +158,6 @@ zip_int64_t TzDestinoZip::Comando(void *_AEste, void *_ADados, zip_uint64_t _ATa
                                                                 _ADados, _ATamanho, &d->FErroZip);
         if (nova < 0)
             return -1;
-        if (!d->Descarregar())
-            return d->Falhar(ZIP_ER_WRITE);
         d->FPosicao = nova;
         return 0;
     }

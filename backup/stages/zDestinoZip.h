@@ -48,6 +48,7 @@ private:
     std::unique_ptr<zArquivoSeguro::TzArquivoNovo> FNovo;
     int FFd = -1;
     int64_t FPosicao = 0;
+    int64_t FBase = 0; // posição no arquivo do primeiro byte do buffer
     int64_t FTamanho = 0;
     std::vector<unsigned char> FBuffer;
     zip_error_t FErroZip{};
