@@ -17,7 +17,6 @@
 namespace zArquivoSeguro {
 namespace {
 
-const QString FalhaPasta = QStringLiteral("Não foi possível abrir a pasta \"%1\".");
 const QString FalhaCriar = QStringLiteral("Não foi possível criar o arquivo \"%1\".");
 const QString FalhaGravar = QStringLiteral("Não foi possível gravar o arquivo \"%1\".");
 const QString FalhaAbrir = QStringLiteral("Não foi possível abrir o arquivo \"%1\".");
@@ -34,14 +33,6 @@ QString PastaDe(const QString &_ACaminho)
 }
 
 QString NomeDe(const QString &_ACaminho) { return _ACaminho.mid(_ACaminho.lastIndexOf(u'/') + 1); }
-
-int AbrirPasta(const QString &_APasta)
-{
-    const int fd = ::open(QFile::encodeName(_APasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        FalharArquivo(FalhaPasta, _APasta, errno);
-    return fd;
-}
 
 void Fechar(int &_AFd)
 {
@@ -140,7 +131,10 @@ TzArquivoNovo::TzArquivoNovo(const QString &_AFinal, TzAcesso _AAcesso)
 {
     if (FNomeFinal.isEmpty())
         FalharArquivo(FalhaCriar, _AFinal, EISDIR);
-    FDirFd = AbrirPasta(FPasta);
+    // A falha nomeia o arquivo pedido, também quando é a pasta dele que falta.
+    FDirFd = ::open(QFile::encodeName(FPasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (FDirFd < 0)
+        FalharArquivo(FalhaCriar, _AFinal, errno);
     const zNomeTemporario::TzCriado c = zNomeTemporario::CriarTravado(FDirFd, NomeDe(_AFinal), false);
     if (c.Descritor < 0) {
         const int e = errno;

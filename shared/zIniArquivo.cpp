@@ -9,12 +9,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QLatin1String FimLinha("\r\n");
 
 bool Igual(const QString &_AA, const QString &_AB) { return QString::compare(_AA, _AB, Qt::CaseInsensitive) == 0; }
+
+// A mesma igualdade sem caixa de Igual, como chave de tabela.
+QString ChaveSemCaixa(const QString &_ANome) { return _ANome.toCaseFolded(); }
+
+[[noreturn]] void FalharLeitura(const QString &_AArquivo, const QString &_AMotivo)
+{
+    throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, _AMotivo));
+}
 
 bool TemQuebra(const QString &_ATexto)
 {
@@ -36,21 +47,61 @@ QString ErroSomenteLeitura(const QString &_AArquivo)
     return QString::fromLocal8Bit(std::strerror(EACCES));
 }
 
+QString MotivoGrande() { return QStringLiteral("passa de %1 MiB.").arg(TamanhoMaximoIni >> 20); }
+
+void ConferirTipoETamanho(const QString &_AArquivo, const struct stat &_AInfo)
+{
+    if (!S_ISREG(_AInfo.st_mode))
+        FalharLeitura(_AArquivo, QStringLiteral("não é um arquivo comum."));
+    if (_AInfo.st_size > TamanhoMaximoIni)
+        FalharLeitura(_AArquivo, MotivoGrande());
+}
+
 } // namespace
 
-TzIniArquivo::TzIniArquivo(const QString &_AArquivo) : FArquivo(_AArquivo)
+void ConferirArquivoIni(const QString &_AArquivo)
 {
-    QFile f(_AArquivo);
-    if (!f.exists())
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(_AArquivo).constData(), &st) != 0)
         return;
-    if (!f.open(QIODevice::ReadOnly))
-        throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
-    CarregarBytes(f.readAll());
+    ConferirTipoETamanho(_AArquivo, st);
 }
+
+QByteArray LerBytesIni(const QString &_AArquivo)
+{
+    // Sem bloquear: um FIFO no lugar do arquivo não pode parar o programa na abertura.
+    const int fd = ::open(QFile::encodeName(_AArquivo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return {};
+        FalharLeitura(_AArquivo, TextoErroWindows(errno));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        FalharLeitura(_AArquivo, f.errorString());
+    }
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0)
+        FalharLeitura(_AArquivo, TextoErroWindows(errno));
+    ConferirTipoETamanho(_AArquivo, st);
+    // O tamanho pode crescer depois do fstat: lê-se no máximo um byte além do limite.
+    const QByteArray bytes = f.read(TamanhoMaximoIni + 1);
+    if (bytes.size() > TamanhoMaximoIni)
+        FalharLeitura(_AArquivo, MotivoGrande());
+    return bytes;
+}
+
+TzIniArquivo::TzIniArquivo(const QString &_AArquivo) : FArquivo(_AArquivo) { CarregarBytes(LerBytesIni(_AArquivo)); }
 
 void TzIniArquivo::CarregarBytes(const QByteArray &_ABytes)
 {
     FSecoes.clear();
+    FIndice.clear();
     const QString texto = zCodificacao::DecodificarComBom(_ABytes, &FBom);
     Secao *atual = nullptr;
     for (const QString &bruta : LinhasDoTexto(texto)) {
@@ -60,10 +111,8 @@ void TzIniArquivo::CarregarBytes(const QByteArray &_ABytes)
         if (linha.size() >= 2 && linha.startsWith(QLatin1Char('[')) && linha.endsWith(QLatin1Char(']'))) {
             const QString nome = AparaBrancos(linha.mid(1, linha.size() - 2));
             atual = acharSecao(nome);
-            if (!atual) {
-                FSecoes.append(Secao{nome, {}});
-                atual = &FSecoes.last();
-            }
+            if (!atual)
+                atual = &novaSecao(nome);
             continue;
         }
         if (!atual)
@@ -79,18 +128,28 @@ void TzIniArquivo::CarregarBytes(const QByteArray &_ABytes)
 
 TzIniArquivo::Secao *TzIniArquivo::acharSecao(const QString &_ANome)
 {
-    for (Secao &s : FSecoes)
-        if (Igual(s.nome, _ANome))
-            return &s;
-    return nullptr;
+    const auto it = FIndice.constFind(ChaveSemCaixa(_ANome));
+    return it == FIndice.constEnd() ? nullptr : &FSecoes[it.value()];
 }
 
 const TzIniArquivo::Secao *TzIniArquivo::acharSecao(const QString &_ANome) const
 {
-    for (const Secao &s : FSecoes)
-        if (Igual(s.nome, _ANome))
-            return &s;
-    return nullptr;
+    const auto it = FIndice.constFind(ChaveSemCaixa(_ANome));
+    return it == FIndice.constEnd() ? nullptr : &FSecoes.at(it.value());
+}
+
+TzIniArquivo::Secao &TzIniArquivo::novaSecao(const QString &_ANome)
+{
+    FIndice.insert(ChaveSemCaixa(_ANome), FSecoes.size());
+    FSecoes.append(Secao{_ANome, {}});
+    return FSecoes.last();
+}
+
+void TzIniArquivo::reindexar()
+{
+    FIndice.clear();
+    for (qsizetype i = 0; i < FSecoes.size(); ++i)
+        FIndice.insert(ChaveSemCaixa(FSecoes.at(i).nome), i);
 }
 
 QStringList TzIniArquivo::Secoes() const
@@ -137,10 +196,8 @@ void TzIniArquivo::Gravar(const QString &_ASecao, const QString &_AChave, const 
         throw EzErro(QStringLiteral("Quebra de linha não pode ser gravada no arquivo INI (seção \"%1\", chave \"%2\").")
                          .arg(_ASecao.simplified(), _AChave.simplified()));
     Secao *s = acharSecao(_ASecao);
-    if (!s) {
-        FSecoes.append(Secao{_ASecao, {}});
-        s = &FSecoes.last();
-    }
+    if (!s)
+        s = &novaSecao(_ASecao);
     for (Entrada &e : s->entradas)
         if (Igual(e.chave, _AChave)) {
             e.valor = _AValor;
@@ -159,6 +216,7 @@ void TzIniArquivo::ApagarChave(const QString &_ASecao, const QString &_AChave)
 void TzIniArquivo::ApagarSecao(const QString &_ASecao)
 {
     FSecoes.removeIf([&](const Secao &s) { return Igual(s.nome, _ASecao); });
+    reindexar();
 }
 
 QString TzIniArquivo::Texto() const

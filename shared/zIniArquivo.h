@@ -2,6 +2,7 @@
 #include "platform/zCodificacao.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,15 @@
 // cabeçalho é ignorado; um cabeçalho repetido continua a primeira seção; seções e chaves sem
 // diferença de maiúsculas. Gravação: linhas terminadas em CR LF (os arquivos vão e vêm de
 // instalações Windows), uma linha vazia depois de cada seção; sem BOM, UTF-8.
+// Maior arquivo INI aceito: um job de milhares de bases fica muito abaixo disso.
+inline constexpr qint64 TamanhoMaximoIni = 16 * 1024 * 1024;
+
+// Bytes de um arquivo INI. Inexistente: vazio. Um que não é arquivo comum (pasta, FIFO,
+// dispositivo) ou passa de TamanhoMaximoIni, ou que não pode ser lido: EzErro com o nome.
+QByteArray LerBytesIni(const QString &_AArquivo);
+// Só a recusa do tipo e do tamanho, sem abrir: um arquivo inexistente ou sem leitura passa.
+void ConferirArquivoIni(const QString &_AArquivo);
+
 class TzIniArquivo
 {
 public:
@@ -59,8 +69,12 @@ private:
         QList<Entrada> entradas;
     };
     QList<Secao> FSecoes;
+    // Posição de cada seção pelo nome sem caixa: carregar é linear no número de seções.
+    QHash<QString, qsizetype> FIndice;
     QString FArquivo;
     zCodificacao::Bom FBom = zCodificacao::Bom::Nenhum;
     Secao *acharSecao(const QString &_ANome);
+    Secao &novaSecao(const QString &_ANome);
+    void reindexar();
     const Secao *acharSecao(const QString &_ANome) const;
 };

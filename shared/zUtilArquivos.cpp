@@ -1,5 +1,6 @@
 #include "shared/zUtilArquivos.h"
 
+#include "platform/zArquivoSeguro.h"
 #include "platform/zCaminhos.h"
 #include "platform/zCopiaTrecho.h"
 #include "platform/zErroSistema.h"
@@ -226,14 +227,20 @@ int DividirArquivo(const QString &_AArquivo, int64_t _ATamanhoPeca, const QStrin
         const QString peca = base + QLatin1Char('.') + QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
         const int64_t resta = total - pos;
         const int64_t quer = tamanho > 0 ? std::min(tamanho, resta) : resta;
-        TzDescritor destino{::open(Nome(peca).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
-        if (destino.fd < 0)
-            Falhar(FalhaCriar, peca, errno);
-        if (_ALista)
-            _ALista->append({peca, std::min(tamanho, resta)});
-        const int64_t copiados = CopiarTrecho(origem.fd, pos, quer, destino.fd);
-        if (copiados < 0 || !destino.Fechar())
-            Falhar(FalhaGravar, peca, errno);
+        // Cada peça nasce nova sob um nome temporário: uma peça plantada (ou um link) com o
+        // nome dela é trocada, nunca seguida.
+        int64_t copiados = 0;
+        try {
+            zArquivoSeguro::TzArquivoNovo destino(peca, zArquivoSeguro::TzAcesso::Compactado);
+            if (_ALista)
+                _ALista->append({peca, std::min(tamanho, resta)});
+            copiados = CopiarTrecho(origem.fd, pos, quer, destino.Descritor());
+            if (copiados < 0)
+                Falhar(FalhaGravar, peca, errno);
+            destino.Concluir();
+        } catch (const EzFalhaArquivo &e) {
+            throw EzErro(e.Mensagem());
+        }
         pos += copiados;
         if (tamanho == 0 || copiados < tamanho || pos >= total)
             break;

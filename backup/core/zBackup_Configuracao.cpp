@@ -44,11 +44,11 @@ void GravarBytes(const QString &_AArquivo, const QByteArray &_ABytes)
 
 } // namespace
 
-TfraFbBase *TzfrmBackup::NovaBaseCarregada(const QString &_ANomeSecao, const QString &_AArquivo)
+TfraFbBase *TzfrmBackup::NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni)
 {
     TfraFbBase *q = AdicionarBase();
     q->setObjectName(_ANomeSecao);
-    LerComponentes(q, _AArquivo);
+    LerComponentes(q, _AIni);
     q->setObjectName(QString());
     q->OcultarSenha();
     return q;
@@ -56,10 +56,12 @@ TfraFbBase *TzfrmBackup::NovaBaseCarregada(const QString &_ANomeSecao, const QSt
 
 bool TzfrmBackup::CarregarConfiguracao(const QString &_AArquivo)
 {
+    // Um FIFO, um dispositivo ou um arquivo enorme não é um job: erro com o nome, não um job vazio.
+    ConferirArquivoIni(_AArquivo);
     TzIniArquivo ini;
     try {
-        LerComponentes(this, _AArquivo);
         ini = TzIniArquivo(_AArquivo);
+        LerComponentes(this, ini);
     } catch (const EzErro &) {
         // Arquivo que não se lê carrega como vazio.
         ini = TzIniArquivo();
@@ -84,7 +86,7 @@ bool TzfrmBackup::CarregarConfiguracao(const QString &_AArquivo)
             continue;
         ConferirNomeComponente(s);
         limparUmaVez();
-        NovaBaseCarregada(s, _AArquivo);
+        NovaBaseCarregada(s, ini);
     }
 
     bool convertido = false;

@@ -1,6 +1,7 @@
 #include "backup/core/zBackup_U.h"
 
 #include "backup/core/frmHibernar_U.h"
+#include "backup/core/zDestinosExecucao.h"
 #include "backup/core/zLocalBackup.h"
 #include "backup/core/zMemoLinhas.h"
 #include "backup/core/zResumoBackup.h"
@@ -80,6 +81,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
         return;
     FErro.clear();
+    FAvisos.clear();
     const QString pastaAtual = QDir::currentPath();
     TzDevolucao devolver([this, pastaAtual] {
         QDir::setCurrent(pastaAtual);
@@ -104,6 +106,8 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         if (destinos.isEmpty())
             throw EzErro(QStringLiteral("Nenhuma pasta de destino informada."));
         FDirDestino = destinos.constFirst();
+        FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
+        LimparSobrasDestinos(destinos);
 
         const QStringList arquivosFirebird = BackupFirebird();
         ExecutarLinhasComando();
@@ -141,8 +145,11 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     if (CheckBoxHibernar->isChecked())
         OferecerHibernacao(this);
     FErro = LimparLog7Zip(FErro);
-    if (!FErro.isEmpty())
-        zDialogos::Informar(FErro, zDialogos::Tipo::Simples, this);
+    if (!FErro.isEmpty() || !FAvisos.isEmpty())
+        zDialogos::Informar(FAvisos.isEmpty() ? FErro
+                            : FErro.isEmpty() ? FAvisos
+                                              : FAvisos + SeparadorLinhas + FErro,
+                            zDialogos::Tipo::Simples, this);
     RepetirCopias(arquivos);
 
     if (CheckBoxDelLocal->isChecked())

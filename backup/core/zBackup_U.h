@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class TzIniArquivo;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -80,7 +81,8 @@ public:
     QString FDirDestino; // linha 0 dos destinos, com "/" no fim
     QString FLogCmd;     // saída do 7-Zip e das linhas de comando, linhas separadas por CR LF
     QString FFile7Zip;
-    QString FErro; // erros da execução, um por linha (CR LF entre eles)
+    QString FErro;   // erros da execução, um por linha (CR LF entre eles)
+    QString FAvisos; // avisos da execução que não são falhas (destino aberto a outros usuários)
     QString FPassword;
     bool FModoAutomatico = false;
     bool FChanged = false;
@@ -181,7 +183,7 @@ private:
     void AplicarRegraFTP();
     void FormKeyDown();
     void DestruirBases();
-    TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const QString &_AArquivo);
+    TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni);
     void GravarSecoesBases(const QString &_AArquivo);
     void FalharAutomatico(const std::exception &_AErro);
     // Avisa e devolve false quando o caminho do job não sobrevive à linha da tarefa.

@@ -91,15 +91,20 @@ void TzClienteFTP::Conectar()
 
 void TzClienteFTP::Comando(const QString &_AComando, const QString &_AArgumento)
 {
+    ExigirUmaLinha(_AArgumento);
+    // "*": a recusa não derruba a sessão; o código da resposta diz o que houve.
+    Comandos({"*" + _AComando.toUtf8() + " " + _AArgumento.toUtf8()});
+}
+
+void TzClienteFTP::Comandos(const QList<QByteArray> &_ALinhas)
+{
     if (!FSessao)
         throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
-    ExigirUmaLinha(_AArgumento);
     CURL *c = FSessao->Handle();
     const QByteArray url = Url(QString());
-    // "*": a recusa não derruba a sessão; o código da resposta diz o que houve.
     TzListaCurl lista;
-    const QByteArray cmd = "*" + _AComando.toUtf8() + " " + _AArgumento.toUtf8();
-    lista.Lista = curl_slist_append(nullptr, cmd.constData());
+    for (const QByteArray &l : _ALinhas)
+        lista.Lista = curl_slist_append(lista.Lista, l.constData());
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
@@ -110,6 +115,16 @@ void TzClienteFTP::Comando(const QString &_AComando, const QString &_AArgumento)
 void TzClienteFTP::MudarPasta(const QString &_APasta) { Comando(QStringLiteral("CWD"), _APasta); }
 
 void TzClienteFTP::CriarPasta(const QString &_APasta) { Comando(QStringLiteral("MKD"), _APasta); }
+
+void TzClienteFTP::Renomear(const QString &_ADe, const QString &_APara)
+{
+    ExigirUmaLinha(_ADe);
+    ExigirUmaLinha(_APara);
+    // Os dois numa lista só: nenhum outro comando entre eles, e uma recusa encerra a lista.
+    Comandos({"RNFR " + _ADe.toUtf8(), "RNTO " + _APara.toUtf8()});
+}
+
+void TzClienteFTP::Apagar(const QString &_ARemoto) { Comando(QStringLiteral("DELE"), _ARemoto); }
 
 void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
 {

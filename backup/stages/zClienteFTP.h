@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <curl/curl.h>
@@ -37,10 +39,16 @@ public:
     void CriarPasta(const QString &_APasta);
     // Grava o arquivo local com o nome remoto na pasta atual, desde o começo.
     void Armazenar(const QString &_ALocal, const QString &_ARemoto);
+    // RNFR e RNTO na mesma sessão, na pasta atual; a recusa é erro.
+    void Renomear(const QString &_ADe, const QString &_APara);
+    // DELE na pasta atual; a recusa sai como EzRecusaServidor.
+    void Apagar(const QString &_ARemoto);
 
 private:
     QByteArray Url(const QString &_ANome) const;
     void Comando(const QString &_AComando, const QString &_AArgumento);
+    // Comandos seguidos na mesma sessão (CURLOPT_QUOTE).
+    void Comandos(const QList<QByteArray> &_ALinhas);
     void Executar(bool _AFalharNaRecusa);
     static curl_socket_t AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_sockaddr *_AEndereco);
     static int AoTransferir(void *_AEu, int64_t, int64_t, int64_t _ATotalEnvio, int64_t _AEnviado);

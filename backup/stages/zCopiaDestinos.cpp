@@ -1,9 +1,9 @@
 #include "backup/stages/zCopiaDestinos.h"
 
-#include "shared/zUtilArquivos.h"
+#include "platform/zArquivoSeguro.h"
+#include "platform/zPastaPrivada.h"
 #include "shared/zUtilMini.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 QString TextoNaoCopiado(int _ALinha, const QString &_AAlvo)
@@ -22,9 +22,14 @@ void CopiarParaDestino(const TBackupFileLista &_AArquivos, const QString &_AOrig
     for (const auto &arquivo : _AArquivos)
         for (const QString &nome : arquivo->FileBackup) {
             const QString alvo = _ADestino + nome;
-            // Sem a pasta a cópia falha e é listada como as outras.
-            QDir().mkpath(QFileInfo(alvo).absolutePath());
-            if (!CopiarArquivo(_AOrigem + nome, alvo, false))
+            // Copiado para um temporário ao lado do alvo e trocado por cima dele: um link
+            // plantado no nome do alvo é substituído, nunca seguido. Sem a pasta a cópia falha
+            // e é listada como as outras.
+            try {
+                zPastaPrivada::CriarSeFaltar(QFileInfo(alvo).absolutePath());
+                zArquivoSeguro::CopiarNovo(_AOrigem + nome, alvo, zArquivoSeguro::TzAcesso::Compactado);
+            } catch (const std::exception &) {
                 AdicionarItemLista(_AErros, TextoNaoCopiado(_ALinha, alvo), QStringLiteral("\r\n"));
+            }
         }
 }

@@ -4,6 +4,7 @@
 #include "backup/stages/zEnderecoServidor.h"
 #include "backup/stages/zPastaFTP.h"
 #include "backup/stages/zRecusaServidor.h"
+#include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
 
 namespace {
@@ -43,6 +44,13 @@ struct TzMarcaEnviando
     }
 };
 
+// Nome temporário no servidor, na pasta do arquivo.
+QString TemporarioFTP(const QString &_ANome)
+{
+    const qsizetype barra = _ANome.lastIndexOf(u'/');
+    return _ANome.left(barra + 1) + zNomeTemporario::NovoNome(_ANome.mid(barra + 1));
+}
+
 } // namespace
 
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
@@ -69,14 +77,25 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
             const TzMarcaEnviando marca(_AEventos.Enviando);
             for (const QString &nome : _ANomes) {
                 Avisar(_AEventos.Status, QStringLiteral("FTP: ") + _ADirDestino + nome);
+                // Enviado com um nome temporário e renomeado no servidor só no fim: um envio pela
+                // metade nunca fica com o nome do arquivo, e uma troca de nome recusada é uma
+                // falha do arquivo.
+                const QString temporario = TemporarioFTP(nome);
                 try {
-                    cliente.Armazenar(_ADirDestino + nome, nome);
+                    cliente.Armazenar(_ADirDestino + nome, temporario);
+                    cliente.Renomear(temporario, nome);
                 } catch (const std::exception &e) {
                     erros.append(QStringLiteral("FTP: ") + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
-                    // Sessão nova, na mesma pasta, para o próximo arquivo.
+                    // Sessão nova, na mesma pasta, para o próximo arquivo; o pedaço enviado sai.
                     cliente.Desconectar();
                     cliente.Conectar();
                     EntrarNaPasta(cliente, niveis);
+                    try {
+                        cliente.Apagar(temporario);
+                    } catch (const std::exception &) {
+                        // Nada foi gravado com esse nome, ou o servidor não deixa apagar: a
+                        // falha que vale é a do envio.
+                    }
                 }
             }
         } catch (...) {

@@ -1,7 +1,9 @@
 #include "backup/stages/zEtapa7Zip.h"
 
+#include "backup/stages/zCompactadoNoLugar.h"
 #include "backup/stages/zFimSilencioso.h"
 #include "backup/stages/zScript7Zip.h"
+#include "platform/zPastaPrivada.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilMini.h"
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+
+#include <optional>
 
 namespace {
 
@@ -32,39 +36,41 @@ public:
     {
         const TzContextoEtapa &etapa = FContexto.Etapa;
         const QString script = etapa.DirDestino + NomeScript7Zip;
+        // Listas, script e compactado numa pasta privada; o compactado só ganha o seu nome
+        // inteiro, depois de um fim com status 0.
+        std::optional<zPastaPrivada::TzPastaTemporaria> trabalho;
+        TzArquivos7Zip a;
         try {
-            GravarScript(script);
-        } catch (const EzErro &e) {
-            etapa.AdicionarErro(e.Mensagem());
+            trabalho.emplace(etapa.DirDestino);
+            a = GravarArquivos7Zip(Script(), FOrigens, FContexto.Exclusoes, trabalho->Caminho());
+        } catch (const std::exception &e) {
+            etapa.AdicionarErro(MensagemDaExcecao(e));
             etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
             return;
         }
-        const int status = Rodar(script);
+        const int status = Rodar(a.Script);
         if (status == StatusAindaAtivo)
             throw EzFimSilencioso();
         if (status != 0)
             etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
-        // Interrompido no meio, o que ficou não é um arquivo que se possa abrir.
-        if (status == ErroCancelado)
-            QFile::remove(FDestino);
+        else if (QFileInfo::exists(a.Compactado))
+            if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
+                etapa.AdicionarErro(erro);
         if (!QFileInfo::exists(FDestino))
             etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
     }
 
 private:
-    void GravarScript(const QString &_AScript) const
+    // O script na forma de sempre, com os caminhos da pasta de destino.
+    TzScript7Zip Script() const
     {
-        const QString dir = FContexto.Etapa.DirDestino;
         TzScript7Zip s;
         s.Programa = FContexto.Programa;
         s.Arquivo = FDestino;
-        s.Destino = dir;
+        s.Destino = FContexto.Etapa.DirDestino;
         s.ComExclusao = !FContexto.Exclusoes.isEmpty();
         s.ComSenha = !FContexto.Senha.isEmpty();
-        GravarArquivo(TextoLista7Zip(FOrigens), dir + NomeLista7Zip, true);
-        if (s.ComExclusao)
-            GravarArquivo(TextoExclusao7Zip(FContexto.Exclusoes), dir + NomeExclusao7Zip, true);
-        GravarArquivo(TextoScript7Zip(s), _AScript, true);
+        return s;
     }
 
     // A senha vai pela entrada padrão; sem senha a entrada fica vazia, e o 7-Zip nunca espera

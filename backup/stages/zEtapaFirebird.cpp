@@ -1,6 +1,10 @@
 #include "backup/stages/zEtapaFirebird.h"
 
+#include "backup/stages/zSaidaGbak.h"
 #include "platform/zCodificacao.h"
+#include "platform/zErroSistema.h"
+#include "platform/zNomeTemporario.h"
+#include "platform/zPastaPrivada.h"
 #include "platform/zTravaArquivo.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
@@ -77,9 +81,10 @@ public:
 
     void Executar()
     {
-        // O gbak não grava o relatório (-y) por cima de um que exista.
-        QFile::remove(FArquivo + QStringLiteral(".log"));
-        const int status = Rodar(ComandoBackupGbak(FConexao, FArquivo, FContexto.SenhaPadrao));
+        // Numa pasta privada nova o gbak não encontra relatório (-y) antigo nem link plantado.
+        TzSaidaGbak saida(FArquivo);
+        const int status = Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao));
+        saida.Concluir(status == 0);
         if (status != 0) {
             Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
                    QStringLiteral("Falha ao realizar o backup Automático"),
@@ -181,7 +186,14 @@ private:
 QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto)
 {
     const TzContextoEtapa &etapa = _AContexto.Etapa;
-    QDir().mkpath(etapa.DirDestino + QStringLiteral("Firebird/"));
+    // A pasta é do programa: um link ou uma pasta de outro usuário ali é recusado.
+    const QString pastaFirebird = etapa.DirDestino + QStringLiteral("Firebird/");
+    try {
+        zPastaPrivada::Garantir(pastaFirebird);
+    } catch (const EzFalhaArquivo &e) {
+        throw EzErro(e.Mensagem());
+    }
+    zNomeTemporario::RemoverSobras(pastaFirebird);
     etapa.Maximo(int(_AContexto.Bases.size()));
     QStringList arquivos;
     for (qsizetype i = 0; i < _AContexto.Bases.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "backup/stages/zScript7Zip.h"
 
+#include "platform/zArquivoSeguro.h"
 #include "shared/zUtilTexto.h"
 
 QString LinhaLista7Zip(const QString &_AOrigem)
@@ -32,8 +33,34 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
 {
     const QString exclusao =
         _AScript.ComExclusao ? QStringLiteral(" -xr@") + AspasShell(_AScript.Destino + NomeExclusao7Zip) : QString();
-    const QString senha = _AScript.ComSenha ? QStringLiteral(" -p") : QString();
+    const bool cabecalhos = _AScript.Arquivo.endsWith(QLatin1String(".7z"), Qt::CaseInsensitive);
+    const QString senha = !_AScript.ComSenha ? QString()
+                          : cabecalhos       ? QStringLiteral(" -mhe=on -p")
+                                             : QStringLiteral(" -p");
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + AspasShell(_AScript.Programa)
            + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo) + QStringLiteral(" -ir@")
            + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
+}
+
+namespace {
+
+void GravarConjunto7Zip(const TzScript7Zip &_AScript, const QStringList &_AOrigens, const QStringList &_AExclusoes)
+{
+    zArquivoSeguro::GravarNovo(_AScript.Destino + NomeLista7Zip, TextoLista7Zip(_AOrigens).toUtf8());
+    if (_AScript.ComExclusao)
+        zArquivoSeguro::GravarNovo(_AScript.Destino + NomeExclusao7Zip, TextoExclusao7Zip(_AExclusoes).toUtf8());
+    zArquivoSeguro::GravarNovo(_AScript.Destino + NomeScript7Zip, TextoScript7Zip(_AScript).toUtf8());
+}
+
+} // namespace
+
+TzArquivos7Zip GravarArquivos7Zip(const TzScript7Zip &_AScript, const QStringList &_AOrigens,
+                                  const QStringList &_AExclusoes, const QString &_ATrabalho)
+{
+    GravarConjunto7Zip(_AScript, _AOrigens, _AExclusoes);
+    TzScript7Zip privado = _AScript;
+    privado.Destino = _ATrabalho;
+    privado.Arquivo = _ATrabalho + _AScript.Arquivo.mid(_AScript.Arquivo.lastIndexOf(u'/') + 1);
+    GravarConjunto7Zip(privado, _AOrigens, _AExclusoes);
+    return {_ATrabalho + NomeScript7Zip, privado.Arquivo};
 }

@@ -28,7 +28,22 @@ struct TzScript7Zip
 };
 
 // Script POSIX: "#!/bin/sh", a ida para a raiz e a linha do 7-Zip; linhas terminadas em LF.
+// Com senha num .7z, também os cabeçalhos (os nomes) vão cifrados: -mhe=on antes do -p.
 QString TextoScript7Zip(const TzScript7Zip &_AScript);
+
+// O que uma execução do 7-Zip usa: o script a rodar e o compactado que ele faz.
+struct TzArquivos7Zip
+{
+    QString Script;
+    QString Compactado;
+};
+
+// Grava, sempre novos, a lista, a de exclusões (quando há) e o script em _AScript.Destino,
+// na forma de sempre, que fica ali depois da execução; e as mesmas em _ATrabalho (pasta
+// privada, com "/" no fim), onde o compactado também é feito: o que roda não pode ser
+// trocado por quem grava na pasta de destino. EzFalhaArquivo em erro.
+TzArquivos7Zip GravarArquivos7Zip(const TzScript7Zip &_AScript, const QStringList &_AOrigens,
+                                  const QStringList &_AExclusoes, const QString &_ATrabalho);
 
 // Entre aspas duplas do sh: protege "$", "`", "\" e as próprias aspas.
 QString AspasShell(const QString &_ATexto);

@@ -294,10 +294,14 @@ void GravarComponentes(QWidget *_AContainer, const QString &_AArquivo)
 
 void LerComponentes(QWidget *_AContainer, const QString &_AArquivo)
 {
-    const TzIniArquivo ini(ArquivoComponentes(_AArquivo));
+    LerComponentes(_AContainer, TzIniArquivo(ArquivoComponentes(_AArquivo)));
+}
+
+void LerComponentes(QWidget *_AContainer, const TzIniArquivo &_AIni)
+{
     const QString secao = _AContainer->objectName();
-    if (!ini.ExisteSecao(secao))
+    if (!_AIni.ExisteSecao(secao))
         return;
     for (QWidget *w : Componentes(_AContainer))
-        LerComponente(ini, secao, w);
+        LerComponente(_AIni, secao, w);
 }

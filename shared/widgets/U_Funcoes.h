@@ -4,6 +4,7 @@
 #include <optional>
 
 class QWidget;
+class TzIniArquivo;
 
 // Guarda e lê os controles nomeados de um contêiner numa seção (o objectName do contêiner)
 // de um arquivo INI. Não entra em quadros filhos: um widget com a propriedade dinâmica
@@ -18,6 +19,8 @@ class QWidget;
 // Um arquivo que existe e não pode ser lido, ou não pode ser gravado: EzErro.
 void GravarComponentes(QWidget *_AContainer, const QString &_AArquivo);
 void LerComponentes(QWidget *_AContainer, const QString &_AArquivo);
+// O mesmo sobre um arquivo já carregado: um job com muitas seções é lido uma vez só.
+void LerComponentes(QWidget *_AContainer, const TzIniArquivo &_AIni);
 
 // Quebras CR LF <-> "{#13#10}"; CR ou LF sozinhos ficam como estão.
 QString CodificarQuebras(const QString &_ATexto);

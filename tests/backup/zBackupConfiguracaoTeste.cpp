@@ -421,12 +421,18 @@ TEST_F(ArquivoJob, FalhaAoGravarMostraOErroEAJanelaFicaAberta)
     EXPECT_FALSE(QFileInfo::exists(semPasta));
 }
 
-TEST_F(ArquivoJob, PastaNoLugarDoArquivoCarregaVaziaENaoGrava)
+// Uma pasta (ou um FIFO, um dispositivo) no lugar do job não é um job vazio: é um erro que
+// nomeia o arquivo.
+TEST_F(ArquivoJob, PastaNoLugarDoArquivoEErroComONomeENaoGrava)
 {
     const QString pasta = Caminho(QStringLiteral("sou-pasta.zbk"));
     ASSERT_TRUE(QDir().mkpath(pasta));
-    EXPECT_FALSE(j->CarregarConfiguracao(pasta));
-    EXPECT_EQ(j->Bases().size(), 1);
+    try {
+        j->CarregarConfiguracao(pasta);
+        ADD_FAILURE();
+    } catch (const EzErro &e) {
+        EXPECT_TRUE(e.Mensagem().contains(pasta)) << e.what();
+    }
     EXPECT_THROW(j->GravarConfiguracao(pasta), EzErro);
     EXPECT_TRUE(QFileInfo(pasta).isDir());
 }

@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -237,3 +238,41 @@ TEST_F(IniArquivo, GravacaoInterrompidaDeixaOAntigoInteiro)
 }
 
 } // namespace
+
+TEST(IniArquivoRecusa, SoArquivoComumDeAte16MiBComONomeNoErro)
+{
+    QTemporaryDir d;
+    const QString fifo = d.filePath(QStringLiteral("fifo.zbk"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString grande = d.filePath(QStringLiteral("grande.zbk"));
+    zTesteUtil::Gravar(grande, "[a]\r\n" + QByteArray(TamanhoMaximoIni, ';'));
+    const QString limite = d.filePath(QStringLiteral("limite.zbk"));
+    zTesteUtil::Gravar(limite, "[a]\r\nb=c\r\n" + QByteArray(TamanhoMaximoIni - 10, ';'));
+    for (const QString &arquivo : {fifo, grande, d.path(), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        try {
+            TzIniArquivo ini(arquivo);
+            FAIL();
+        } catch (const EzErro &e) {
+            EXPECT_TRUE(e.Mensagem().contains(arquivo)) << e.what();
+        }
+        EXPECT_THROW(ConferirArquivoIni(arquivo), EzErro);
+    }
+    EXPECT_EQ(TzIniArquivo(limite).Ler(QStringLiteral("A"), QStringLiteral("b")), QStringLiteral("c"));
+    EXPECT_NO_THROW(ConferirArquivoIni(d.filePath(QStringLiteral("nao-existe.zbk"))));
+}
+
+TEST(IniArquivoRecusa, IndiceDasSecoesSegueApagarEGravar)
+{
+    TzIniArquivo ini;
+    ini.CarregarBytes("[fb_0]\r\nx=0\r\n[FB_1]\r\nx=1\r\n[fb_2]\r\nx=2\r\n[Fb_1]\r\ny=1\r\n");
+    EXPECT_EQ(ini.Secoes(), QStringList({"fb_0", "FB_1", "fb_2"}));
+    EXPECT_EQ(ini.Ler("fb_1", "y"), "1");
+    ini.ApagarSecao("FB_0");
+    EXPECT_FALSE(ini.ExisteSecao("fb_0"));
+    EXPECT_EQ(ini.Ler("fb_2", "x"), "2");
+    ini.Gravar("fb_0", "x", "novo");
+    EXPECT_EQ(ini.Secoes(), QStringList({"FB_1", "fb_2", "fb_0"}));
+    EXPECT_EQ(ini.Ler("FB_0", "x"), "novo");
+    EXPECT_EQ(ini.Ler("fb_1", "x"), "1");
+}

@@ -178,6 +178,14 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(certa.Codigo, 0) << S(certa.Texto);
     EXPECT_NE(Rodar("7z", {"t", "-perrada", arquivo}).Codigo, 0);
     EXPECT_NE(Rodar("7z", {"t", arquivo}).Codigo, 0) << "sem senha (entrada vazia) não abre";
+    // Os cabeçalhos também vão cifrados: sem a senha, nem os nomes aparecem.
+    for (const QString &sem : {QStringLiteral("-p"), QStringLiteral("-perrada")}) {
+        const TzSaida lista = Rodar("7z", {"l", sem, arquivo});
+        EXPECT_NE(lista.Codigo, 0) << S(lista.Texto);
+        EXPECT_FALSE(lista.Texto.contains("ação.txt") || lista.Texto.contains("relatório")
+                     || lista.Texto.contains("usuario"))
+            << S(lista.Texto);
+    }
     const QString raiz = Linha("usuario/").mid(1);
     EXPECT_EQ(S(Nomes7z(arquivo, senha)), S(raiz + "ação.txt|" + raiz + "sub/relatório.pdf"));
 
@@ -185,7 +193,7 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
     EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")),
               "#!/bin/sh\ncd \"/\"\n\"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
-                  + "\" -ir@\"" + Destino() + "fi.txt\" -p\n");
+                  + "\" -ir@\"" + Destino() + "fi.txt\" -mhe=on -p\n");
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)
         EXPECT_FALSE(zTesteUtil::Ler(it.next()).contains("s3gr3d0")) << S(it.filePath());

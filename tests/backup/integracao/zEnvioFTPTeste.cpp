@@ -249,3 +249,25 @@ TEST(EnvioFTPSemServidor, ServidorInalcancavelDaUmaEntrada)
 }
 
 } // namespace
+
+// Gravado sob um nome temporário e renomeado no fim: o nome do arquivo nunca tem um pedaço.
+// Uma troca de nome recusada é a falha do arquivo, sem deixar o temporário no servidor.
+TEST_P(EnvioFTP, ArquivoGravadoComNomeTemporarioERenomeadoNoServidor)
+{
+    for (const char *n : {"a.zip", "b.zip", "c.zip"})
+        Gravar(dir + n, Conteudo(3000, 4));
+    // Uma pasta com algo dentro no nome de b.zip: o RNTO é recusado.
+    ASSERT_TRUE(QDir().mkpath(servidor.Raiz() + "/b.zip/x"));
+    ASSERT_EQ(0, QProcess::execute("chown", {"-R", servidor.Usuario(), servidor.Raiz() + "/b.zip"}));
+
+    const QStringList erros = EnviarArquivosFTP(p, dir, {"a.zip", "b.zip", "c.zip"});
+
+    ASSERT_EQ(erros.size(), 1) << erros.join('\n').toStdString();
+    EXPECT_TRUE(erros[0].startsWith("FTP: b.zip ")) << erros[0].toStdString();
+    EXPECT_EQ(Remoto("a.zip"), Ler(dir + "a.zip"));
+    EXPECT_EQ(Remoto("c.zip"), Ler(dir + "c.zip"));
+    const QString log = servidor.Log();
+    EXPECT_TRUE(log.contains("\"STOR .zmtmp-")) << log.toStdString();
+    EXPECT_TRUE(log.contains("\"RNTO a.zip\"")) << log.toStdString();
+    EXPECT_TRUE(QDir(servidor.Raiz()).entryList({".zmtmp-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
