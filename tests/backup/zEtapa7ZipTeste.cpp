@@ -122,7 +122,8 @@ TEST_F(Etapa7Zip, StatusDoScript)
          "echo 'ERROR: disco cheio'; exit 2",
          {"Erro 2 executando: %s", "ERROR: disco cheio", "Arquivo não foi criado: %a"}},
         {"sem arquivo", "echo 'Everything is Ok'", {"Arquivo não foi criado: %a"}},
-        {"falha com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s"}},
+        // Só um fim com status 0 põe o compactado no nome final: o de um aviso (1) não chega lá.
+        {"falha com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s", "Arquivo não foi criado: %a"}},
         {"259", "exit 259", {"Erro 3 executando: %s", "Arquivo não foi criado: %a"}},
     };
     for (const auto &caso : casos) {
