@@ -392,7 +392,7 @@ TEST_F(ArquivosProtegidos, MortoNoMeioSoDeixaCompactadosInteirosEAProximaLimpa)
     // Dados aleatórios: o 7-Zip leva alguns segundos neles.
     QFile aleatorio(QStringLiteral("/dev/urandom"));
     ASSERT_TRUE(aleatorio.open(QIODevice::ReadOnly));
-    Gravar(Caminho("origem/grande.bin"), aleatorio.read(24 << 20));
+    Gravar(Caminho("origem/grande.bin"), aleatorio.read(12 << 20));
     const QString job = Job();
 
     struct Caso
