@@ -31,7 +31,7 @@ endfunction()
 
 # Programa: main.cpp da pasta ligado à biblioteca da pasta.
 function(zm_programa nome pasta biblioteca)
-  add_executable(${nome} ${pasta}/main.cpp)
+  add_executable(${nome} ${pasta}/main.cpp ${ZM_FONTES_EXECUTAVEL})
   target_link_libraries(${nome} PRIVATE ${biblioteca})
   zm_avisos(${nome})
   install(TARGETS ${nome} RUNTIME DESTINATION .)

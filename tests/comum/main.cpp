@@ -3,13 +3,23 @@
 #include "tests/comum/DialogosRoteiro.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-// As threads do cliente Firebird ainda rodando na saída derrubam o rastreador do LeakSanitizer:
-// encerra o cliente antes, quando ele foi carregado.
+// Conexões que um teste deixou para trás: fechadas e removidas enquanto a aplicação existe.
+static void RemoverConexoes()
+{
+    for (const QString &nome : QSqlDatabase::connectionNames()) {
+        QSqlDatabase::database(nome, false).close();
+        QSqlDatabase::removeDatabase(nome);
+    }
+}
+
+// O cliente Firebird termina as suas threads antes da verificação de vazamentos, depois que nada
+// mais pode conectar (sem conexões e sem aplicação): a saída fica igual em toda execução.
 static void EncerrarClienteFirebird()
 {
     void *cliente = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
@@ -36,9 +46,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ::testing::InitGoogleMock(&argc, argv);
-    TzAplicacao app(argc, argv);
-    Roteiro();
-    const int resultado = RUN_ALL_TESTS();
+    int resultado = 0;
+    {
+        TzAplicacao app(argc, argv);
+        Roteiro();
+        resultado = RUN_ALL_TESTS();
+        RemoverConexoes();
+    }
     EncerrarClienteFirebird();
     return resultado;
 }
