@@ -206,3 +206,35 @@ QString ChaveTempBlockSize() { return PrefixoTemp() + QStringLiteral("BlockSize"
 QString ChaveTempCacheLimit() { return PrefixoTemp() + QStringLiteral("Cache") + QStringLiteral("Limit"); }
 QString ChaveLockMemSize() { return QStringLiteral("LockMemSize"); }
 QString ChaveRemoteServicePort() { return QStringLiteral("RemoteServicePort"); }
+
+QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
+                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU)
+{
+    QStringList faltas;
+    const auto memoria = LerInteiro(_AMemoriaMB);
+    if (!memoria || *memoria < 0)
+        faltas << QStringLiteral("\"Memória Total (MB)\"");
+    const auto perc = LerDecimal(_APercentual);
+    if (!perc || perc->Numerador < 0)
+        faltas << QStringLiteral("\"% para firebird\"");
+    if (!_AAlgumaCPU)
+        faltas << QStringLiteral("uma CPU marcada em \"Quant usar\"");
+    const auto usuarios = LerInteiro(_AUsuarios);
+    if (!usuarios || *usuarios < 0)
+        faltas << QStringLiteral("\"Quant Usuário\"");
+    else if (_AClassic && *usuarios == 0)
+        faltas << QStringLiteral("\"Quant Usuário\" maior que zero (o Classic divide a memória pelos usuários)");
+    const auto pagina = LerInteiro(_APageSize);
+    if (!pagina || *pagina <= 0)
+        faltas << QStringLiteral("\"Tamanho página\" (escolha um, ou informe um banco que possa ser lido)");
+    if (faltas.isEmpty() && !CalcularValores(_AMemoriaMB, _APercentual, _APageSize, _AUsuarios, _AClassic))
+        faltas << QStringLiteral("valores que caibam na conta (os informados são grandes demais)");
+    return faltas;
+}
+
+QString DicaSemProposta(const QStringList &_AFaltas)
+{
+    if (_AFaltas.isEmpty())
+        return {};
+    return QStringLiteral("Sem proposta. Falta:\n- ") + _AFaltas.join(QStringLiteral("\n- "));
+}

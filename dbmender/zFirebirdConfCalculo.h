@@ -49,6 +49,13 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
 std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
                                                   const QString &_APageSize, const QString &_AUsuarios, bool _AClassic);
 
+// O que falta para haver proposta, com os nomes das caixas, na ordem da janela; vazio quando
+// nada falta. _AIncalculavel: todas as caixas têm números e a conta não fecha mesmo assim.
+QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
+                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU);
+// Dica do memo vazio: o que falta, ou vazio quando há proposta.
+QString DicaSemProposta(const QStringList &_AFaltas);
+
 // Linhas do memo da proposta.
 QStringList LinhasProposta(const TzValoresPropostos &_AValores);
 

@@ -74,6 +74,13 @@ void TzCopiarUDFs::Executar()
     FInstancia = zFirebirdInstalacao::DiretorioInstanciaFirebird();
     if (FInstancia.isEmpty())
         return;
+    // Sem a pasta o botão pareceria não fazer nada.
+    if (!QFileInfo(PastaOrigem()).isDir()) {
+        MostrarMensagem(QStringLiteral("A pasta das UDFs \"%1\" não existe na pasta do programa: nenhuma UDF foi "
+                                       "copiada.")
+                            .arg(PastaOrigem()));
+        return;
+    }
     ListarOrigem();
     ListarDestino();
     CopiarArquivos();

@@ -345,7 +345,10 @@ TzContextoDbMender TzFrmVisual1::Contexto()
     c.Ferramentas.Senha = EditSenha->text();
     c.Ferramentas.PageSize = OpcaoPageSize(cBoxPageSize->currentIndex(), cBoxPageSize->currentText());
     c.Log.Registrar = [this](const QString &_ATexto) { Registrar(_ATexto); };
-    c.Log.Substituir = [this](const QString &_ATexto) { MemoResultado->setPlainText(_ATexto); };
+    c.Log.Substituir = [this](const QString &_ATexto) {
+        MemoResultado->setPlainText(_ATexto);
+        MostrarFimDoLog();
+    };
     c.Log.Repintar = [this] { MemoResultado->viewport()->repaint(); };
     c.Caminhos = &Caminhos;
     c.DirPrograma = FDirPrograma;
@@ -361,6 +364,14 @@ void TzFrmVisual1::Registrar(const QString &_ATexto)
     QString t = _ATexto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     MemoResultado->appendPlainText(t);
+    MostrarFimDoLog();
+}
+
+void TzFrmVisual1::MostrarFimDoLog()
+{
+    // A última linha é o resultado; o começo continua acessível pela rolagem.
+    MemoResultado->moveCursor(QTextCursor::End);
+    MemoResultado->ensureCursorVisible();
 }
 
 void TzFrmVisual1::Validar()

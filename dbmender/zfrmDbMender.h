@@ -91,6 +91,7 @@ private:
 
     TzContextoDbMender Contexto();
     void Registrar(const QString &_ATexto);
+    void MostrarFimDoLog();
 
     QString FDirPrograma;
 };

@@ -1,4 +1,5 @@
 #include "dbmender/zfrmFirebirdConf_U.h"
+#include "shared/zDialogos.h"
 
 #include "dbmender/zFirebirdConfArquivo.h"
 #include "dbmender/zFirebirdConfCalculo.h"
@@ -398,7 +399,11 @@ void TzfrmFirebirdConf::LerInfoBase()
     }
     const auto n = info.Usuarios.size();
     zLabelConectados->setText(n < 2 ? QString() : QStringLiteral("Agora tem: ") + QString::number(n - 1));
-    ComboBoxPageSize->setCurrentIndex(ComboBoxPageSize->findText(QString::number(info.PageSize)));
+    // Um tamanho fora da lista (1024, 2048, 32768) também é o do banco: entra na lista.
+    const QString pagina = QString::number(info.PageSize);
+    if (info.PageSize > 0 && ComboBoxPageSize->findText(pagina) < 0)
+        ComboBoxPageSize->addItem(pagina);
+    ComboBoxPageSize->setCurrentIndex(ComboBoxPageSize->findText(pagina));
     LabelFireBird->setText(QStringLiteral("Versão: ") + info.Versao);
     LabelBase->setText(nome);
 }
@@ -445,11 +450,23 @@ void TzfrmFirebirdConf::MarcarCPUs()
                                                                                             : Qt::Unchecked);
 }
 
+bool TzfrmFirebirdConf::algumaCPUMarcada() const
+{
+    for (int i = 0; i < zCheckListBoxCPU->count(); ++i)
+        if (zCheckListBoxCPU->item(i)->checkState() == Qt::Checked)
+            return true;
+    return false;
+}
+
 void TzfrmFirebirdConf::Calcular()
 {
     Memo1->clear();
     habilitarSalvar(false);
     FTemProposta = false;
+    // O memo vazio diz o que falta para a proposta.
+    Memo1->setPlaceholderText(
+        DicaSemProposta(FaltasProposta(zEditMemoria->text(), zEditPerc->text(), ComboBoxPageSize->currentText(),
+                                       zEditQuantUsuario->text(), zCheckBoxClassic->isChecked(), algumaCPUMarcada())));
     const auto v = CalcularValores(zEditMemoria->text(), zEditPerc->text(), ComboBoxPageSize->currentText(),
                                    zEditQuantUsuario->text(), zCheckBoxClassic->isChecked());
     if (!v)
@@ -460,16 +477,11 @@ void TzfrmFirebirdConf::Calcular()
     fLockMemSize = v->LockMemSize;
 
     // "CPU n" é o bit n-1 da máscara; sem nenhuma marcada não há proposta.
-    bool alguma = false;
     FCpuAffinityMask = 0;
-    for (int i = 0; i < zCheckListBoxCPU->count(); ++i) {
-        if (zCheckListBoxCPU->item(i)->checkState() != Qt::Checked)
-            continue;
-        alguma = true;
-        if (i < 63)
+    for (int i = 0; i < zCheckListBoxCPU->count() && i < 63; ++i)
+        if (zCheckListBoxCPU->item(i)->checkState() == Qt::Checked)
             FCpuAffinityMask |= int64_t(1) << i;
-    }
-    if (!alguma)
+    if (!algumaCPUMarcada())
         return;
     Memo1->setPlainText(LinhasProposta(*v).join(QLatin1Char('\n')));
     FTemProposta = true;
@@ -483,7 +495,7 @@ void TzfrmFirebirdConf::ButtonSalvarConfiguracoesClick()
     if (!FTemProposta)
         return;
     const QString conf = zEditArqFbConf->text();
-    CopiarComData(conf, QDateTime::currentDateTime());
+    const QString copia = CopiarComData(conf, QDateTime::currentDateTime());
     TzArquivoConf arquivo = TzArquivoConf::Ler(conf);
     GravarChave(arquivo, ChaveDefaultDbCachePages(), FDefaultDbCachePages);
     GravarChave(arquivo, ChaveTempBlockSize(), FSortMemBlockSize);
@@ -491,4 +503,8 @@ void TzfrmFirebirdConf::ButtonSalvarConfiguracoesClick()
     GravarChave(arquivo, ChaveLockMemSize(), fLockMemSize);
     arquivo.Gravar(conf);
     LerConfAtual();
+    zDialogos::Informar(QStringLiteral("Configurações salvas em \"%1\".\r\nO arquivo anterior ficou em \"%2\".\r\n"
+                                       "Reinicie o servidor Firebird para que valham.")
+                            .arg(conf, copia),
+                        zDialogos::Tipo::Informacao, this);
 }

@@ -355,7 +355,11 @@ void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico)
 {
     if (_APastaAjuda.isEmpty() || !QFileInfo(_APastaAjuda).isDir())
         falhar(QStringLiteral("Arquivo de ajuda não encontrado!"));
-    AbrirUrl(QUrl::fromLocalFile(zCaminhos::IncluirBarra(_APastaAjuda) + NomeTopicoAjuda(_ATopico)));
+    const QString pagina = zCaminhos::IncluirBarra(_APastaAjuda) + NomeTopicoAjuda(_ATopico);
+    // Sem navegador o pedido falha calado; o usuário apertaria F1 sem ver nada.
+    if (!AbrirUrl(QUrl::fromLocalFile(pagina)))
+        falhar(
+            QStringLiteral("Não foi possível abrir a página de ajuda \"%1\": nenhum navegador a abriu.").arg(pagina));
 }
 
 } // namespace zDesktop

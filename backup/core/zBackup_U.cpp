@@ -274,6 +274,12 @@ void TzfrmBackup::CriarControles()
                                       QStringLiteral("Cancelar o zBackup"));
     ProgressBarzBackup = NovoNomeado<QProgressBar>(p7, QStringLiteral("ProgressBarzBackup"));
     ProgressBarzBackup->setTextVisible(false);
+    {
+        // Escondida no fim de uma execução, a barra guarda o lugar: os botões não se esticam.
+        QSizePolicy p = ProgressBarzBackup->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        ProgressBarzBackup->setSizePolicy(p);
+    }
     Label7 = NovoRotulo(p7, QStringLiteral("Arquivos"), nullptr, QStringLiteral("Label7"));
     {
         auto *l = ColunaDoPainel(p7);

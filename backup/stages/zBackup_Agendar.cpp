@@ -60,4 +60,7 @@ void TzfrmBackup::ButtonAgendarClick()
     CriarTarefa(nome, zCaminhos::DirPrograma(), zCaminhos::CaminhoPrograma(),
                 ParametrosTarefa(FNomeArquivo, CheckBoxRestore->isChecked()), Comentario,
                 QDateTime(QDate::currentDate(), QTime(12, 10)), TzTipoGatilho::Diario, 1, true);
+    // Sem permanência o timer só dispara com o usuário conectado, como a tarefa original.
+    if (!LingerAtivo(UsuarioAtual()))
+        zDialogos::Informar(AvisoSemLinger(nome, UsuarioAtual()), zDialogos::Tipo::Aviso, this);
 }

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace zUnidadesTarefa;
@@ -55,7 +56,13 @@ void SystemctlOuErro(const QString &_AArgs)
 {
     const QString erro = Systemctl(_AArgs);
     if (!erro.isEmpty())
-        throw EzErro(erro);
+        throw EzErro(ExplicarFalhaGerente(erro, UsuarioAtual()));
+}
+
+QString &PastaLingerAtual()
+{
+    static QString pasta = QStringLiteral("/var/lib/systemd/linger");
+    return pasta;
 }
 
 QByteArray LerUnidade(const QString &_ACaminho)
@@ -225,4 +232,34 @@ TzEditorTarefa DefinirEditorTarefa(TzEditorTarefa _AEditor)
     TzEditorTarefa anterior = std::move(EditorAtual());
     EditorAtual() = std::move(_AEditor);
     return anterior;
+}
+
+QString ExplicarFalhaGerente(const QString &_AErro, const QString &_AUsuario)
+{
+    // O systemctl só diz que não achou o barramento; o usuário precisa saber o que fazer.
+    if (!_AErro.contains(QStringLiteral("Failed to connect to bus")))
+        return _AErro;
+    const QString usuario = _AUsuario.isEmpty() ? QStringLiteral("USUARIO") : _AUsuario;
+    return QStringLiteral("A execução diária precisa do gerente do systemd do usuário (systemctl --user), que não "
+                          "pôde ser alcançado nesta sessão (acesso remoto ou sem sessão gráfica).\r\n"
+                          "Para tê-lo, entre na sessão gráfica deste usuário e agende de lá, ou peça ao "
+                          "administrador: \"loginctl enable-linger %1\", que também faz a tarefa rodar sem "
+                          "ninguém conectado.\r\n")
+               .arg(usuario)
+           + _AErro;
+}
+
+bool LingerAtivo(const QString &_AUsuario)
+{
+    return !_AUsuario.isEmpty() && QFileInfo::exists(PastaLingerAtual() + QLatin1Char('/') + _AUsuario);
+}
+
+QString DefinirPastaLinger(const QString &_APasta) { return std::exchange(PastaLingerAtual(), _APasta); }
+
+QString AvisoSemLinger(const QString &_ANome, const QString &_AUsuario)
+{
+    return QStringLiteral("A tarefa \"%1\" foi criada, mas só roda enquanto o usuário %2 estiver com uma sessão "
+                          "aberta (a permanência do usuário no systemd está desligada).\r\n"
+                          "Para que rode também sem ninguém conectado: \"loginctl enable-linger %2\".")
+        .arg(_ANome, _AUsuario);
 }

@@ -31,6 +31,17 @@ void EditarTarefa(const QString &_ANome);
 // Nome do usuário atual (até 256 caracteres); vazio quando o sistema não sabe dizer.
 QString UsuarioAtual();
 
+// Falha do systemctl: sem o gerente do usuário ("Failed to connect to bus"), diz o que a
+// execução diária precisa e como consegui-lo, antes do texto do systemctl; outras voltam iguais.
+QString ExplicarFalhaGerente(const QString &_AErro, const QString &_AUsuario);
+// O gerente do usuário fica de pé sem sessão ("loginctl enable-linger"): o logind marca isso com
+// um arquivo com o nome do usuário na pasta de permanência (/var/lib/systemd/linger).
+bool LingerAtivo(const QString &_AUsuario);
+// Troca a pasta de permanência (testes); devolve a anterior.
+QString DefinirPastaLinger(const QString &_APasta);
+// Aviso depois de criar a tarefa quando a permanência está desligada.
+QString AvisoSemLinger(const QString &_ANome, const QString &_AUsuario);
+
 // Quem edita as propriedades: devolve false quando o usuário cancela. Vazio: o diálogo
 // TzfrmTarefa. Devolve o anterior.
 using TzEditorTarefa = std::function<bool(TzTarefa &_ATarefa)>;

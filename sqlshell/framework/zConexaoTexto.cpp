@@ -13,6 +13,19 @@ int lerPorta(const QString &_APorta)
     return porta;
 }
 
+// Posição do ":" que separa o servidor do caminho; -1 quando o texto é só o caminho.
+qsizetype separador(const QString &_ATexto)
+{
+    if (_ATexto.startsWith(QLatin1Char('['))) {
+        const qsizetype fecha = _ATexto.indexOf(QLatin1Char(']'));
+        return fecha < 0 ? -1 : _ATexto.indexOf(QLatin1Char(':'), fecha);
+    }
+    // Um caminho absoluto sozinho é local; senão o servidor vai até o primeiro ":".
+    if (_ATexto.startsWith(QLatin1Char('/')))
+        return -1;
+    return _ATexto.indexOf(QLatin1Char(':'));
+}
+
 } // namespace
 
 TzConexaoTexto InterpretarConexao(const QString &_ATexto)
@@ -20,14 +33,7 @@ TzConexaoTexto InterpretarConexao(const QString &_ATexto)
     const QString texto = _ATexto.trimmed();
     TzConexaoTexto r;
     QString servidor;
-    qsizetype doisPontos = -1;
-    if (texto.startsWith(QLatin1Char('['))) {
-        const qsizetype fecha = texto.indexOf(QLatin1Char(']'));
-        doisPontos = fecha < 0 ? -1 : texto.indexOf(QLatin1Char(':'), fecha);
-    } else if (!texto.startsWith(QLatin1Char('/'))) {
-        // Um caminho absoluto sozinho é local; senão o servidor vai até o primeiro ":".
-        doisPontos = texto.indexOf(QLatin1Char(':'));
-    }
+    const qsizetype doisPontos = separador(texto);
     if (doisPontos >= 0) {
         servidor = texto.left(doisPontos).trimmed();
         r.Caminho = texto.mid(doisPontos + 1).trimmed();
@@ -43,4 +49,17 @@ TzConexaoTexto InterpretarConexao(const QString &_ATexto)
     if (r.Caminho.isEmpty())
         throw EzErro(QStringLiteral("Informe o caminho do banco de dados (servidor/porta:caminho)."));
     return r;
+}
+
+QString TrocarCaminhoConexao(const QString &_ATexto, const QString &_ACaminho)
+{
+    const QString texto = _ATexto.trimmed();
+    const qsizetype doisPontos = separador(texto);
+    return doisPontos < 0 ? _ACaminho : texto.left(doisPontos + 1) + _ACaminho;
+}
+
+QString CaminhoConexao(const QString &_ATexto)
+{
+    const QString texto = _ATexto.trimmed();
+    return texto.mid(separador(texto) + 1).trimmed();
 }

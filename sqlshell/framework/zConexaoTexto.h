@@ -14,3 +14,8 @@ struct TzConexaoTexto
 
 // EzErro quando falta o caminho ou a porta não é um número de 1 a 65535.
 TzConexaoTexto InterpretarConexao(const QString &_ATexto);
+
+// O mesmo servidor e porta com outro caminho (só o caminho quando o texto não tem servidor).
+QString TrocarCaminhoConexao(const QString &_ATexto, const QString &_ACaminho);
+// O caminho do texto, sem verificar nada (vazio quando falta).
+QString CaminhoConexao(const QString &_ATexto);

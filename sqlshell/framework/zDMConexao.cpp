@@ -4,6 +4,7 @@
 #include "shared/zExcecao.h"
 #include "sqlshell/framework/zConexaoTexto.h"
 #include "sqlshell/framework/zErroBanco.h"
+#include "sqlshell/framework/zUltimoBanco.h"
 
 #include <QAtomicInteger>
 #include <QSqlError>
@@ -32,8 +33,13 @@ TzDMConexao::TzDMConexao(QObject *_AOwner, TzFrmLoginClass _AClasseLogin) : QObj
         const QString erro = Conectar(*dados);
         if (erro.isEmpty())
             return;
-        zDialogos::MostrarErro(
-            QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2").arg(dados->Banco, erro));
+        QString mensagem =
+            QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2").arg(dados->Banco, erro);
+        // Sem isto o programa fecharia depois da última tentativa sem dizer por quê.
+        if (tentativa == TentativasLogin)
+            mensagem += QStringLiteral("\r\n\r\n%1 tentativas de entrar falharam; o programa será encerrado.")
+                            .arg(TentativasLogin);
+        zDialogos::MostrarErro(mensagem);
     }
 }
 
@@ -83,6 +89,12 @@ QString TzDMConexao::Conectar(const TzDadosLogin &_ADados)
     }
     FUsuario = quem.value(0).toString().trimmed();
     FBanco = _ADados.Banco;
+    try {
+        GravarUltimoBanco(FBanco);
+    } catch (const std::exception &e) {
+        zDialogos::Informar(QStringLiteral("O último banco usado não pôde ser guardado:\r\n") + MensagemDaExcecao(e),
+                            zDialogos::Tipo::Aviso);
+    }
     return {};
 }
 

@@ -2,9 +2,14 @@
 
 #include "platform/zConfiguracoes.h"
 #include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "sqlshell/framework/zConexaoTexto.h"
+#include "sqlshell/framework/zUltimoBanco.h"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +18,7 @@
 TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
     : QDialog(_AOwner),
       EditBanco(new QLineEdit(this)),
+      BotaoProcurarBanco(new QPushButton(QStringLiteral("..."), this)),
       EditUsuario(new QLineEdit(this)),
       EditSenha(new QLineEdit(this)),
       BotaoEntrar(new QPushButton(QStringLiteral("Entrar"), this)),
@@ -21,6 +27,8 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
     setObjectName(QStringLiteral("zFrmLoginMalvero"));
     setWindowTitle(zDialogos::TituloAplicacao() + QStringLiteral(" - Log-in"));
     EditBanco->setObjectName(QStringLiteral("EditBanco"));
+    BotaoProcurarBanco->setObjectName(QStringLiteral("BotaoProcurarBanco"));
+    BotaoProcurarBanco->setToolTip(QStringLiteral("Procurar o arquivo do banco de dados"));
     EditUsuario->setObjectName(QStringLiteral("EditUsuario"));
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
     BotaoEntrar->setObjectName(QStringLiteral("BotaoEntrar"));
@@ -28,12 +36,20 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
 
     EditBanco->setPlaceholderText(QStringLiteral("servidor/porta:/caminho/banco.fdb"));
     EditBanco->setMinimumWidth(360);
+    try {
+        EditBanco->setText(LerUltimoBanco());
+    } catch (const std::exception &e) {
+        zDialogos::Informar(MensagemDaExcecao(e), zDialogos::Tipo::Aviso, this);
+    }
     EditUsuario->setText(QStringLiteral("SYSDBA"));
     EditSenha->setEchoMode(QLineEdit::Password);
     EditSenha->setText(zConfiguracoes::SenhaAdministradorPadrao());
 
     auto *campos = new QFormLayout;
-    campos->addRow(QStringLiteral("Banco de dados:"), EditBanco);
+    auto *linhaBanco = new QHBoxLayout;
+    linhaBanco->addWidget(EditBanco);
+    linhaBanco->addWidget(BotaoProcurarBanco);
+    campos->addRow(QStringLiteral("Banco de dados:"), linhaBanco);
     campos->addRow(QStringLiteral("Usuário:"), EditUsuario);
     campos->addRow(QStringLiteral("Senha:"), EditSenha);
 
@@ -43,6 +59,7 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
     BotaoEntrar->setDefault(true);
     connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(BotaoProcurarBanco, &QPushButton::clicked, this, &TzFrmLoginMalvero::ProcurarBanco);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(campos);
@@ -65,4 +82,15 @@ std::optional<TzDadosLogin> TzFrmLoginMalvero::Executar()
 TzDadosLogin TzFrmLoginMalvero::Dados() const
 {
     return {EditBanco->text().trimmed(), EditUsuario->text().trimmed(), EditSenha->text()};
+}
+
+void TzFrmLoginMalvero::ProcurarBanco()
+{
+    const QString atual = CaminhoConexao(EditBanco->text());
+    const std::optional<QString> escolhido =
+        zDialogos::AbrirArquivo(QStringLiteral("Banco de dados"), atual.isEmpty() ? QString() : QFileInfo(atual).path(),
+                                QStringLiteral("Bancos Firebird (*.fdb *.gdb);;Todos os arquivos (*)"), this);
+    // O servidor e a porta digitados continuam; só o caminho muda.
+    if (escolhido)
+        EditBanco->setText(TrocarCaminhoConexao(EditBanco->text(), *escolhido));
 }

@@ -14,8 +14,9 @@ struct TzDadosLogin
     QString Senha;
 };
 
-// Diálogo de log-in do framework: banco, usuário e senha (padrão: a senha do administrador
-// das configurações). Não conecta; quem o usa decide o que fazer com os dados.
+// Diálogo de log-in do framework: banco (de início o último em que o usuário entrou, com um
+// botão para procurar o arquivo), usuário e senha (padrão: a senha do administrador das
+// configurações). Não conecta; quem o usa decide o que fazer com os dados.
 class TzFrmLoginMalvero : public QDialog
 {
     Q_OBJECT
@@ -29,7 +30,10 @@ public:
     TzDadosLogin Dados() const;
 
 private:
+    void ProcurarBanco();
+
     QLineEdit *EditBanco;
+    QPushButton *BotaoProcurarBanco;
     QLineEdit *EditUsuario;
     QLineEdit *EditSenha;
     QPushButton *BotaoEntrar;

@@ -141,6 +141,8 @@ void TzFrmSQL::Executar()
         LabelLinhas->setText(Resumo(execucao.Resultados.constLast()));
     }
     if (!execucao.Erro.isEmpty()) {
+        // O rótulo não pode continuar contando as linhas de um comando anterior.
+        LabelLinhas->setText(ResumoErro(execucao));
         Registrar(QStringLiteral("ERRO: ") + execucao.MensagemErro());
         zDialogos::MostrarErro(execucao.MensagemErro(), this);
     }
@@ -164,6 +166,13 @@ QString TzFrmSQL::Resumo(const TzResultadoComando &_AResultado) const
         return QStringLiteral("transação desfeita (Rollback)");
     }
     return {};
+}
+
+QString TzFrmSQL::ResumoErro(const TzExecucaoScript &_AExecucao)
+{
+    if (_AExecucao.Total <= 1)
+        return QStringLiteral("Erro: o comando não foi executado");
+    return QStringLiteral("Erro no comando %1 de %2").arg(_AExecucao.ComandoErro).arg(_AExecucao.Total);
 }
 
 void TzFrmSQL::Commit() { TerminarTransacao(true); }

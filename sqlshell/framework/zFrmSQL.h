@@ -34,6 +34,7 @@ private:
     void TerminarTransacao(bool _AConfirmar);
     void Registrar(const QString &_ALinha);
     QString Resumo(const TzResultadoComando &_AResultado) const;
+    static QString ResumoErro(const TzExecucaoScript &_AExecucao);
 
     QPointer<TzDMSQLDataSet> FDados;
     TzModeloResultado *FModelo;

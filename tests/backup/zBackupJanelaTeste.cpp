@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -534,6 +535,34 @@ TEST_P(TeclaNaJanela, F1AbreATelaDeAjudaEAsOutrasVaoAoControle)
     j->MemoLinhaComando->setFocus();
     QTest::keyClick(j->MemoLinhaComando, Qt::Key_A);
     EXPECT_EQ(j->MemoLinhaComando->toPlainText(), QStringLiteral("a"));
+}
+
+// Sem navegador que abra a página, o F1 diz qual arquivo não abriu.
+TEST_F(Janela, F1SemNavegadorAvisaQualPaginaNaoAbriu)
+{
+    zDesktop::DefinirAbridorUrl([](const QUrl &) { return false; });
+    Abrir();
+    Roteiro().EsperarMensagem(QStringLiteral("/ajuda/zBackup.html\": nenhum navegador a abriu."));
+    QTest::keyClick(j->MemoBackup, Qt::Key_F1);
+    zDesktop::DefinirAbridorUrl({});
+    ASSERT_EQ(Roteiro().mensagens.size(), 1);
+    EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Erro);
+}
+
+// No fim de uma execução a barra de progresso some; "Iniciar" e "Cancelar" ficam do tamanho.
+TEST_F(Janela, BotoesDeIniciarECancelarNaoEsticamSemABarra)
+{
+    Abrir();
+    j->resize(900, 700);
+    QCoreApplication::processEvents();
+    const int iniciar = j->ButtonIniciarzBackup->width();
+    const int cancelar = j->ButtonCancelarzBackup->width();
+    j->ProgressBarzBackup->hide();
+    j->ButtonIniciarzBackup->parentWidget()->layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(j->ButtonIniciarzBackup->width(), iniciar);
+    EXPECT_EQ(j->ButtonCancelarzBackup->width(), cancelar);
+    EXPECT_LT(iniciar, j->width() / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Teclas, TeclaNaJanela,

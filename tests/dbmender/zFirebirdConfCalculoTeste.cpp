@@ -154,4 +154,55 @@ TEST(CalculoConf, LeituraDasCaixas)
     EXPECT_FALSE(LerDecimal(QStringLiteral("1e3")).has_value());
 }
 
+TEST(CalculoConf, FaltasDaProposta)
+{
+    const QString mem = QStringLiteral("\"Memória Total (MB)\"");
+    const QString perc = QStringLiteral("\"% para firebird\"");
+    const QString cpu = QStringLiteral("uma CPU marcada em \"Quant usar\"");
+    const QString usu = QStringLiteral("\"Quant Usuário\"");
+    const QString pag = QStringLiteral("\"Tamanho página\" (escolha um, ou informe um banco que possa ser lido)");
+    const struct
+    {
+        const char *memoria, *perc, *pagina, *usuarios;
+        bool classic, cpu;
+        QStringList faltas;
+    } casos[] = {
+        {"8192", "50", "8192", "20", false, true, {}},
+        {"", "", "", "", false, false, {mem, perc, cpu, usu, pag}},
+        {"8192", "50", "Não sei", "20", false, true, {pag}},
+        {"-1", "50", "8192", "20", false, true, {mem}},
+        {"8192", "50", "8192", "0", false, true, {}},
+        {"8192",
+         "50",
+         "8192",
+         "0",
+         true,
+         true,
+         {QStringLiteral("\"Quant Usuário\" maior que zero (o Classic divide a memória pelos usuários)")}},
+        {"8192", "50", "8192", "20", false, false, {cpu}},
+        {"9223372036854775807",
+         "50",
+         "8192",
+         "20",
+         false,
+         true,
+         {QStringLiteral("valores que caibam na conta (os informados são grandes demais)")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.memoria << " " << c.pagina << " " << c.usuarios << " " << c.classic);
+        const QStringList faltas =
+            FaltasProposta(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc), QString::fromUtf8(c.pagina),
+                           QString::fromUtf8(c.usuarios), c.classic, c.cpu);
+        EXPECT_EQ(faltas, c.faltas);
+        // Falta algo exatamente quando a conta não dá proposta.
+        const bool proposta = c.cpu
+                              && CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
+                                                 QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.classic);
+        EXPECT_EQ(faltas.isEmpty(), proposta);
+    }
+    EXPECT_EQ(DicaSemProposta({}), QString());
+    EXPECT_EQ(DicaSemProposta({mem, pag}),
+              QStringLiteral("Sem proposta. Falta:\n- ") + mem + QStringLiteral("\n- ") + pag);
+}
+
 } // namespace

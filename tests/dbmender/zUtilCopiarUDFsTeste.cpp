@@ -121,11 +121,21 @@ TEST_F(CopiarUDFsInstalacao, DestinoAusenteUmaMensagemPorArquivo)
     EXPECT_FALSE(QDir(Destino()).exists());
 }
 
-TEST_F(CopiarUDFsInstalacao, SemOrigemNadaAcontece)
+TEST_F(CopiarUDFsInstalacao, SemPastaDeOrigemAvisaENadaCopia)
 {
     QDir(Origem()).removeRecursively();
+    Roteiro().EsperarMensagem(QStringLiteral("A pasta das UDFs \"") + Origem() + QStringLiteral("\" não existe"));
     Executar();
     EXPECT_TRUE(NoDestino().isEmpty());
+}
+
+TEST_F(CopiarUDFsInstalacao, PastaDeOrigemVaziaNadaAcontece)
+{
+    QDir(Origem()).removeRecursively();
+    QDir().mkpath(Origem());
+    Executar();
+    EXPECT_TRUE(NoDestino().isEmpty());
+    EXPECT_TRUE(Roteiro().mensagens.isEmpty());
 }
 
 } // namespace

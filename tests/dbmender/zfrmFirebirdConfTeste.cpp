@@ -156,6 +156,25 @@ TEST_F(EditorConf, NaoSeiSemBaseNaoDaProposta)
     EXPECT_EQ(F->ComboBoxPageSize->currentText(), QStringLiteral("Não sei"));
 }
 
+// Sem proposta, o memo vazio diz o que falta; com ela, a dica some.
+TEST_F(EditorConf, SemPropostaODizOQueFalta)
+{
+    const QString semPagina = QStringLiteral("\"Tamanho página\"");
+    EXPECT_TRUE(F->Memo1->placeholderText().contains(semPagina)) << F->Memo1->placeholderText().toStdString();
+    PreencherExemplo();
+    ASSERT_FALSE(Memo().isEmpty());
+    EXPECT_TRUE(F->Memo1->placeholderText().isEmpty());
+
+    F->zEditMemoria->setText(QStringLiteral("muita"));
+    EXPECT_TRUE(Memo().isEmpty());
+    EXPECT_TRUE(
+        F->Memo1->placeholderText().startsWith(QStringLiteral("Sem proposta. Falta:\n- \"Memória Total (MB)\"")))
+        << F->Memo1->placeholderText().toStdString();
+    F->zEditMemoria->setText(QStringLiteral("8192"));
+    F->ComboBoxPageSize->setCurrentText(QStringLiteral("Não sei"));
+    EXPECT_TRUE(F->Memo1->placeholderText().contains(semPagina));
+}
+
 TEST_F(EditorConf, LeConfAtualESalva)
 {
     const QByteArray original = "# firebird.conf\n#DefaultDbCachePages = 2048\nTempCacheLimit = 64M\n"
@@ -171,6 +190,7 @@ TEST_F(EditorConf, LeConfAtualESalva)
     EXPECT_EQ(F->FixDefaultDbCachePages, -1);
     EXPECT_TRUE(SalvarHabilitado());
 
+    Roteiro().EsperarMensagem(QStringLiteral("Configurações salvas em \"") + conf + QStringLiteral("\"."));
     F->ButtonSalvarConfiguracoes->click();
     EXPECT_EQ(zTesteUtil::Ler(conf),
               QByteArray("# firebird.conf\n#DefaultDbCachePages = 2048\nTempCacheLimit = 3817748708\n"
@@ -183,8 +203,15 @@ TEST_F(EditorConf, LeConfAtualESalva)
     EXPECT_EQ(copias.constFirst().size(), QStringLiteral("firebirdbk230328225547123.conf").size());
     EXPECT_EQ(zTesteUtil::Ler(FDir.filePath(copias.constFirst())), original);
     EXPECT_TRUE(SalvarHabilitado());
+    // A confirmação nomeia a cópia datada.
+    ASSERT_EQ(Roteiro().mensagens.size(), 1);
+    EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Informacao);
+    EXPECT_TRUE(Roteiro().mensagens[0].texto.contains(QStringLiteral("\"") + FDir.filePath(copias.constFirst())
+                                                      + QStringLiteral("\"")))
+        << Roteiro().mensagens[0].texto.toStdString();
 
     // Outra vez: outra cópia, o conteúdo já não muda.
+    Roteiro().EsperarMensagem(QStringLiteral("Configurações salvas"));
     F->ButtonSalvarConfiguracoes->click();
     EXPECT_EQ(QDir(FDir.path()).entryList({QStringLiteral("firebirdbk*.conf")}, QDir::Files).size(), 2);
 }

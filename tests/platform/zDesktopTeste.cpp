@@ -192,5 +192,15 @@ TEST(Desktop, PaginaDeAjudaPeloAbridorOuErroSemAPasta)
     AbrirPaginaAjuda(ajuda, "zBackup.htm");
     ASSERT_EQ(abertas.size(), 1);
     EXPECT_EQ(abertas.constFirst(), QUrl::fromLocalFile(ajuda + "/zBackup.html"));
+
+    // Sem navegador que abra a página: o erro diz qual arquivo era.
+    DefinirAbridorUrl([](const QUrl &) { return false; });
+    try {
+        AbrirPaginaAjuda(ajuda, "zBackup.htm");
+        ADD_FAILURE() << "a falha ao abrir deveria aparecer";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  "Não foi possível abrir a página de ajuda \"" + ajuda + "/zBackup.html\": nenhum navegador a abriu.");
+    }
     DefinirAbridorUrl({});
 }

@@ -60,4 +60,27 @@ TEST(ConexaoTexto, RecusaPortaInvalidaECaminhoVazio)
     }
 }
 
+TEST(ConexaoTexto, TrocarCaminhoMantemServidorEPorta)
+{
+    const struct
+    {
+        const char *texto;
+        const char *caminho; // o que CaminhoConexao lê
+        const char *trocado; // com "/n/b.fdb"
+    } casos[] = {
+        {"localhost/3050:/d/erp.fdb", "/d/erp.fdb", "localhost/3050:/n/b.fdb"},
+        {" servidor : /d/erp.fdb ", "/d/erp.fdb", "servidor :/n/b.fdb"},
+        {"[::1]/3050:/d/erp.fdb", "/d/erp.fdb", "[::1]/3050:/n/b.fdb"},
+        {"/dados/a:b.fdb", "/dados/a:b.fdb", "/n/b.fdb"},
+        {"erp", "erp", "/n/b.fdb"},
+        {"", "", "/n/b.fdb"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(CaminhoConexao(QString::fromUtf8(c.texto)), QString::fromUtf8(c.caminho));
+        EXPECT_EQ(TrocarCaminhoConexao(QString::fromUtf8(c.texto), QStringLiteral("/n/b.fdb")),
+                  QString::fromUtf8(c.trocado));
+    }
+}
+
 } // namespace

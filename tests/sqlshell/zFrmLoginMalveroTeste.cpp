@@ -1,21 +1,33 @@
 #include "sqlshell/framework/zFrmLoginMalvero.h"
 #include "platform/zConfiguracoes.h"
+#include "sqlshell/framework/zUltimoBanco.h"
+#include "tests/comum/DialogosRoteiro.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
-class FrmLogin : public ::testing::Test
+class FrmLogin : public ComDialogos
 {
 protected:
     void TearDown() override
     {
         qunsetenv(zConfiguracoes::AmbienteSenhaPadrao);
         zConfiguracoes::Recarregar();
+        QFile::remove(ArquivoUltimoBanco());
+        ComDialogos::TearDown();
+    }
+    static unsigned Modo(const QString &_ACaminho)
+    {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(_ACaminho).constData(), &st) == 0 ? st.st_mode & 07777u : 0u;
     }
     static QLineEdit *Campo(TzFrmLoginMalvero &_ALogin, const char *_ANome)
     {
@@ -55,6 +67,49 @@ TEST_F(FrmLogin, EntrarDevolveOQueFoiDigitadoECancelarNada)
         EXPECT_EQ(dados->Banco, QStringLiteral("localhost/3050:/d/erp.fdb"));
         EXPECT_EQ(dados->Usuario, QStringLiteral("vendedor"));
         EXPECT_EQ(dados->Senha, QStringLiteral(" s e ")) << "a senha vai como foi digitada";
+    }
+}
+
+// A caixa do banco começa com o último em que o usuário entrou, guardado só para ele.
+TEST_F(FrmLogin, ComecaComOUltimoBancoGuardadoNaPastaDoUsuario)
+{
+    GravarUltimoBanco(QStringLiteral("localhost/3050:/d/erp.fdb"));
+    EXPECT_TRUE(ArquivoUltimoBanco().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + QLatin1Char('/')));
+    EXPECT_EQ(Modo(ArquivoUltimoBanco()), 0600u);
+    EXPECT_EQ(Modo(QFileInfo(ArquivoUltimoBanco()).path()), 0700u);
+    EXPECT_EQ(Campo(*TzFrmLoginMalvero::Criar(nullptr), "EditBanco")->text(),
+              QStringLiteral("localhost/3050:/d/erp.fdb"));
+
+    GravarUltimoBanco(QStringLiteral("outro:/e/erp.fdb"));
+    EXPECT_EQ(Campo(*TzFrmLoginMalvero::Criar(nullptr), "EditBanco")->text(), QStringLiteral("outro:/e/erp.fdb"));
+}
+
+// O botão de procurar troca só o caminho: servidor e porta digitados ficam.
+TEST_F(FrmLogin, ProcurarTrocaOCaminhoEMantemOServidor)
+{
+    const struct
+    {
+        const char *antes;
+        std::optional<QString> escolhido;
+        const char *inicial; // pasta em que o diálogo abre
+        const char *depois;
+    } casos[] = {
+        {"localhost/3050:/d/erp.fdb", QStringLiteral("/x/y.fdb"), "/d", "localhost/3050:/x/y.fdb"},
+        {"/d/erp.fdb", QStringLiteral("/x/y.fdb"), "/d", "/x/y.fdb"},
+        {"", QStringLiteral("/x/y.fdb"), "", "/x/y.fdb"},
+        {"servidor:/d/erp.fdb", std::nullopt, "/d", "servidor:/d/erp.fdb"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.antes);
+        const auto login = TzFrmLoginMalvero::Criar(nullptr);
+        Campo(*login, "EditBanco")->setText(QString::fromUtf8(c.antes));
+        Roteiro().ResponderArquivo(c.escolhido);
+        login->findChild<QPushButton *>(QStringLiteral("BotaoProcurarBanco"))->click();
+        ASSERT_EQ(Roteiro().dialogos.size(), 1);
+        EXPECT_EQ(Roteiro().dialogos[0].modo, zDialogos::DialogoArquivo::Modo::Abrir);
+        EXPECT_EQ(Roteiro().dialogos[0].inicial, QString::fromUtf8(c.inicial));
+        EXPECT_EQ(Campo(*login, "EditBanco")->text(), QString::fromUtf8(c.depois));
+        Roteiro().Verificar();
     }
 }
 

@@ -34,6 +34,10 @@ protected:
     {
         ComDialogos::SetUp();
         ASSERT_TRUE(FSystemctl.Preparar());
+        // Permanência ligada para o usuário: sem o aviso de tarefa só com sessão aberta.
+        FLingerAnterior = DefinirPastaLinger(FSystemctl.Pasta() + QStringLiteral("/linger"));
+        QDir().mkpath(FSystemctl.Pasta() + QStringLiteral("/linger"));
+        zTesteUtil::Gravar(FSystemctl.Pasta() + QStringLiteral("/linger/") + UsuarioAtual(), "");
         DefinirEditorTarefa([this](TzTarefa &t) {
             FEditadas << t.Nome;
             return false;
@@ -43,6 +47,7 @@ protected:
     void TearDown() override
     {
         DefinirEditorTarefa({});
+        DefinirPastaLinger(FLingerAnterior);
         j.reset();
         ComDialogos::TearDown();
     }
@@ -67,6 +72,7 @@ protected:
     std::unique_ptr<TzfrmBackup> j;
     QString FJob;
     QStringList FEditadas;
+    QString FLingerAnterior;
 };
 
 } // namespace
@@ -204,8 +210,37 @@ TEST_F(Agendar, SemGerenteOErroApareceENadaFica)
     EXPECT_EQ(Roteiro().mensagens.value(0).tipo, zDialogos::Tipo::Erro);
     EXPECT_THAT(Roteiro().mensagens.value(0).texto.toStdString(),
                 HasSubstr("Não foi possível agendar a tarefa \"diario\"."));
+    // Em português: o que a execução diária precisa e como consegui-lo.
+    EXPECT_THAT(Roteiro().mensagens.value(0).texto.toStdString(),
+                HasSubstr("A execução diária precisa do gerente do systemd do usuário"));
+    EXPECT_THAT(Roteiro().mensagens.value(0).texto.toStdString(),
+                HasSubstr(("\"loginctl enable-linger " + UsuarioAtual() + "\"").toStdString()));
     EXPECT_FALSE(ExisteTarefa(QStringLiteral("diario")));
     EXPECT_THAT(QDir(PastaUnidadesUsuario()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                 IsEmpty());
     EXPECT_TRUE(j->isVisible()) << "a janela continua";
+}
+
+// Sem permanência do usuário no systemd, a tarefa criada avisa que só roda com a sessão aberta.
+TEST_F(Agendar, SemPermanenciaAvisaQueSoRodaComSessao)
+{
+    QFile::remove(FSystemctl.Pasta() + QStringLiteral("/linger/") + UsuarioAtual());
+    Roteiro().EsperarMensagem(QStringLiteral("só roda enquanto o usuário ") + UsuarioAtual());
+    j->ButtonAgendarClick();
+    EXPECT_TRUE(ExisteTarefa(QStringLiteral("diario")));
+    ASSERT_EQ(Roteiro().mensagens.size(), 1);
+    EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Aviso);
+    EXPECT_THAT(Roteiro().mensagens[0].texto.toStdString(),
+                HasSubstr(("\"loginctl enable-linger " + UsuarioAtual() + "\"").toStdString()));
+}
+
+TEST(FalhaGerente, SoAFaltaDoBarramentoGanhaAExplicacao)
+{
+    const QString semBus = QStringLiteral("systemctl --user daemon-reload: Failed to connect to bus: No such file");
+    const QString explicada = ExplicarFalhaGerente(semBus, QStringLiteral("ana"));
+    EXPECT_TRUE(explicada.startsWith(QStringLiteral("A execução diária precisa do gerente do systemd do usuário")));
+    EXPECT_TRUE(explicada.contains(QStringLiteral("\"loginctl enable-linger ana\"")));
+    EXPECT_TRUE(explicada.endsWith(QStringLiteral("\r\n") + semBus)) << "o texto do systemctl vem depois";
+    const QString outra = QStringLiteral("systemctl --user enable --now x.timer: Unit x.timer not found.");
+    EXPECT_EQ(ExplicarFalhaGerente(outra, QStringLiteral("ana")), outra);
 }

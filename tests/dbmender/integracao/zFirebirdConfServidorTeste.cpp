@@ -190,6 +190,7 @@ TEST_P(ConfNoServidor, ServidorIniciaComOConfGravado)
         ASSERT_TRUE(f.Memo1->toPlainText().startsWith(QStringLiteral("DefaultDbCachePages = 7281\n")))
             << f.Memo1->toPlainText().toStdString();
         ASSERT_TRUE(f.ButtonSalvarConfiguracoes->isEnabled());
+        Roteiro().EsperarMensagem(QStringLiteral("Configurações salvas"));
         f.ButtonSalvarConfiguracoes->click();
     }
     const QByteArray gravado = zTesteUtil::Ler(s.Conf());

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace zBancosTeste;
@@ -98,6 +100,9 @@ TEST_F(FrmDbMenderReal, BancoDanificadoPercorreAsTresPaginas)
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Recuperar]"));
     EXPECT_EQ(Log().first(), QStringLiteral("Aguarde... tentanto recuperar."));
     EXPECT_EQ(Log().last(), QStringLiteral("Banco de dados restaurado em: ") + novo);
+    // O fim do registro aparece; o começo continua lá, acima.
+    EXPECT_EQ(j.MemoResultado->verticalScrollBar()->value(), j.MemoResultado->verticalScrollBar()->maximum());
+    EXPECT_EQ(j.MemoResultado->textCursor().position(), j.MemoResultado->document()->characterCount() - 1);
     EXPECT_GT(ContarLinhas(novo), 1000);
     EXPECT_FALSE(QApplication::overrideCursor());
 

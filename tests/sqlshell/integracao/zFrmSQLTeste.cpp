@@ -142,10 +142,18 @@ TEST_F(JanelaSQL, ErroMostraAMensagemDoServidor)
     EXPECT_TRUE(Roteiro().mensagens[0].texto.contains(QStringLiteral("Table unknown")));
     EXPECT_TRUE(FMensagens->toPlainText().contains(QStringLiteral("ERRO: ")));
 
+    // Depois de um comando que deu certo, o erro seguinte não deixa a contagem dele no rótulo.
+    Executar(QStringLiteral("update CLIENTE set NOME = NOME where ID = 1"));
+    EXPECT_EQ(FLinhas->text(), QStringLiteral("1 linha(s) afetada(s)"));
+    Roteiro().EsperarMensagem(QStringLiteral("NAOEXISTE"));
+    Executar(QStringLiteral("update NAOEXISTE set X = 1"));
+    EXPECT_EQ(FLinhas->text(), QStringLiteral("Erro: o comando não foi executado"));
+
     Roteiro().EsperarMensagem(QStringLiteral("Erro no comando 2 de 2 (linha 2)"));
     Executar(QStringLiteral("select NOME from CLIENTE where ID = 1;\ninsert into CLIENTE values (1, 'Dup');"));
     // A consulta que rodou antes do erro fica na grade.
     EXPECT_EQ(Celula(0, 0), QStringLiteral("Ana"));
+    EXPECT_EQ(FLinhas->text(), QStringLiteral("Erro no comando 2 de 2"));
 }
 
 TEST_F(JanelaSQL, FecharComAlteracoesPergunta)

@@ -183,7 +183,10 @@ TEST_F(Partida, LoginCanceladoOuFalhoNaoCriaOsModulosSeguintes)
     const QString senha = QStringLiteral("user name and password are not defined");
     const Caso casos[] = {
         {"cancelado", {std::nullopt}, {}, false},
-        {"três senhas erradas", {senhaErrada, senhaErrada, senhaErrada}, {senha, senha, senha}, false},
+        {"três senhas erradas",
+         {senhaErrada, senhaErrada, senhaErrada},
+         {senha, senha, QStringLiteral("3 tentativas de entrar falharam; o programa será encerrado.")},
+         false},
         {"erros e depois cancelado",
          {semBanco, portaRuim, std::nullopt},
          {QStringLiteral("nao-existe.fdb"), QStringLiteral("Porta inválida: porta")},
