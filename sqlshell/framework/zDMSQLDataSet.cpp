@@ -113,7 +113,7 @@ TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando)
         r.LinhasAfetadas = consulta.numRowsAffected();
     }
     // Um procedimento ou um "returning" devolve linhas e também altera dados.
-    if (!SomenteLeitura(_AComando) && !FPendentes) {
+    if (!ComandoSomenteLeitura(_AComando) && !FPendentes) {
         FPendentes = true;
         emit EstadoMudou();
     }

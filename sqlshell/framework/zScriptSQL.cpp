@@ -127,7 +127,7 @@ TzTipoComando ClassificarComando(const QString &_AComando)
     return TzTipoComando::Sql;
 }
 
-bool SomenteLeitura(const QString &_AComando)
+bool ComandoSomenteLeitura(const QString &_AComando)
 {
     const QStringList p = palavras(_AComando);
     return !p.isEmpty() && (igual(p.at(0), QLatin1String("select")) || igual(p.at(0), QLatin1String("with")));

@@ -21,4 +21,4 @@ enum class TzTipoComando { Sql, Commit, Rollback };
 TzTipoComando ClassificarComando(const QString &_AComando);
 
 // Consulta que não altera dados: começa por SELECT ou WITH.
-bool SomenteLeitura(const QString &_AComando);
+bool ComandoSomenteLeitura(const QString &_AComando);

@@ -76,7 +76,7 @@ TEST(ScriptSQL, ClassificaCommitRollbackEConsultas)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.comando);
         EXPECT_EQ(ClassificarComando(QString::fromUtf8(c.comando)), c.tipo);
-        EXPECT_EQ(SomenteLeitura(QString::fromUtf8(c.comando)), c.leitura);
+        EXPECT_EQ(ComandoSomenteLeitura(QString::fromUtf8(c.comando)), c.leitura);
     }
 }
 
