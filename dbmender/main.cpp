@@ -1,10 +1,12 @@
 #include "dbmender/zLinhaComandoDbMender.h"
+#include "dbmender/zUsoDbMender.h"
 #include "dbmender/zfrmDbMender.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/zDialogos.h"
 
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 int semTela(int argc, char **argv)
@@ -19,10 +21,20 @@ int semTela(int argc, char **argv)
         std::fflush(stdout);
     });
 }
+
+// --version aqui; o --help é o da linha de comando, que também lista as ações.
+std::optional<int> versao(int argc, char **argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], "--version") != 0)
+        return std::nullopt;
+    return TratarAjudaVersao(argc, argv, UsoDbMender());
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> r = versao(argc, argv))
+        return *r;
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);

@@ -10,17 +10,37 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace zConfiguracoes {
 namespace {
 
 // Os padrões vivem só aqui.
-const char *const PadraoSenha = "quietbird";
 const char *const PadraoCifra = "370E52194408";
-const char *const PadraoGrupos = "MALVERO;MALVERODEV;MALVEROSUP;MALVEROTESTE";
-const char *const PadraoThreads = "0";
-const char *const PadraoPrioridade = "1";
 constexpr int MaximoThreads = 1024;
+
+const TzDefinicao definicoes[] = {
+    {ChaveSenhaPadrao, AmbienteSenhaPadrao, "quietbird",
+     "Senha padrão do administrador (SYSDBA) nas caixas de senha e nas linhas do gbak sem senha."},
+    {ChaveCifra, AmbienteCifra, PadraoCifra,
+     "Chave da cifra das senhas gravadas nos jobs: pares de dígitos hexadecimais, um por byte."},
+    {ChaveGruposInternos, AmbienteGruposInternos, "MALVERO;MALVERODEV;MALVEROSUP;MALVEROTESTE",
+     "Grupos de trabalho (domínios NIS) em que o backup não roda, separados por \";\"."},
+    {ChaveGrupoArquivos, AmbienteGrupoArquivos, nullptr,
+     "Grupo que pode ler os arquivos compactados (ficam 0640 com ele); vazio: 0600 como o resto."},
+    {ChaveThreadsZip, AmbienteThreadsZip, "0",
+     "Threads que comprimem os arquivos zip, de 1 a 1024; 0: todos os processadores."},
+    {ChavePrioridadeBaixa, AmbientePrioridadeBaixa, "1",
+     "1: a execução automática (/auto) baixa a própria prioridade (nice 10, E/S 7); 0: mantém a de quem chamou."},
+};
+
+const TzDefinicao &definicao(const char *_AChave)
+{
+    for (const TzDefinicao &d : definicoes)
+        if (qstrcmp(d.Chave, _AChave) == 0)
+            return d;
+    throw std::logic_error(std::string("configuração sem definição: ") + _AChave);
+}
 
 QMutex trava;
 bool carregado = false;
@@ -48,19 +68,38 @@ void carregar()
     }
 }
 
-QString ler(const char *chave, const char *ambiente, const char *padrao)
+QString ler(const char *_AChave)
 {
-    if (ambiente && qEnvironmentVariableIsSet(ambiente))
-        return qEnvironmentVariable(ambiente);
+    const TzDefinicao &d = definicao(_AChave);
+    if (qEnvironmentVariableIsSet(d.Ambiente))
+        return qEnvironmentVariable(d.Ambiente);
     QMutexLocker l(&trava);
     carregar();
-    const auto it = doArquivo.constFind(QString::fromLatin1(chave).toLower());
+    const auto it = doArquivo.constFind(QString::fromLatin1(d.Chave).toLower());
     if (it != doArquivo.constEnd())
         return it.value();
-    return padrao ? QString::fromLatin1(padrao) : QString();
+    return QString::fromUtf8(d.Padrao);
 }
 
 } // namespace
+
+std::span<const TzDefinicao> Definicoes() { return definicoes; }
+
+QString TextoModelo()
+{
+    QString t = QStringLiteral("# Configurações do zMalvero (zMalveroBackup, DbMender, zSQL).\n"
+                               "# Linhas \"Chave=valor\"; \"#\" e \";\" começam comentários. Cada chave abaixo está\n"
+                               "# no seu padrão, comentada: tire o \"#\" para trocar o valor. A variável de ambiente\n"
+                               "# de cada chave vale acima deste arquivo, e %1 indica outro arquivo.\n"
+                               "# Todos os usuários da máquina leem este arquivo: uma senha gravada aqui fica visível\n"
+                               "# para eles; prefira a variável de ambiente do usuário.\n")
+                    .arg(QLatin1String(AmbienteArquivo));
+    for (const TzDefinicao &d : definicoes)
+        t += QStringLiteral("\n# %1\n# Variável de ambiente: %2\n#%3=%4\n")
+                 .arg(QString::fromUtf8(d.Descricao), QLatin1String(d.Ambiente), QLatin1String(d.Chave),
+                      QString::fromUtf8(d.Padrao));
+    return t;
+}
 
 QString CaminhoArquivo()
 {
@@ -69,11 +108,11 @@ QString CaminhoArquivo()
     return zCaminhos::DirPrograma() + QLatin1String(NomeArquivo);
 }
 
-QString SenhaAdministradorPadrao() { return ler(ChaveSenhaPadrao, AmbienteSenhaPadrao, PadraoSenha); }
+QString SenhaAdministradorPadrao() { return ler(ChaveSenhaPadrao); }
 
 QByteArray ChaveCifraCampos()
 {
-    QString texto = ler(ChaveCifra, AmbienteCifra, PadraoCifra);
+    QString texto = ler(ChaveCifra);
     texto.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
     if (texto.isEmpty())
         return QByteArray::fromHex(PadraoCifra);
@@ -91,18 +130,18 @@ QByteArray ChaveCifraCampos()
 QStringList GruposTrabalhoInternos()
 {
     QStringList grupos;
-    for (const QString &g : ler(ChaveGruposInternos, AmbienteGruposInternos, PadraoGrupos).split(QLatin1Char(';')))
+    for (const QString &g : ler(ChaveGruposInternos).split(QLatin1Char(';')))
         if (!g.trimmed().isEmpty())
             grupos << g.trimmed();
     return grupos;
 }
 
-QString GrupoArquivos() { return ler(ChaveGrupoArquivos, AmbienteGrupoArquivos, nullptr).trimmed(); }
+QString GrupoArquivos() { return ler(ChaveGrupoArquivos).trimmed(); }
 
 int ThreadsZip()
 {
     bool ok = false;
-    const int n = ler(ChaveThreadsZip, AmbienteThreadsZip, PadraoThreads).trimmed().toInt(&ok);
+    const int n = ler(ChaveThreadsZip).trimmed().toInt(&ok);
     if (!ok || n < 0 || n > MaximoThreads)
         throw std::invalid_argument("A configuração ThreadsZip (ZMALVERO_THREADS_ZIP ou zmalvero.conf) não é válida: "
                                     "use um número de 0 (todos os processadores) a 1024.");
@@ -111,7 +150,7 @@ int ThreadsZip()
 
 bool PrioridadeBaixaAutomatico()
 {
-    const QString v = ler(ChavePrioridadeBaixa, AmbientePrioridadeBaixa, PadraoPrioridade).trimmed();
+    const QString v = ler(ChavePrioridadeBaixa).trimmed();
     if (v != QLatin1String("0") && v != QLatin1String("1"))
         throw std::invalid_argument("A configuração PrioridadeBaixaAutomatico (ZMALVERO_PRIORIDADE_BAIXA ou "
                                     "zmalvero.conf) não é válida: use 1 (baixar a prioridade) ou 0.");
@@ -121,8 +160,6 @@ bool PrioridadeBaixaAutomatico()
 QString Valor(const QString &_AChave)
 {
     const QString k = _AChave.toLower();
-    if (k == QString::fromLatin1(ChaveSenhaPadrao).toLower())
-        return SenhaAdministradorPadrao();
     if (k == QString::fromLatin1(ChaveCifra).toLower())
         return QString::fromLatin1(ChaveCifraCampos().toHex().toUpper());
     if (k == QString::fromLatin1(ChaveGruposInternos).toLower())
@@ -131,6 +168,9 @@ QString Valor(const QString &_AChave)
         return QString::number(ThreadsZip());
     if (k == QString::fromLatin1(ChavePrioridadeBaixa).toLower())
         return PrioridadeBaixaAutomatico() ? QStringLiteral("1") : QStringLiteral("0");
+    for (const TzDefinicao &d : definicoes)
+        if (k == QString::fromLatin1(d.Chave).toLower())
+            return ler(d.Chave);
     QMutexLocker l(&trava);
     carregar();
     return doArquivo.value(k);

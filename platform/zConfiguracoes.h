@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
+
 // Configurações da instalação que não podem ficar fixas no código.
 // Ordem: variável de ambiente, depois o arquivo "zmalvero.conf" da pasta do programa,
 // depois o padrão. O arquivo tem linhas "Chave=valor"; "#" e ";" começam comentários.
@@ -23,6 +25,22 @@ inline constexpr const char *ChavePrioridadeBaixa = "PrioridadeBaixaAutomatico";
 inline constexpr const char *AmbientePrioridadeBaixa = "ZMALVERO_PRIORIDADE_BAIXA";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
+
+// Uma configuração: a tabela delas é o único lugar dos padrões (o zmalvero.conf instalado e as
+// páginas de manual saem dela).
+struct TzDefinicao
+{
+    const char *Chave;
+    const char *Ambiente;
+    const char *Padrao;    // nullptr: vazio
+    const char *Descricao; // uma frase, em português
+};
+
+// Todas as configurações, na ordem em que o arquivo modelo as mostra.
+std::span<const TzDefinicao> Definicoes();
+
+// Texto do zmalvero.conf com cada chave comentada no seu padrão.
+QString TextoModelo();
 
 // Arquivo de configurações em uso.
 QString CaminhoArquivo();

@@ -7,7 +7,7 @@ build="${1:-$raiz/build}"
 
 pacotes=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-ibase libgl-dev
+  qt6-base-dev libqt6sql6-ibase libgl-dev qt6-translations-l10n
   firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +15,7 @@ pacotes=(
   xvfb xauth imagemagick fonts-dejavu-core
   vsftpd python3-aiosmtpd python3-dbusmock dbus
   systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs
+  dpkg-dev lintian man-db
 )
 
 faltam=()

@@ -73,10 +73,12 @@ Botao PerguntarSimNao(const QString &_ATexto, bool _AComCancelar, QWidget *_APai
     return Perguntar(m);
 }
 
-std::optional<QString> EscolherPasta(const QString &_ATitulo, const QString &_AInicial, QWidget *_APai)
+std::optional<QString> EscolherPasta(const QString &_ATitulo, const QString &_AInicial, QWidget *_APai,
+                                     bool _ACriarPasta)
 {
     DialogoArquivo d;
     d.modo = DialogoArquivo::Modo::Pasta;
+    d.criarPasta = _ACriarPasta;
     d.titulo = _ATitulo;
     d.inicial = _AInicial;
     d.pai = _APai;

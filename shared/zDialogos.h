@@ -35,6 +35,7 @@ struct DialogoArquivo
     QString inicial;        // pasta ou arquivo inicial
     QString filtro;         // formato do Qt: "Backup (*.zbk);;Todos (*)"
     QString extensaoPadrao; // sem ponto; só para Salvar
+    bool criarPasta = true; // só para Pasta: false tira o botão "Criar nova pasta"
     QWidget *pai = nullptr;
 };
 
@@ -65,7 +66,8 @@ void MostrarErro(const QString &_ATexto, QWidget *_APai = nullptr);
 // Sim/Não (com Cancelar quando pedido); padrão Não.
 Botao PerguntarSimNao(const QString &_ATexto, bool _AComCancelar = false, QWidget *_APai = nullptr,
                       Botao _APadrao = Botao::Nao);
-std::optional<QString> EscolherPasta(const QString &_ATitulo, const QString &_AInicial, QWidget *_APai = nullptr);
+std::optional<QString> EscolherPasta(const QString &_ATitulo, const QString &_AInicial, QWidget *_APai = nullptr,
+                                     bool _ACriarPasta = true);
 std::optional<QString> AbrirArquivo(const QString &_ATitulo, const QString &_AInicial, const QString &_AFiltro,
                                     QWidget *_APai = nullptr);
 std::optional<QString> SalvarArquivo(const QString &_ATitulo, const QString &_AInicial, const QString &_AFiltro,

@@ -1,5 +1,6 @@
 #include "backup/core/zBackup_U.h"
 #include "backup/core/zModoInicio.h"
+#include "backup/core/zUsoBackup.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zPrioridade.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> r = TratarAjudaVersao(argc, argv, UsoZMalveroBackup()))
+        return *r;
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);

@@ -4,6 +4,7 @@
 
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackupAviso.h"
+#include "backup/core/zTipoArquivoJob.h"
 #include "platform/zCaminhos.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/widgets/zControles.h"
@@ -115,8 +116,8 @@ TzfrmBackup::TzfrmBackup(QWidget *_APai) : QWidget(_APai)
 
     // Falha no registro do tipo de arquivo não impede o uso do programa.
     try {
-        RegistrarExtensao(QString(), QStringLiteral("zBackup"), zCaminhos::CaminhoPrograma(), QStringLiteral("zbk"),
-                          QString());
+        RegistrarExtensao(QString(), QLatin1String(NomeTipoJob), zCaminhos::CaminhoPrograma(),
+                          QLatin1String(ExtensaoJob), QString());
     } catch (...) {}
 }
 
@@ -382,7 +383,7 @@ void TzfrmBackup::ButtonDelClick()
 void TzfrmBackup::ButtonProcurarDestinoClick()
 {
     const std::optional<QString> pasta =
-        zDialogos::EscolherPasta(QStringLiteral("Selecione o Diretório/Pasta:"), QString(), this);
+        zDialogos::EscolherPasta(QStringLiteral("Selecione o Diretório/Pasta:"), QString(), this, false);
     if (!pasta || LinhasDoTexto(EditDestino->toPlainText()).isEmpty())
         return;
     TrocarLinhaDoMemo(EditDestino, 0, *pasta);

@@ -3,9 +3,22 @@
 #include "shared/widgets/zDialogosQt.h"
 #include "shared/zExcecao.h"
 
+#include <QLibraryInfo>
+
+#include <cstdio>
+
 TzAplicacao::TzAplicacao(int &argc, char **argv) : QApplication(argc, argv)
 {
     zDialogos::DefinirProvedorPadrao(zDialogos::CriarProvedorQt);
+    const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (FTraducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta))
+        installTranslator(&FTraducaoQt);
+    else
+        // Sem ela o programa funciona, mas "Yes"/"Cancel" aparecem em inglês: que se saiba por quê.
+        std::fprintf(stderr,
+                     "%s: tradução do Qt qtbase_pt_BR.qm não encontrada em %s; os botões e diálogos padrão "
+                     "ficam em inglês (pacote qt6-translations-l10n).\n",
+                     qPrintable(applicationName()), qPrintable(pasta));
 }
 
 bool TzAplicacao::notify(QObject *_AReceptor, QEvent *_AEvento)

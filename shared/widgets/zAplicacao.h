@@ -1,7 +1,9 @@
 #pragma once
 #include <QApplication>
+#include <QTranslator>
 
-// Aplicação dos três programas: uma exceção que sai de um tratador de evento vira uma caixa
+// Aplicação dos três programas. Carrega a tradução pt_BR do próprio Qt (botões e diálogos padrão),
+// qualquer que seja a língua do sistema. Uma exceção que sai de um tratador de evento vira uma caixa
 // de erro com o título da aplicação, e a janela continua utilizável.
 class TzAplicacao : public QApplication
 {
@@ -11,6 +13,9 @@ public:
 
     // Mostra o erro de uma exceção pela costura de diálogos.
     static void MostrarExcecao(const std::exception &_AErro);
+
+private:
+    QTranslator FTraducaoQt;
 };
 
 // Antes de criar a aplicação: sem tela usa a plataforma "offscreen". Devolve true quando não

@@ -81,26 +81,37 @@ public:
 
     std::optional<QString> EscolherArquivo(const DialogoArquivo &d) override
     {
-        QString r;
+        QFileDialog dlg(d.pai, d.titulo, d.inicial, d.filtro);
+        // O diálogo do próprio Qt: o nativo da área de trabalho segue a língua do sistema, não a
+        // tradução que a aplicação carregou.
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
         switch (d.modo) {
         case DialogoArquivo::Modo::Abrir:
-            r = QFileDialog::getOpenFileName(d.pai, d.titulo, d.inicial, d.filtro);
+            dlg.setFileMode(QFileDialog::ExistingFile);
             break;
-        case DialogoArquivo::Modo::Salvar: {
-            QFileDialog dlg(d.pai, d.titulo, d.inicial, d.filtro);
+        case DialogoArquivo::Modo::Salvar:
             dlg.setAcceptMode(QFileDialog::AcceptSave);
             dlg.setDefaultSuffix(d.extensaoPadrao);
-            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-                r = dlg.selectedFiles().constFirst();
             break;
-        }
         case DialogoArquivo::Modo::Pasta:
-            r = QFileDialog::getExistingDirectory(d.pai, d.titulo, d.inicial);
+            dlg.setFileMode(QFileDialog::Directory);
+            dlg.setOption(QFileDialog::ShowDirsOnly);
+            if (!d.criarPasta)
+                semCriarPasta(dlg);
             break;
         }
-        if (r.isEmpty())
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
-        return r;
+        return dlg.selectedFiles().constFirst();
+    }
+
+private:
+    // ReadOnly desliga o botão e o item do menu de contexto (e renomear e apagar); o botão some.
+    static void semCriarPasta(QFileDialog &_ADialogo)
+    {
+        _ADialogo.setOption(QFileDialog::ReadOnly);
+        if (QWidget *botao = _ADialogo.findChild<QWidget *>(QStringLiteral("newFolderButton")))
+            botao->hide();
     }
 };
 

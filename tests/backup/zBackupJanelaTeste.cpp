@@ -342,6 +342,7 @@ TEST_F(Janela, ProcurarDestinoTrocaSoAPrimeiraLinha)
     ASSERT_EQ(Roteiro().dialogos.size(), 1);
     EXPECT_EQ(Roteiro().dialogos[0].modo, zDialogos::DialogoArquivo::Modo::Pasta);
     EXPECT_EQ(Roteiro().dialogos[0].titulo, QStringLiteral("Selecione o Diretório/Pasta:"));
+    EXPECT_FALSE(Roteiro().dialogos[0].criarPasta) << "o seletor do destino não oferece criar pasta";
 }
 
 TEST_F(Janela, ProcurarDestinoCanceladoOuSemLinhaNaoMuda)

@@ -3,6 +3,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,3 +129,39 @@ TEST_F(Configuracoes, ThreadsDoZipEPrioridadeDaExecucaoAutomatica)
     EXPECT_FALSE(zConfiguracoes::PrioridadeBaixaAutomatico());
     EXPECT_EQ(zConfiguracoes::Valor("threadszip"), "2");
 }
+
+namespace {
+
+// Linhas "| `Chave` | `VARIAVEL` | ..." da tabela de configurações do README.
+QList<QPair<QString, QString>> tabelaDoReadme()
+{
+    QFile f(QStringLiteral(ZM_RAIZ "/README.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QPair<QString, QString>> r;
+    static const QRegularExpression linha(QStringLiteral("^\\| `(\\w+)` \\| `(ZMALVERO_\\w+)` \\|"));
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (const auto m = linha.match(QString::fromUtf8(l)); m.hasMatch())
+            r.append({m.captured(1), m.captured(2)});
+    return r;
+}
+
+// O modelo instalado e os manuais saem da tabela de definições: uma configuração que falte nela
+// some deles.
+TEST(DefinicoesConfiguracoes, SaoAsDoReadmeEOModeloTrazCadaUmaComentadaNoPadrao)
+{
+    QList<QPair<QString, QString>> definidas;
+    for (const zConfiguracoes::TzDefinicao &d : zConfiguracoes::Definicoes())
+        definidas.append({QLatin1String(d.Chave), QLatin1String(d.Ambiente)});
+    EXPECT_EQ(definidas, tabelaDoReadme());
+
+    const QString modelo = zConfiguracoes::TextoModelo();
+    for (const zConfiguracoes::TzDefinicao &d : zConfiguracoes::Definicoes())
+        EXPECT_TRUE(
+            modelo.contains(QStringLiteral("\n#%1=%2\n").arg(QLatin1String(d.Chave), QString::fromUtf8(d.Padrao))))
+            << d.Chave;
+    // Só comentários: instalado sem mudanças, vale o padrão de cada chave.
+    for (const QString &l : modelo.split(QLatin1Char('\n')))
+        EXPECT_TRUE(l.isEmpty() || l.startsWith(QLatin1Char('#'))) << l.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "dbmender/zUsoDbMender.h"
+
+TzUsoPrograma UsoDbMender()
+{
+    return {
+        QStringLiteral("DbMender"),
+        QStringLiteral("assistente de validação, conserto e reconstrução de bancos Firebird"),
+        QStringLiteral("[banco-ou-backup]"),
+        {
+            {QStringLiteral("banco-ou-backup"),
+             QStringLiteral("caminho completo do banco ou do backup, ou servidor/porta:caminho completo, posto "
+                            "na caixa \"Banco ou backup\".")},
+            {QStringLiteral("--validar ARQ"),
+             QStringLiteral("sem tela: gfix -v -full; saída 0 sem erros, 1 com erros.")},
+            {QStringLiteral("--recuperar ARQ"),
+             QStringLiteral("sem tela: conserto, backups cada vez mais tolerantes e restauração (\"Arrumar\").")},
+            {QStringLiteral("--reconstruir ARQ"),
+             QStringLiteral("sem tela: backup e restauração; o banco antigo fica em ...VELHO.")},
+            {QStringLiteral("--copia-segura ARQ"),
+             QStringLiteral("sem tela: backup e restauração num nome livre ao lado; o antigo não muda.")},
+            {QStringLiteral("--restaurar ARQ.fbk"),
+             QStringLiteral("sem tela: restaura um backup (.fbk ou .gbk) no banco de mesmo nome.")},
+            {QStringLiteral("--usuario NOME, --tamanho-pagina N"),
+             QStringLiteral("com uma ação: usuário do Firebird (padrão SYSDBA) e tamanho de página (manter, 4096, "
+                            "8192 ou 16384). A senha vem de ISC_PASSWORD ou da configuração, nunca de um argumento. "
+                            "Saída 2: argumentos inválidos ou banco em uso. DbMender --help lista as ações.")},
+        },
+        QStringLiteral("Valida o banco com o gfix, conserta e reconstrói por backup e restore do gbak sem "
+                       "sobrescrever arquivo algum; ajusta a memória do firebird.conf e copia as bibliotecas "
+                       "UDF do ERP.\n\n"
+                       "O assistente precisa de uma tela; sem ela, avisa na saída de erros e sai com o código 2. "
+                       "As ações sem tela rodam por um terminal remoto."),
+    };
+}
