@@ -7,18 +7,24 @@
 
 #include <cstdio>
 
-TzAplicacao::TzAplicacao(int &argc, char **argv) : QApplication(argc, argv)
+TzAplicacao::TzAplicacao(int &argc, char **argv, bool _ATraducaoQt) : QApplication(argc, argv)
 {
     zDialogos::DefinirProvedorPadrao(zDialogos::CriarProvedorQt);
+    if (_ATraducaoQt)
+        CarregarTraducaoQt();
+}
+
+bool TzAplicacao::CarregarTraducaoQt()
+{
     const QString pasta = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (FTraducaoQt.load(QStringLiteral("qtbase_pt_BR"), pasta))
-        installTranslator(&FTraducaoQt);
-    else
-        // Sem ela o programa funciona, mas "Yes"/"Cancel" aparecem em inglês: que se saiba por quê.
-        std::fprintf(stderr,
-                     "%s: tradução do Qt qtbase_pt_BR.qm não encontrada em %s; os botões e diálogos padrão "
-                     "ficam em inglês (pacote qt6-translations-l10n).\n",
-                     qPrintable(applicationName()), qPrintable(pasta));
+        return installTranslator(&FTraducaoQt);
+    // Sem ela o programa funciona, mas "Yes"/"Cancel" aparecem em inglês: que se saiba por quê.
+    std::fprintf(stderr,
+                 "%s: tradução do Qt qtbase_pt_BR.qm não encontrada em %s; os botões e diálogos padrão "
+                 "ficam em inglês (pacote qt6-translations-l10n).\n",
+                 qPrintable(applicationName()), qPrintable(pasta));
+    return false;
 }
 
 bool TzAplicacao::notify(QObject *_AReceptor, QEvent *_AEvento)

@@ -8,7 +8,10 @@
 class TzAplicacao : public QApplication
 {
 public:
-    TzAplicacao(int &argc, char **argv);
+    // _ATraducaoQt false: sem a tradução (o main dos testes; quem precisa dela a carrega).
+    TzAplicacao(int &argc, char **argv, bool _ATraducaoQt = true);
+    // Instala a tradução pt_BR do Qt; sem o arquivo, avisa na saída de erros e devolve false.
+    bool CarregarTraducaoQt();
     bool notify(QObject *_AReceptor, QEvent *_AEvento) override;
 
     // Mostra o erro de uma exceção pela costura de diálogos.

@@ -48,7 +48,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleMock(&argc, argv);
     int resultado = 0;
     {
-        TzAplicacao app(argc, argv);
+        // Sem a tradução do Qt, como antes dela; os testes dos diálogos a carregam.
+        TzAplicacao app(argc, argv, false);
         Roteiro();
         resultado = RUN_ALL_TESTS();
         RemoverConexoes();

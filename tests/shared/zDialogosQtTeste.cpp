@@ -1,6 +1,7 @@
 // As caixas e os diálogos de verdade do Qt, sem tela: falam português pela tradução que a
 // aplicação carrega (o main dos testes cria a mesma TzAplicacao dos programas).
 #include "shared/widgets/zDialogosQt.h"
+#include "shared/widgets/zAplicacao.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,13 @@
 namespace {
 
 using zDialogos::Botao;
+
+// A tradução que os programas carregam ao criar a aplicação.
+class DialogosQt : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(static_cast<TzAplicacao *>(qApp)->CarregarTraducaoQt()); }
+};
 
 QString semAtalho(QString _ATexto) { return _ATexto.remove(QLatin1Char('&')); }
 
@@ -53,7 +61,7 @@ QStringList textosDosBotoes(const QList<QAbstractButton *> &_ABotoes)
     return r;
 }
 
-TEST(DialogosQt, BotoesPadraoEmPortugues)
+TEST_F(DialogosQt, BotoesPadraoEmPortugues)
 {
     struct Caso
     {
@@ -113,7 +121,7 @@ QStringList botoesDoDialogo(const QFileDialog *_ADialogo)
     return caixa ? textosDosBotoes(caixa->buttons()) : QStringList();
 }
 
-TEST(DialogosQt, AbrirArquivoEmPortugues)
+TEST_F(DialogosQt, AbrirArquivoEmPortugues)
 {
     QTemporaryDir pasta;
     const auto provedor = zDialogos::CriarProvedorQt();
@@ -134,7 +142,7 @@ TEST(DialogosQt, AbrirArquivoEmPortugues)
 }
 
 // O seletor de pasta do destino não oferece criar pasta; os outros, sim.
-TEST(DialogosQt, PastaComESemCriarPasta)
+TEST_F(DialogosQt, PastaComESemCriarPasta)
 {
     QTemporaryDir pasta;
     const QString escolhida = pasta.filePath(QStringLiteral("destino"));
