@@ -32,6 +32,10 @@ const TzDefinicao definicoes[] = {
      "Threads que comprimem os arquivos zip, de 1 a 1024; 0: todos os processadores."},
     {ChavePrioridadeBaixa, AmbientePrioridadeBaixa, "1",
      "1: a execução automática (/auto) baixa a própria prioridade (nice 10, E/S 7); 0: mantém a de quem chamou."},
+    {ChaveAutoridadesTLS, AmbienteAutoridadesTLS, nullptr,
+     "Arquivo PEM de autoridades certificadoras aceitas no FTP e no SMTP além das do sistema."},
+    {ChaveHostSemVerificacaoTLS, AmbienteHostSemVerificacaoTLS, nullptr,
+     "Um host de FTP ou SMTP cujo certificado não é conferido (risco: quem intercepta a rede se passa por ele)."},
 };
 
 const TzDefinicao &definicao(const char *_AChave)
@@ -156,6 +160,10 @@ bool PrioridadeBaixaAutomatico()
                                     "zmalvero.conf) não é válida: use 1 (baixar a prioridade) ou 0.");
     return v == QLatin1String("1");
 }
+
+QString ArquivoAutoridadesTLS() { return ler(ChaveAutoridadesTLS).trimmed(); }
+
+QString HostSemVerificacaoTLS() { return ler(ChaveHostSemVerificacaoTLS).trimmed(); }
 
 QString Valor(const QString &_AChave)
 {

@@ -23,6 +23,10 @@ inline constexpr const char *ChaveThreadsZip = "ThreadsZip"; // 0: todos os proc
 inline constexpr const char *AmbienteThreadsZip = "ZMALVERO_THREADS_ZIP";
 inline constexpr const char *ChavePrioridadeBaixa = "PrioridadeBaixaAutomatico"; // 1 ou 0
 inline constexpr const char *AmbientePrioridadeBaixa = "ZMALVERO_PRIORIDADE_BAIXA";
+inline constexpr const char *ChaveAutoridadesTLS = "ArquivoAutoridadesTLS"; // PEM, além das do sistema
+inline constexpr const char *AmbienteAutoridadesTLS = "ZMALVERO_TLS_AUTORIDADES";
+inline constexpr const char *ChaveHostSemVerificacaoTLS = "HostSemVerificacaoTLS";
+inline constexpr const char *AmbienteHostSemVerificacaoTLS = "ZMALVERO_TLS_SEM_VERIFICAR";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
 
@@ -64,6 +68,12 @@ int ThreadsZip();
 // Se a execução automática baixa a própria prioridade de CPU e de disco (padrão: sim).
 // Valor que não é 0 nem 1: std::invalid_argument.
 bool PrioridadeBaixaAutomatico();
+
+// Arquivo PEM com autoridades certificadoras aceitas além das do sistema (vazio: nenhum).
+QString ArquivoAutoridadesTLS();
+
+// Host (FTP ou SMTP) cujo certificado não é conferido (vazio: todos são).
+QString HostSemVerificacaoTLS();
 
 // Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
 QString Valor(const QString &_AChave);

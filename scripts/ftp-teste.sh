@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Servidor FTP (vsftpd) dos testes, um por pasta: start PASTA | stop PASTA | status PASTA.
+# Servidor FTP (vsftpd) dos testes, um por pasta: start PASTA [CERTIFICADO CHAVE] | stop PASTA |
+# status PASTA. Com certificado e chave (PEM), o servidor oferece TLS explícito (AUTH TLS) sem
+# exigi-lo: os testes conferem no vsftpd.log que o cliente o usou.
 # Cada servidor tem seu usuário local temporário (senha aleatória), sua pasta raiz e uma porta
 # livre em 127.0.0.1; modos passivo e ativo. Depois do start, a PASTA guarda: raiz/ (a pasta
 # do login), porta, usuario, senha, pid e vsftpd.log.
 set -euo pipefail
 
-uso() { echo "uso: $0 start|stop|status PASTA" >&2; exit 2; }
-[[ $# -eq 2 ]] || uso
+uso() { echo "uso: $0 start|stop|status PASTA [CERTIFICADO CHAVE]" >&2; exit 2; }
+[[ $# -eq 2 || ( $# -eq 4 && "$1" == start ) ]] || uso
 acao="$1"
 pasta="$(realpath -m "$2")"
+certificado="${3:-}"
+chave="${4:-}"
 py=/usr/bin/python3
 
 porta_livre() {
@@ -87,6 +91,20 @@ xferlog_std_format=NO
 log_ftp_protocol=YES
 vsftpd_log_file=$pasta/vsftpd.log
 EOF
+  if [[ -n "$certificado" ]]; then
+    cat >>"$pasta/vsftpd.conf" <<EOF
+ssl_enable=YES
+rsa_cert_file=$(realpath "$certificado")
+rsa_private_key_file=$(realpath "$chave")
+allow_anon_ssl=NO
+force_local_logins_ssl=NO
+force_local_data_ssl=NO
+ssl_tlsv1=YES
+ssl_sslv2=NO
+ssl_sslv3=NO
+debug_ssl=YES
+EOF
+  fi
   echo "$usuario" >"$pasta/usuario"
   echo "$senha" >"$pasta/senha"
   echo "$porta" >"$pasta/porta"

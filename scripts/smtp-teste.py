@@ -3,12 +3,16 @@
 
 Uso: /usr/bin/python3 scripts/smtp-teste.py PASTA [--usuario U --senha S]
          [--recusar ENDERECO ...] [--recusar-remetente ENDERECO ...] [--derrubar N]
+         [--certificado PEM --chave PEM [--tls-implicito]] [--porta N]
 
 Quando está pronto grava PASTA/porta. Cada mensagem aceita vira, em PASTA/mensagens/:
 N.eml (como chegou), N.json (envelope, conexão, cabeçalhos, assunto, corpo e anexos já
 decodificados como um leitor de e-mail os vê) e N/ com os anexos, na ordem (0, 1, ...).
 Com --usuario o login é obrigatório (sem TLS: é só o teste). Com --derrubar N a conexão cai
-ao chegar a N-ésima mensagem, que não é guardada. Roda até receber SIGTERM.
+ao chegar a N-ésima mensagem, que não é guardada. Com --certificado o servidor oferece
+STARTTLS sem exigi-lo (com --tls-implicito, TLS desde a conexão); cada AUTH que chega vira uma
+linha de PASTA/autenticacoes ("tls" ou "texto"), para os testes verem que nenhuma senha veio
+sem TLS. Roda até receber SIGTERM.
 """
 import argparse
 import asyncio
@@ -19,6 +23,7 @@ import json
 import logging
 import os
 import signal
+import ssl
 import warnings
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
@@ -96,6 +101,27 @@ class Caixa:
         return "250 Mensagem aceita"
 
 
+class SMTPRegistrado(SMTP):
+    """Anota, antes de tratar, se cada AUTH chegou por TLS."""
+
+    def __init__(self, *args, pasta, implicito, **kwargs):
+        super().__init__(*args, **kwargs)
+        self.registro = os.path.join(pasta, "autenticacoes")
+        self.implicito = implicito
+
+    async def smtp_AUTH(self, arg):
+        com_tls = self.implicito or self._tls_protocol is not None
+        with open(self.registro, "a") as f:
+            f.write("tls\n" if com_tls else "texto\n")
+        return await super().smtp_AUTH(arg)
+
+
+def contexto_tls(certificado, chave):
+    c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    c.load_cert_chain(certificado, chave)
+    return c
+
+
 def autenticador(usuario, senha):
     def verificar(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
@@ -111,8 +137,14 @@ async def principal(args):
     opcoes = dict(data_size_limit=None, auth_require_tls=False, hostname="zm-smtp-teste")
     if args.usuario:
         opcoes.update(authenticator=autenticador(args.usuario, args.senha or ""), auth_required=True)
+    contexto = contexto_tls(args.certificado, args.chave) if args.certificado else None
+    if contexto and not args.tls_implicito:
+        opcoes.update(tls_context=contexto, require_starttls=False)
+    implicito = bool(contexto and args.tls_implicito)
     laco = asyncio.get_running_loop()
-    servidor = await laco.create_server(lambda: SMTP(caixa, **opcoes), "127.0.0.1", 0)
+    servidor = await laco.create_server(
+        lambda: SMTPRegistrado(caixa, pasta=args.pasta, implicito=implicito, **opcoes),
+        "127.0.0.1", args.porta, ssl=contexto if implicito else None)
     porta = servidor.sockets[0].getsockname()[1]
     temp = os.path.join(args.pasta, "porta.tmp")
     with open(temp, "w") as f:
@@ -128,7 +160,8 @@ async def principal(args):
 if __name__ == "__main__":
     # Login sem TLS é de propósito aqui; o aviso só poluiria a saída dos testes.
     warnings.filterwarnings("ignore")
-    logging.getLogger("mail.log").setLevel(logging.ERROR)
+    # Um aperto de mão recusado (teste de certificado) sairia como traceback.
+    logging.getLogger("mail.log").setLevel(logging.CRITICAL)
     a = argparse.ArgumentParser()
     a.add_argument("pasta")
     a.add_argument("--usuario")
@@ -136,4 +169,8 @@ if __name__ == "__main__":
     a.add_argument("--recusar", action="append", default=[])
     a.add_argument("--recusar-remetente", action="append", default=[])
     a.add_argument("--derrubar", type=int, default=0)
+    a.add_argument("--certificado")
+    a.add_argument("--chave")
+    a.add_argument("--tls-implicito", action="store_true")
+    a.add_argument("--porta", type=int, default=0)
     asyncio.run(principal(a.parse_args()))

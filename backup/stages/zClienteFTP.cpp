@@ -68,6 +68,10 @@ void TzClienteFTP::Conectar()
     Desconectar();
     auto s = std::make_unique<TzSessaoCurl>();
     CURL *c = s->Handle();
+    s->DefinirServidor(Host, Porta);
+    // AUTH TLS antes do login; PROT P põe também as conexões de dados em TLS.
+    s->PedirTLS();
+    curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     const QByteArray url = Url(QString());
     const QByteArray usuario = Usuario.toUtf8();
     const QByteArray senha = Senha.toUtf8();

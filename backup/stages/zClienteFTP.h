@@ -10,7 +10,8 @@
 class TzSessaoCurl;
 
 // Cliente FTP sobre o libcurl: uma sessão de comando aberta por Conectar, em que se muda de
-// pasta, cria pasta e grava arquivos (binário, substituindo). Sem prazos próprios.
+// pasta, cria pasta e grava arquivos (binário, substituindo). Sem prazos próprios. TLS
+// explícito (AUTH TLS) no login e nos dados quando o servidor o oferece.
 // Recusas do servidor saem como EzRecusaServidor; falhas de rede e de arquivo, como EzErro.
 class TzClienteFTP
 {

@@ -1,5 +1,9 @@
 #include "backup/stages/zSessaoCurl.h"
 
+#include "backup/stages/zFalhaServidor.h"
+#include "platform/zConfiguracoes.h"
+
+#include <QFile>
 #include <cctype>
 #include <mutex>
 
@@ -9,6 +13,22 @@ void IniciarCurl()
 {
     static std::once_flag uma;
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray LerAutoridades(const QString &_ACaminho, const char *_AOrigem)
+{
+    QFile f(_ACaminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EzErro(QStringLiteral("Não foi possível ler o arquivo de autoridades certificadoras \"%1\" (%2): %3")
+                         .arg(_ACaminho, QString::fromLatin1(_AOrigem), f.errorString()));
+    return f.readAll();
+}
+
+bool LinhaStartTLS(const QByteArray &_ALinha)
+{
+    // "250-STARTTLS" ou "250 STARTTLS" na resposta ao EHLO.
+    return _ALinha.size() >= 12 && _ALinha.startsWith("250") && (_ALinha[3] == '-' || _ALinha[3] == ' ')
+           && _ALinha.mid(4, 8).toUpper() == "STARTTLS" && (_ALinha.size() == 12 || _ALinha[12] == ' ');
 }
 
 } // namespace
@@ -37,12 +57,61 @@ TzSessaoCurl::TzSessaoCurl()
 
 TzSessaoCurl::~TzSessaoCurl() { curl_easy_cleanup(FCurl); }
 
+void TzSessaoCurl::DefinirServidor(const QString &_AHost, int _APorta)
+{
+    FHost = _AHost;
+    FPorta = _APorta;
+    const QString semVerificar = zConfiguracoes::HostSemVerificacaoTLS();
+    const bool conferir = semVerificar.isEmpty() || semVerificar.compare(_AHost, Qt::CaseInsensitive) != 0;
+    curl_easy_setopt(FCurl, CURLOPT_SSL_VERIFYPEER, conferir ? 1L : 0L);
+    curl_easy_setopt(FCurl, CURLOPT_SSL_VERIFYHOST, conferir ? 2L : 0L);
+    const QString extra = zConfiguracoes::ArquivoAutoridadesTLS();
+    if (extra.isEmpty())
+        return;
+    // Um arquivo próprio no lugar do do sistema perderia as autoridades públicas: vão as duas.
+    // Sem o pacote ca-certificates fica só o arquivo configurado.
+    char *sistema = nullptr;
+    curl_easy_getinfo(FCurl, CURLINFO_CAINFO, &sistema);
+    QByteArray autoridades;
+    if (sistema && *sistema && QFile::exists(QFile::decodeName(sistema)))
+        autoridades = LerAutoridades(QFile::decodeName(sistema), "autoridades do sistema") + '\n';
+    autoridades += LerAutoridades(extra, zConfiguracoes::ChaveAutoridadesTLS);
+    curl_blob blob{autoridades.data(), size_t(autoridades.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(FCurl, CURLOPT_CAINFO_BLOB, &blob);
+}
+
+void TzSessaoCurl::PedirTLS()
+{
+    FPedirTLS = true;
+    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+}
+
+bool TzSessaoCurl::ServidorSemTLS(CURLcode _AResultado) const
+{
+    // Só a recusa de antes de qualquer aperto de mão TLS, de um servidor que não anunciou
+    // STARTTLS: nunca um certificado recusado nem um TLS que começou e falhou.
+    return FPedirTLS && FExecucoes == 1 && _AResultado == CURLE_USE_SSL_FAILED && !FTLSVisto && !FStartTLSAnunciado;
+}
+
 CURLcode TzSessaoCurl::Executar()
+{
+    const CURLcode r = ExecutarUmaVez();
+    if (!ServidorSemTLS(r))
+        return r;
+    FPedirTLS = false;
+    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+    FExecucoes = 0;
+    return ExecutarUmaVez();
+}
+
+CURLcode TzSessaoCurl::ExecutarUmaVez()
 {
     FErro[0] = '\0';
     FLinha.clear();
     FCodigo = 0;
     FExcecao = nullptr;
+    FTLSVisto = false;
+    FStartTLSAnunciado = false;
     ++FExecucoes;
     const CURLcode r = curl_easy_perform(FCurl);
     if (FExcecao) {
@@ -64,12 +133,17 @@ QString TzSessaoCurl::LinhaResposta() const { return QString::fromUtf8(FLinha); 
 
 void TzSessaoCurl::Falhar(CURLcode _AResultado) const
 {
+    TzFalhaServidor f;
+    f.Resultado = _AResultado;
+    f.Codigo = FCodigo;
+    f.Resposta = LinhaResposta();
+    f.Detalhe = FExecucoes == 1 ? QString::fromUtf8(FErro).trimmed() : QString();
+    f.Host = FHost;
+    f.Porta = FPorta;
+    const QString texto = TextoFalhaServidor(f);
     // A resposta é só desta execução: 4xx/5xx foi o servidor que negou.
     if (FCodigo >= 400)
-        throw EzRecusaServidor(LinhaResposta(), FCodigo);
-    QString texto = FExecucoes == 1 ? QString::fromUtf8(FErro).trimmed() : QString();
-    if (texto.isEmpty())
-        texto = QString::fromUtf8(curl_easy_strerror(_AResultado));
+        throw EzRecusaServidor(texto, FCodigo);
     throw EzErro(texto);
 }
 
@@ -81,12 +155,17 @@ void TzSessaoCurl::GuardarExcecao(std::exception_ptr _AErro)
 
 int TzSessaoCurl::AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu)
 {
+    auto *eu = static_cast<TzSessaoCurl *>(_AEu);
+    // Dos dados TLS só importa que existiram; o conteúdo não é lido.
+    if (_ATipo == CURLINFO_SSL_DATA_IN || _ATipo == CURLINFO_SSL_DATA_OUT)
+        eu->FTLSVisto = true;
     if (_ATipo != CURLINFO_HEADER_IN)
         return 0;
-    auto *eu = static_cast<TzSessaoCurl *>(_AEu);
     QByteArray linha(_ADados, qsizetype(_ATamanho));
     while (linha.endsWith('\n') || linha.endsWith('\r'))
         linha.chop(1);
+    if (LinhaStartTLS(linha))
+        eu->FStartTLSAnunciado = true;
     // "NNN texto" encerra uma resposta; "NNN-texto" é linha do meio de uma resposta longa.
     // O 221 responde ao QUIT que o libcurl manda ao desistir: não apaga o motivo.
     if (linha.size() >= 3 && std::isdigit(uchar(linha[0])) && std::isdigit(uchar(linha[1]))

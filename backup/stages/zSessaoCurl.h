@@ -19,6 +19,14 @@ public:
 
     CURL *Handle() const { return FCurl; }
 
+    // Servidor desta sessão: entra nos textos de erro e decide a conferência do certificado
+    // (autoridades do sistema e as do arquivo configurado; nenhuma para o host configurado).
+    void DefinirServidor(const QString &_AHost, int _APorta);
+
+    // TLS explícito (STARTTLS, AUTH TLS) obrigatório na conexão; só quando o servidor não o
+    // oferece, a primeira execução se repete sem TLS. Certificado recusado é sempre erro.
+    void PedirTLS();
+
     // Executa; a resposta guardada é só a desta execução. Uma exceção guardada por um retorno
     // (progresso, leitura) é relançada aqui.
     CURLcode Executar();
@@ -27,15 +35,17 @@ public:
     long CodigoResposta() const { return FCodigo; }
     QString LinhaResposta() const;
 
-    // EzRecusaServidor quando a última resposta desta execução é uma recusa; senão EzErro com
-    // o texto do libcurl. O detalhe do libcurl só vale na primeira
-    // execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
+    // EzRecusaServidor quando a última resposta desta execução é uma recusa; senão EzErro; o
+    // texto em português, com host e porta (TextoFalhaServidor). O detalhe do libcurl só vale
+    // na primeira execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
     [[noreturn]] void Falhar(CURLcode _AResultado) const;
 
     // Retornos C não deixam passar exceções: a primeira fica guardada até o fim de Executar.
     void GuardarExcecao(std::exception_ptr _AErro);
 
 private:
+    CURLcode ExecutarUmaVez();
+    bool ServidorSemTLS(CURLcode _AResultado) const;
     static int AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu);
 
     CURL *FCurl = nullptr;
@@ -43,6 +53,11 @@ private:
     QByteArray FLinha;
     long FCodigo = 0;
     int FExecucoes = 0;
+    QString FHost;
+    int FPorta = 0;
+    bool FPedirTLS = false;
+    bool FTLSVisto = false;          // houve tráfego TLS (o aperto de mão já conta)
+    bool FStartTLSAnunciado = false; // o EHLO ofereceu STARTTLS
     std::exception_ptr FExcecao;
 };
 

@@ -121,8 +121,13 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     const TzEnderecoServidor endereco = SepararHostPorta(_AServidor, 25);
     TzSessaoCurl sessao;
     CURL *c = sessao.Handle();
-    const QByteArray url = UrlServidor("smtp", endereco.Host, endereco.Porta, QString());
+    // 465 é TLS desde o começo; as outras portas pedem STARTTLS quando o servidor oferece.
+    const bool tlsImplicito = endereco.Porta == PortaSMTPComTLS;
+    const QByteArray url = UrlServidor(tlsImplicito ? "smtps" : "smtp", endereco.Host, endereco.Porta, QString());
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    sessao.DefinirServidor(endereco.Host, endereco.Porta);
+    if (!tlsImplicito)
+        sessao.PedirTLS();
     const QByteArray usuario = _AUsuario.toUtf8();
     const QByteArray senha = _ASenha.toUtf8();
     if (!_AUsuario.isEmpty()) {

@@ -8,7 +8,10 @@
 // peça, arquivos maiores vão cortados em peças espalhadas por quantas mensagens precisar, e
 // as peças são apagadas depois do envio; numa falha elas ficam. Erros (conexão, login,
 // destinatário ou remetente recusado, arquivo ilegível) saem como exceção, já com a conexão
-// fechada.
+// fechada. Na porta 465 a conexão é TLS desde o começo; nas outras, STARTTLS quando o servidor
+// oferece, sem TLS só quando não oferece.
+inline constexpr int PortaSMTPComTLS = 465;
+
 void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, const QString &_ASenha,
                        const QString &_ARemetente, const QString &_APara, const QString &_ACopiaOculta,
                        const QString &_ACopia, const QString &_AResponderPara, const QString &_AAssunto,

@@ -33,6 +33,8 @@ protected:
         qunsetenv(zConfiguracoes::AmbienteGruposInternos);
         qunsetenv(zConfiguracoes::AmbienteThreadsZip);
         qunsetenv(zConfiguracoes::AmbientePrioridadeBaixa);
+        qunsetenv(zConfiguracoes::AmbienteAutoridadesTLS);
+        qunsetenv(zConfiguracoes::AmbienteHostSemVerificacaoTLS);
         zConfiguracoes::Recarregar();
     }
 };
@@ -55,6 +57,20 @@ TEST_F(Configuracoes, ArquivoDaPastaDoProgramaEAmbienteTemPrecedencia)
     qputenv(zConfiguracoes::AmbienteGruposInternos, "A; B ;;");
     EXPECT_EQ(zConfiguracoes::SenhaAdministradorPadrao(), QStringLiteral("doambiente"));
     EXPECT_EQ(zConfiguracoes::GruposTrabalhoInternos(), (QStringList{"A", "B"}));
+}
+
+// Sem configuração, só as autoridades do sistema e todo certificado conferido.
+TEST_F(Configuracoes, TLSPadraoVazioArquivoEAmbiente)
+{
+    EXPECT_TRUE(zConfiguracoes::ArquivoAutoridadesTLS().isEmpty());
+    EXPECT_TRUE(zConfiguracoes::HostSemVerificacaoTLS().isEmpty());
+    zTesteUtil::Gravar(arquivo, "ArquivoAutoridadesTLS = /etc/empresa/ca.pem\nHostSemVerificacaoTLS=ftp.interno\n");
+    zConfiguracoes::Recarregar();
+    EXPECT_EQ(zConfiguracoes::ArquivoAutoridadesTLS(), QStringLiteral("/etc/empresa/ca.pem"));
+    EXPECT_EQ(zConfiguracoes::HostSemVerificacaoTLS(), QStringLiteral("ftp.interno"));
+    qputenv(zConfiguracoes::AmbienteHostSemVerificacaoTLS, "smtp.interno");
+    EXPECT_EQ(zConfiguracoes::HostSemVerificacaoTLS(), QStringLiteral("smtp.interno"));
+    EXPECT_EQ(zConfiguracoes::Valor(QStringLiteral("hostsemverificacaotls")), QStringLiteral("smtp.interno"));
 }
 
 // Uma chave mal digitada não vira outra chave em silêncio.

@@ -193,7 +193,8 @@ TEST_P(EnvioFTP, SenhaErradaDaUmaEntradaENadaEnviado)
     const QStringList erros = EnviarArquivosFTP(p, dir, {"a.zip", "b.zip"}, ev.Ligar());
 
     ASSERT_EQ(1, erros.size());
-    EXPECT_TRUE(erros[0].startsWith("FTP: 530")) << erros[0].toStdString();
+    EXPECT_EQ("FTP: O servidor " + servidor.Host().replace(':', " porta ") + " recusou o login: 530 Login incorrect.",
+              erros[0]);
     EXPECT_FALSE(erros[0].contains(p.Senha));
     EXPECT_TRUE(ArquivosRemotos().isEmpty());
     EXPECT_FALSE(QDir(servidor.Raiz() + "/backup").exists());

@@ -13,11 +13,11 @@ namespace {
 
 QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
 
-int Rodar(const QString &_AAcao, const QString &_APasta)
+int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("/bin/bash"), {Script(), _AAcao, _APasta});
+    p.start(QStringLiteral("/bin/bash"), QStringList{Script(), _AAcao, _APasta} + _AMais);
     p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
@@ -38,9 +38,11 @@ QList<pid_t> Filhos(pid_t _APid)
 
 } // namespace
 
-TzServidorFTPTeste::TzServidorFTPTeste() : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
+TzServidorFTPTeste::TzServidorFTPTeste(const QString &_ACertificado, const QString &_AChave)
+    : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
 {
-    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path()) != 0)
+    const QStringList tls = _ACertificado.isEmpty() ? QStringList() : QStringList{_ACertificado, _AChave};
+    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls) != 0)
         return;
     FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
     FUsuario = LerTexto(FPasta.filePath(QStringLiteral("usuario")));

@@ -3,11 +3,12 @@
 #include <QTemporaryDir>
 
 // Um vsftpd só deste teste (scripts/ftp-teste.sh): usuário local temporário, pasta raiz e porta
-// livre em 127.0.0.1. Parado no destrutor.
+// livre em 127.0.0.1. Com certificado e chave, oferece TLS explícito (AUTH TLS) sem exigi-lo.
+// Parado no destrutor.
 class TzServidorFTPTeste
 {
 public:
-    TzServidorFTPTeste();
+    explicit TzServidorFTPTeste(const QString &_ACertificado = {}, const QString &_AChave = {});
     ~TzServidorFTPTeste();
     TzServidorFTPTeste(const TzServidorFTPTeste &) = delete;
     TzServidorFTPTeste &operator=(const TzServidorFTPTeste &) = delete;

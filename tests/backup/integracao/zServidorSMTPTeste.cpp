@@ -24,6 +24,12 @@ TzServidorSMTPTeste::TzServidorSMTPTeste(const Opcoes &_AOpcoes)
         args << QStringLiteral("--recusar-remetente") << e;
     if (_AOpcoes.DerrubarNaMensagem > 0)
         args << QStringLiteral("--derrubar") << QString::number(_AOpcoes.DerrubarNaMensagem);
+    if (!_AOpcoes.Certificado.isEmpty())
+        args << QStringLiteral("--certificado") << _AOpcoes.Certificado << QStringLiteral("--chave") << _AOpcoes.Chave;
+    if (_AOpcoes.TLSImplicito)
+        args << QStringLiteral("--tls-implicito");
+    if (_AOpcoes.Porta > 0)
+        args << QStringLiteral("--porta") << QString::number(_AOpcoes.Porta);
     FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcesso.start(QStringLiteral("/usr/bin/python3"), args);
     if (!FProcesso.waitForStarted())
@@ -65,4 +71,10 @@ QList<QJsonObject> TzServidorSMTPTeste::Mensagens() const
 QByteArray TzServidorSMTPTeste::Bruta(int _ANumero) const
 {
     return zTesteUtil::Ler(FPasta.filePath(QStringLiteral("mensagens/%1.eml").arg(_ANumero)));
+}
+
+QStringList TzServidorSMTPTeste::Autenticacoes() const
+{
+    return QString::fromUtf8(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("autenticacoes"))))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

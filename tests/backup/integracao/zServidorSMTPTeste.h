@@ -18,6 +18,10 @@ public:
         QStringList Recusar; // destinatários recusados (550)
         QStringList RecusarRemetente;
         int DerrubarNaMensagem = 0; // fecha a conexão ao receber a mensagem N (1, 2, ...)
+        QString Certificado;        // com certificado e chave, oferece STARTTLS sem exigi-lo
+        QString Chave;
+        bool TLSImplicito = false; // TLS desde a conexão, sem STARTTLS
+        int Porta = 0;             // 0: uma livre
     };
     TzServidorSMTPTeste();
     explicit TzServidorSMTPTeste(const Opcoes &_AOpcoes);
@@ -33,6 +37,8 @@ public:
     // login, cabecalhos, assunto, corpo, anexos [{nome, tipo, codificacao, arquivo, tamanho}].
     QList<QJsonObject> Mensagens() const;
     QByteArray Bruta(int _ANumero) const; // a mensagem N como chegou
+    // Um item por AUTH recebido, na ordem: "tls" quando veio por TLS, "texto" quando não.
+    QStringList Autenticacoes() const;
 
 private:
     QTemporaryDir FPasta;

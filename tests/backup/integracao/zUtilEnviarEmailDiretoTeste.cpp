@@ -197,8 +197,12 @@ TEST_F(EmailDireto, LoginSoComUsuario)
             Enviar(servidor, Caminho("a.zip"), 0, "destino@exemplo.com", senha.isEmpty() ? QString() : "joao", senha);
             ADD_FAILURE() << "enviou sem login válido";
         } catch (const EzErro &e) {
-            EXPECT_TRUE(e.Mensagem().startsWith("5")) << e.Mensagem().toStdString();
-            if (!senha.isEmpty()) {
+            if (senha.isEmpty()) {
+                EXPECT_TRUE(e.Mensagem().startsWith("5")) << e.Mensagem().toStdString();
+            } else {
+                EXPECT_TRUE(e.Mensagem().startsWith("O servidor " + servidor.Host().replace(':', " porta ")
+                                                    + " recusou o login: 535"))
+                    << e.Mensagem().toStdString();
                 EXPECT_FALSE(e.Mensagem().contains(senha));
             }
         }

@@ -1,0 +1,37 @@
+#include "tests/backup/integracao/zCertificadosTeste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+TzCertificadosTeste::TzCertificadosTeste() : FPasta(QDir::tempPath() + QStringLiteral("/zm-cert-XXXXXX"))
+{
+    if (!FPasta.isValid())
+        return;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral("/bin/bash"), {QStringLiteral(ZM_RAIZ "/scripts/certificados-teste.sh"), FPasta.path()});
+    p.waitForFinished(-1);
+    FProntos = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && QFile::exists(Certificado());
+}
+
+QString TzCertificadosTeste::Autoridade() const { return FPasta.filePath(QStringLiteral("ca.pem")); }
+QString TzCertificadosTeste::Certificado() const { return FPasta.filePath(QStringLiteral("servidor.pem")); }
+QString TzCertificadosTeste::Chave() const { return FPasta.filePath(QStringLiteral("servidor.key")); }
+
+TzAmbienteTeste::TzAmbienteTeste(const char *_ANome, const QString &_AValor)
+    : FNome(_ANome), FHavia(qEnvironmentVariableIsSet(_ANome)), FAntes(qgetenv(_ANome))
+{
+    if (_AValor.isNull())
+        qunsetenv(FNome);
+    else
+        qputenv(FNome, _AValor.toUtf8());
+}
+
+TzAmbienteTeste::~TzAmbienteTeste()
+{
+    if (FHavia)
+        qputenv(FNome, FAntes);
+    else
+        qunsetenv(FNome);
+}

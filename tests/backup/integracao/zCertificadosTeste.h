@@ -1,0 +1,35 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Uma autoridade certificadora só deste teste e o certificado do servidor assinado por ela,
+// para 127.0.0.1 e localhost (scripts/certificados-teste.sh).
+class TzCertificadosTeste
+{
+public:
+    TzCertificadosTeste();
+    bool Prontos() const { return FProntos; }
+    QString Autoridade() const; // ca.pem
+    QString Certificado() const;
+    QString Chave() const;
+
+private:
+    QTemporaryDir FPasta;
+    bool FProntos = false;
+};
+
+// Uma variável de ambiente com outro valor (ou nenhum) enquanto o objeto vive.
+class TzAmbienteTeste
+{
+public:
+    TzAmbienteTeste(const char *_ANome, const QString &_AValor);
+    ~TzAmbienteTeste();
+    TzAmbienteTeste(const TzAmbienteTeste &) = delete;
+    TzAmbienteTeste &operator=(const TzAmbienteTeste &) = delete;
+
+private:
+    const char *FNome;
+    bool FHavia;
+    QByteArray FAntes;
+};
