@@ -51,6 +51,12 @@ static_assert(std::is_same_v<curl_off_t, int64_t>);
 
 } // namespace
 
+bool TLSNosDadosDoModoAtivo()
+{
+    const unsigned versao = curl_version_info(CURLVERSION_NOW)->version_num;
+    return versao < 0x075700 || versao >= 0x080000;
+}
+
 TzClienteFTP::TzClienteFTP() = default;
 TzClienteFTP::~TzClienteFTP() = default;
 
@@ -70,7 +76,7 @@ void TzClienteFTP::Conectar()
     CURL *c = s->Handle();
     s->DefinirServidor(Host, Porta);
     // AUTH TLS antes do login; PROT P põe também as conexões de dados em TLS.
-    s->PedirTLS();
+    s->PedirTLS(Passivo || TLSNosDadosDoModoAtivo());
     curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     const QByteArray url = Url(QString());
     const QByteArray usuario = Usuario.toUtf8();

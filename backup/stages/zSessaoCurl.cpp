@@ -80,10 +80,10 @@ void TzSessaoCurl::DefinirServidor(const QString &_AHost, int _APorta)
     curl_easy_setopt(FCurl, CURLOPT_CAINFO_BLOB, &blob);
 }
 
-void TzSessaoCurl::PedirTLS()
+void TzSessaoCurl::PedirTLS(bool _ADados)
 {
     FPedirTLS = true;
-    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(_ADados ? CURLUSESSL_ALL : CURLUSESSL_CONTROL));
 }
 
 bool TzSessaoCurl::ServidorSemTLS(CURLcode _AResultado) const

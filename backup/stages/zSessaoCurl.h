@@ -23,9 +23,10 @@ public:
     // (autoridades do sistema e as do arquivo configurado; nenhuma para o host configurado).
     void DefinirServidor(const QString &_AHost, int _APorta);
 
-    // TLS explícito (STARTTLS, AUTH TLS) obrigatório na conexão; só quando o servidor não o
-    // oferece, a primeira execução se repete sem TLS. Certificado recusado é sempre erro.
-    void PedirTLS();
+    // TLS explícito (STARTTLS, AUTH TLS) obrigatório na conexão (e, com _ADados, nas conexões
+    // de dados do FTP); só quando o servidor não o oferece, a primeira execução se repete sem
+    // TLS. Certificado recusado é sempre erro.
+    void PedirTLS(bool _ADados = true);
 
     // Executa; a resposta guardada é só a desta execução. Uma exceção guardada por um retorno
     // (progresso, leitura) é relançada aqui.

@@ -1,7 +1,9 @@
+#include "backup/stages/zClienteFTP.h"
 #include "backup/stages/zEnvioEmail.h"
 #include "backup/stages/zEnvioFTP.h"
 #include "backup/stages/zUtilEnviarEmailDireto.h"
 #include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
 #include "tests/backup/integracao/zCertificadosTeste.h"
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zServidorSMTPTeste.h"
@@ -81,11 +83,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Confianca, EnvioTLS, ::testing::ValuesIn(CasosConfianca),
                          [](const auto &i) { return std::string(i.param.Nome); });
 
-// Cada sessão do log do vsftpd (de um CONNECT ao próximo).
+// Cada sessão do log do vsftpd (de um CONNECT ao próximo) em que o cliente mandou algum comando
+// (o script, ao esperar a porta abrir, só conecta e sai).
 QStringList SessoesFTP(const QString &_ALog)
 {
     QStringList r = _ALog.split(QRegularExpression(QStringLiteral("\\n(?=[^\\n]*CONNECT: )")));
-    r.removeIf([](const QString &s) { return !s.contains(QStringLiteral("CONNECT: ")); });
+    r.removeIf([](const QString &s) { return !s.contains(QStringLiteral("FTP command: ")); });
     return r;
 }
 
@@ -126,10 +129,12 @@ TEST_P(EnvioTLS, FTP)
             const qsizetype i = s.indexOf(QLatin1String(cmd));
             EXPECT_TRUE(i < 0 || (tls >= 0 && auth < tls && tls < i)) << cmd << "\n" << s.toStdString();
         }
-        if (!GetParam().Aceito)
+        if (!GetParam().Aceito) {
             EXPECT_FALSE(s.contains(QStringLiteral("\"USER "))) << s.toStdString();
+        }
         const qsizetype stor = s.indexOf(QStringLiteral("\"STOR "));
-        if (stor >= 0) {
+        const bool ativo = s.contains(QStringLiteral("\"EPRT ")) || s.contains(QStringLiteral("\"PORT "));
+        if (stor >= 0 && (!ativo || TLSNosDadosDoModoAtivo())) {
             const qsizetype prot = s.indexOf(QStringLiteral("\"PROT P\""));
             EXPECT_TRUE(prot >= 0 && prot < stor) << s.toStdString();
         }
