@@ -1,7 +1,7 @@
 #include "dbmender/zUtilCopiarUDFs.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "tests/dbmender/zVariavelAmbiente.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "shared/zExcecao.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
-#include "tests/dbmender/zVariavelAmbiente.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -18,20 +18,3 @@ TzCertificadosTeste::TzCertificadosTeste() : FPasta(QDir::tempPath() + QStringLi
 QString TzCertificadosTeste::Autoridade() const { return FPasta.filePath(QStringLiteral("ca.pem")); }
 QString TzCertificadosTeste::Certificado() const { return FPasta.filePath(QStringLiteral("servidor.pem")); }
 QString TzCertificadosTeste::Chave() const { return FPasta.filePath(QStringLiteral("servidor.key")); }
-
-TzAmbienteTeste::TzAmbienteTeste(const char *_ANome, const QString &_AValor)
-    : FNome(_ANome), FHavia(qEnvironmentVariableIsSet(_ANome)), FAntes(qgetenv(_ANome))
-{
-    if (_AValor.isNull())
-        qunsetenv(FNome);
-    else
-        qputenv(FNome, _AValor.toUtf8());
-}
-
-TzAmbienteTeste::~TzAmbienteTeste()
-{
-    if (FHavia)
-        qputenv(FNome, FAntes);
-    else
-        qunsetenv(FNome);
-}

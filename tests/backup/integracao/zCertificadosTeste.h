@@ -1,5 +1,4 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -17,19 +16,4 @@ public:
 private:
     QTemporaryDir FPasta;
     bool FProntos = false;
-};
-
-// Uma variável de ambiente com outro valor (ou nenhum) enquanto o objeto vive.
-class TzAmbienteTeste
-{
-public:
-    TzAmbienteTeste(const char *_ANome, const QString &_AValor);
-    ~TzAmbienteTeste();
-    TzAmbienteTeste(const TzAmbienteTeste &) = delete;
-    TzAmbienteTeste &operator=(const TzAmbienteTeste &) = delete;
-
-private:
-    const char *FNome;
-    bool FHavia;
-    QByteArray FAntes;
 };

@@ -8,6 +8,7 @@
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zServidorSMTPTeste.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -51,13 +52,13 @@ protected:
         case TzConfianca::Nenhuma:
             break;
         case TzConfianca::ArquivoDeAutoridades:
-            autoridades.emplace(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade());
+            autoridades.emplace(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
             break;
         case TzConfianca::HostSemVerificacao:
-            semVerificar.emplace(zConfiguracoes::AmbienteHostSemVerificacaoTLS, QStringLiteral("127.0.0.1"));
+            semVerificar.emplace(zConfiguracoes::AmbienteHostSemVerificacaoTLS, "127.0.0.1");
             break;
         case TzConfianca::OutroHostSemVerificacao:
-            semVerificar.emplace(zConfiguracoes::AmbienteHostSemVerificacaoTLS, QStringLiteral("ftp.exemplo.com"));
+            semVerificar.emplace(zConfiguracoes::AmbienteHostSemVerificacaoTLS, "ftp.exemplo.com");
             break;
         }
     }
@@ -74,8 +75,8 @@ protected:
     }
 
     TzCertificadosTeste certificados;
-    std::optional<TzAmbienteTeste> autoridades;
-    std::optional<TzAmbienteTeste> semVerificar;
+    std::optional<TzVariavelAmbiente> autoridades;
+    std::optional<TzVariavelAmbiente> semVerificar;
     QTemporaryDir local;
     QString dir;
 };
@@ -171,6 +172,13 @@ TEST_P(EnvioTLS, SMTPComSTARTTLS)
     }
 }
 
+// Uma mensagem curta, sem anexos.
+void UmaMensagem(const TzServidorSMTPTeste &_AServidor, const QString &_AUsuario, const QString &_ASenha)
+{
+    EnviarEmailDireto(_AServidor.Host(), _AUsuario, _ASenha, "a@exemplo.com", "b@exemplo.com", {}, {}, {}, "x", "y", {},
+                      "text/plain", 0);
+}
+
 // Sem STARTTLS oferecido, o envio segue sem TLS, como antes; oferecido, nunca sem ele.
 TEST(EnvioTLSOferecido, SMTPSemSTARTTLSSegueSemTLS)
 {
@@ -179,8 +187,7 @@ TEST(EnvioTLSOferecido, SMTPSemSTARTTLSSegueSemTLS)
     o.Senha = "s";
     TzServidorSMTPTeste servidor(o);
     ASSERT_TRUE(servidor.NoAr());
-    EnviarEmailDireto(servidor.Host(), o.Usuario, o.Senha, "a@exemplo.com", "b@exemplo.com", {}, {}, {}, "x", "y", {},
-                      "text/plain", 0);
+    UmaMensagem(servidor, o.Usuario, o.Senha);
     EXPECT_EQ(1, servidor.Mensagens().size());
     EXPECT_EQ(QStringList{"texto"}, servidor.Autenticacoes());
 }
@@ -194,7 +201,7 @@ TEST(EnvioTLSOferecido, Porta465ETLSDesdeAConexao)
         QTcpServer livre;
         ASSERT_TRUE(livre.listen(QHostAddress::LocalHost, PortaSMTPComTLS)) << "porta 465 ocupada";
     }
-    const TzAmbienteTeste autoridades(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade());
+    const TzVariavelAmbiente autoridades(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
     TzServidorSMTPTeste::Opcoes o;
     o.Usuario = "joao";
     o.Senha = "s465";
@@ -204,8 +211,7 @@ TEST(EnvioTLSOferecido, Porta465ETLSDesdeAConexao)
     o.Porta = PortaSMTPComTLS;
     TzServidorSMTPTeste servidor(o);
     ASSERT_TRUE(servidor.NoAr());
-    EnviarEmailDireto(servidor.Host(), o.Usuario, o.Senha, "a@exemplo.com", "b@exemplo.com", {}, {}, {}, "x", "y", {},
-                      "text/plain", 0);
+    UmaMensagem(servidor, o.Usuario, o.Senha);
     EXPECT_EQ(1, servidor.Mensagens().size());
     EXPECT_EQ(QStringList{"tls"}, servidor.Autenticacoes());
 }
@@ -215,10 +221,9 @@ TEST(EnvioTLSOferecido, ArquivoDeAutoridadesQueNaoAbreEErro)
 {
     TzServidorSMTPTeste servidor;
     ASSERT_TRUE(servidor.NoAr());
-    const TzAmbienteTeste autoridades(zConfiguracoes::AmbienteAutoridadesTLS, "/nao/existe/ca.pem");
+    const TzVariavelAmbiente autoridades(zConfiguracoes::AmbienteAutoridadesTLS, "/nao/existe/ca.pem");
     try {
-        EnviarEmailDireto(servidor.Host(), {}, {}, "a@exemplo.com", "b@exemplo.com", {}, {}, {}, "x", "y", {},
-                          "text/plain", 0);
+        UmaMensagem(servidor, {}, {});
         FAIL() << "enviou sem o arquivo de autoridades";
     } catch (const EzErro &e) {
         EXPECT_TRUE(e.Mensagem().contains("/nao/existe/ca.pem")) << e.Mensagem().toStdString();
