@@ -9,8 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +141,89 @@ void SinaisPadrao(sigset_t *_AConjunto)
         sigaddset(_AConjunto, s);
 }
 
+// O que o filho faz entre o fork e o exec; tudo já montado antes do fork, porque ali só
+// valem chamadas seguras em sinal.
+struct TzPreparoFilho
+{
+    int Entrada = -1; // -1: herda a entrada padrão
+    int Saida = -1;
+    const char *Pasta = nullptr;
+    const char *Programa = nullptr;
+    char *const *Argv = nullptr;
+    char *const *Envp = nullptr;
+};
+
+[[noreturn]] void FalharNoFilho(int _AAviso)
+{
+    const int e = errno;
+    ssize_t n;
+    do
+        n = ::write(_AAviso, &e, sizeof e);
+    while (n < 0 && errno == EINTR);
+    ::_exit(127);
+}
+
+[[noreturn]] void ExecutarNoFilho(const TzPreparoFilho &_AP, pid_t _APai, int _AAviso)
+{
+    // Grupo próprio (Encerrar leva junto o que ele iniciar); e se este programa morrer, até por
+    // SIGKILL, o filho morre junto em vez de seguir sozinho.
+    ::setpgid(0, 0);
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != _APai)
+        FalharNoFilho(_AAviso);
+    sigset_t padrao;
+    SinaisPadrao(&padrao);
+    for (int s = 1; s < NSIG; ++s)
+        if (sigismember(&padrao, s) == 1)
+            ::signal(s, SIG_DFL);
+    sigset_t vazio;
+    sigemptyset(&vazio);
+    ::sigprocmask(SIG_SETMASK, &vazio, nullptr);
+    if ((_AP.Entrada >= 0 && ::dup2(_AP.Entrada, STDIN_FILENO) < 0) || ::dup2(_AP.Saida, STDOUT_FILENO) < 0
+        || ::dup2(_AP.Saida, STDERR_FILENO) < 0)
+        FalharNoFilho(_AAviso);
+    if (_AP.Pasta && ::chdir(_AP.Pasta) != 0)
+        FalharNoFilho(_AAviso);
+    // Nada além de 0, 1 e 2 passa ao programa; o aviso (close-on-exec) fecha no exec.
+    if (_AAviso > 3)
+        ::close_range(3, unsigned(_AAviso) - 1, 0);
+    ::close_range(unsigned(_AAviso) + 1, ~0u, 0);
+    ::execve(_AP.Programa, _AP.Argv, _AP.Envp);
+    FalharNoFilho(_AAviso);
+}
+
+// 0, ou o errno do filho que não chegou ao exec.
+int IniciarFilho(const TzPreparoFilho &_AP, pid_t &_APid)
+{
+    int aviso[2];
+    if (::pipe2(aviso, O_CLOEXEC) != 0)
+        return errno;
+    const pid_t pai = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int e = errno;
+        ::close(aviso[0]);
+        ::close(aviso[1]);
+        return e;
+    }
+    if (pid == 0)
+        ExecutarNoFilho(_AP, pai, aviso[1]);
+    ::close(aviso[1]);
+    int erro = 0;
+    ssize_t n;
+    do
+        n = ::read(aviso[0], &erro, sizeof erro);
+    while (n < 0 && errno == EINTR);
+    ::close(aviso[0]);
+    if (n == sizeof erro) {
+        // O filho saiu sem chegar ao exec: é esperado aqui mesmo.
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        return erro != 0 ? erro : ENOEXEC;
+    }
+    _APid = pid;
+    return 0;
+}
+
 } // namespace
 
 TzProcessoFilho::~TzProcessoFilho()
@@ -170,28 +253,6 @@ TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, cons
         return Inicio::FalhaPipe;
     }
 
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    if (_AEntrada)
-        posix_spawn_file_actions_adddup2(&acoes, entrada[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&acoes, saida[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&acoes, saida[1], STDERR_FILENO);
-    // Nada além de 0, 1 e 2: descritores abertos sem close-on-exec não vazam.
-    posix_spawn_file_actions_addclosefrom_np(&acoes, 3);
-    const QByteArray pasta = QFile::encodeName(_APasta);
-    if (!_APasta.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&acoes, pasta.constData());
-
-    posix_spawnattr_t atributos;
-    posix_spawnattr_init(&atributos);
-    sigset_t vazio, padrao;
-    sigemptyset(&vazio);
-    SinaisPadrao(&padrao);
-    posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&atributos, 0);
-    posix_spawnattr_setsigmask(&atributos, &vazio);
-    posix_spawnattr_setsigdefault(&atributos, &padrao);
-
     std::vector<std::string> args;
     for (const QString &a : _AArgumentos)
         args.push_back(a.toStdString());
@@ -199,11 +260,16 @@ TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, cons
     std::vector<std::string> amb = MontarAmbiente(_AAmbiente);
     std::vector<char *> envp = Ponteiros(amb);
     const QByteArray caminho = QFile::encodeName(_APrograma);
-
+    const QByteArray pasta = QFile::encodeName(_APasta);
+    TzPreparoFilho preparo;
+    preparo.Entrada = _AEntrada ? entrada[0] : -1;
+    preparo.Saida = saida[1];
+    preparo.Pasta = _APasta.isEmpty() ? nullptr : pasta.constData();
+    preparo.Programa = caminho.constData();
+    preparo.Argv = argv.data();
+    preparo.Envp = envp.data();
     pid_t pid = -1;
-    const int r = ::posix_spawn(&pid, caminho.constData(), &acoes, &atributos, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&acoes);
-    posix_spawnattr_destroy(&atributos);
+    const int r = IniciarFilho(preparo, pid);
 
     // As pontas do filho fecham já: o fim da leitura chega quando ele (e quem herdou) acaba.
     ::close(saida[1]);
@@ -262,18 +328,21 @@ void TzProcessoFilho::EscreverEntrada()
     pthread_sigmask(SIG_SETMASK, &antes, nullptr);
 }
 
-qint64 TzProcessoFilho::Ler(char *_ABuffer, qint64 _ATamanho)
+qint64 TzProcessoFilho::Ler(char *_ABuffer, qint64 _ATamanho, int _AEsperaMs)
 {
     if (FSaida < 0)
         return -1;
     for (;;) {
         pollfd fds[2] = {{FSaida, POLLIN, 0}, {FEntrada, POLLOUT, 0}};
         const nfds_t n = FEntrada >= 0 ? 2 : 1;
-        if (::poll(fds, n, -1) < 0) {
+        const int prontos = ::poll(fds, n, _AEsperaMs);
+        if (prontos < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
+        if (prontos == 0)
+            return LeituraExpirou;
         if (n == 2 && fds[1].revents != 0)
             EscreverEntrada();
         if (fds[0].revents == 0)
@@ -310,6 +379,7 @@ int TzProcessoFilho::Esperar()
         r = ::waitpid(FPid, &status, 0);
     while (r < 0 && errno == EINTR);
     FEsperado = true;
+    FPorSinal = r == FPid && WIFSIGNALED(status);
     FCodigo = (r == FPid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
     return FCodigo;
 }

@@ -26,7 +26,8 @@ QString LocalizarPrograma(const QString &_ANome);
 
 } // namespace zProcessos
 
-// Um filho com saída e erro num só pipe, no seu próprio grupo de processos. Só os descritores
+// Um filho com saída e erro num só pipe, no seu próprio grupo de processos, que morre junto
+// com este programa (PR_SET_PDEATHSIG), mesmo por SIGKILL. Só os descritores
 // 0, 1 e 2 passam ao filho. O destrutor encerra e espera um filho que ainda não foi esperado.
 class TzProcessoFilho
 {
@@ -52,15 +53,19 @@ public:
     pid_t Pid() const { return FPid; }
 
     // Lê até _ATamanho bytes da saída, alimentando a entrada enquanto espera, para não travar
-    // com um filho que enche o pipe de saída. 0 no fim da saída; -1 em erro.
-    qint64 Ler(char *_ABuffer, qint64 _ATamanho);
+    // com um filho que enche o pipe de saída. 0 no fim da saída; -1 em erro; LeituraExpirou
+    // quando _AEsperaMs (>= 0) passou sem nada para ler.
+    static constexpr qint64 LeituraExpirou = -2;
+    qint64 Ler(char *_ABuffer, qint64 _ATamanho, int _AEsperaMs = -1);
 
     // SIGKILL ao grupo do filho (leva junto o que ele iniciou no mesmo grupo).
     void Encerrar();
 
     // Espera o fim: o código de saída; -1 quando terminou por sinal (não há código).
+    // TerminouPorSinal diz depois qual dos dois foi.
     // Fecha os pipes antes, para que um filho bloqueado escrevendo não trave a espera.
     int Esperar();
+    bool TerminouPorSinal() const { return FPorSinal; }
 
 private:
     void EscreverEntrada();
@@ -75,4 +80,5 @@ private:
     QByteArray FTextoEntrada;
     qsizetype FEscrito = 0;
     int FCodigo = -1;
+    bool FPorSinal = false;
 };

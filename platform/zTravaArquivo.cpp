@@ -58,6 +58,18 @@ int MoverArquivoLivre(const QString &_AOrigem, const QString &_ADestino)
     return 0;
 }
 
+int TrocarArquivoLivre(const QString &_ANovo, const QString &_AAtual)
+{
+    TzTravaExclusiva trava(_AAtual);
+    if (!trava.Obtida())
+        return trava.Erro();
+    const QByteArray novo = QFile::encodeName(_ANovo);
+    const QByteArray atual = QFile::encodeName(_AAtual);
+    if (::renameat2(AT_FDCWD, novo.constData(), AT_FDCWD, atual.constData(), RENAME_EXCHANGE) != 0)
+        return errno;
+    return 0;
+}
+
 int ApagarArquivoLivre(const QString &_AArquivo)
 {
     TzTravaExclusiva trava(_AArquivo);

@@ -29,6 +29,10 @@ private:
 // (EEXIST quando o destino existe, EBUSY quando o arquivo está em uso).
 int MoverArquivoLivre(const QString &_AOrigem, const QString &_ADestino);
 
+// Troca os dois nomes de uma vez (o caminho nunca fica vazio), só com a trava de _AAtual
+// obtida: _ANovo passa a ser _AAtual e o antigo fica com o nome _ANovo. 0 ou o errno da falha.
+int TrocarArquivoLivre(const QString &_ANovo, const QString &_AAtual);
+
 // Apaga só com a trava obtida. 0 ou o errno da falha.
 int ApagarArquivoLivre(const QString &_AArquivo);
 

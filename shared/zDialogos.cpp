@@ -16,8 +16,12 @@ class ProvedorAutomatico final : public Provedor
 public:
     Botao Perguntar(const Mensagem &m) override
     {
-        std::fprintf(stderr, "%s\n", m.texto.toUtf8().constData());
+        // A pergunta que repete o texto que acabou de sair (os erros do fim da execução e a
+        // pergunta de repetir as cópias) não o escreve de novo.
+        if (m.texto != FUltimo)
+            std::fprintf(stderr, "%s\n", m.texto.toUtf8().constData());
         std::fflush(stderr);
+        FUltimo = m.texto;
         return m.padrao;
     }
 
@@ -26,6 +30,9 @@ public:
         std::fprintf(stderr, "%s: (cancelado, modo automático)\n", d.titulo.toUtf8().constData());
         return std::nullopt;
     }
+
+private:
+    QString FUltimo;
 };
 
 } // namespace

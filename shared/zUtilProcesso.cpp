@@ -3,6 +3,7 @@
 #include "platform/zProcessos.h"
 #include "shared/zCortadorLinhas.h"
 
+#include <algorithm>
 #include <cerrno>
 
 int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros, const TzCallbackLinha &_ACallback,
@@ -38,8 +39,13 @@ int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgume
     bool parar = false;
     // Linhas de um pedaço já lido são todas entregues; a parada vale antes da próxima leitura.
     char buffer[255];
+    const int espera = _AOpcoes.ocioso ? std::max(1, _AOpcoes.intervaloOcioso) : -1;
     while (!parar) {
-        const qint64 n = filho.Ler(buffer, sizeof buffer);
+        const qint64 n = filho.Ler(buffer, sizeof buffer, espera);
+        if (n == TzProcessoFilho::LeituraExpirou) {
+            _AOpcoes.ocioso(parar);
+            continue;
+        }
         if (n <= 0)
             break;
         if (!_ACallback)
@@ -51,7 +57,8 @@ int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgume
     if (parar)
         filho.Encerrar();
     int resultado = filho.Esperar();
-    if (parar)
+    // Só o que o pedido interrompeu é cancelado; o que já tinha acabado fica como acabou.
+    if (parar && filho.TerminouPorSinal())
         resultado = ErroCancelado;
     if (_ACallback)
         if (const auto resto = cortador.Restante())

@@ -20,6 +20,10 @@ struct TzOpcoesProcesso
     std::optional<QByteArray> entrada;
     // Pasta de trabalho do filho; vazia: a de quem chama.
     QString pasta;
+    // Chamado a cada intervaloOcioso ms em que o filho fica calado (ex.: a janela atende ao
+    // cancelar enquanto o 7-Zip comprime um arquivo grande); pôr _AParar = true o encerra.
+    std::function<void(bool &_AParar)> ocioso;
+    int intervaloOcioso = 100;
 };
 
 inline constexpr int ErroCancelado = 1223;
@@ -27,7 +31,8 @@ inline constexpr int ErroCancelado = 1223;
 // Linha de comando _AComando + " " + _AParametros, dividida em argumentos nos brancos (trecho
 // entre aspas é um argumento, sem as aspas). O programa sem pasta é procurado na pasta do
 // programa, na pasta atual e no PATH. Resultado: código de saída; -2 quando não inicia; -1
-// quando o código não pode ser lido; 1223 quando parado pelo callback.
+// quando o código não pode ser lido; 1223 quando parado pelo callback (um filho que já tinha
+// terminado sozinho quando o pedido chegou fica com o código dele).
 int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros, const TzCallbackLinha &_ACallback,
                           const TzOpcoesProcesso &_AOpcoes = {});
 

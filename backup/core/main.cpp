@@ -11,6 +11,16 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace {
+
+void SoMensagensGraves(QtMsgType _ATipo, const QMessageLogContext &_AContexto, const QString &_ATexto)
+{
+    if (_ATipo == QtCriticalMsg || _ATipo == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(_ATipo, _AContexto, _ATexto).toUtf8().constData());
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (const std::optional<int> r = TratarAjudaVersao(argc, argv, UsoZMalveroBackup()))
@@ -41,6 +51,9 @@ int main(int argc, char **argv)
         }
         // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
         zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
+        // No stderr só as linhas do programa: os avisos do Qt sobre a plataforma sem tela
+        // ("This plugin does not support ...") não dizem nada a quem lê o registro do timer.
+        qInstallMessageHandler(SoMensagensGraves);
     }
 
     // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).
@@ -55,7 +68,12 @@ int main(int argc, char **argv)
     TzfrmBackup janela;
     janela.show();
     const int r = app.exec();
-    if (automatico)
+    if (automatico) {
+        // Com tela os erros foram mostrados na caixa; quem agendou lê o stderr (sem tela a
+        // caixa já foi para lá).
+        if (!semTela && !janela.FErro.isEmpty())
+            std::fprintf(stderr, "%s\n", janela.FErro.toUtf8().constData());
         return janela.FErro.isEmpty() ? 0 : 1;
+    }
     return r;
 }

@@ -1,13 +1,18 @@
 #include "backup/core/zBackup_U.h"
 
+#include "backup/core/fraFbBase_U.h"
 #include "backup/core/frmHibernar_U.h"
 #include "backup/core/zDestinosExecucao.h"
+#include "backup/core/zConferenciaJob.h"
+#include "backup/core/zConferenciaOrigens.h"
 #include "backup/core/zLocalBackup.h"
 #include "backup/core/zMemoLinhas.h"
 #include "backup/core/zResumoBackup.h"
+#include "backup/stages/zAvisoFalhaEmail.h"
 #include "backup/stages/zCopiaDestinos.h"
 #include "backup/stages/zFimSilencioso.h"
 #include "backup/stages/zLog7Zip.h"
+#include "backup/stages/zVerificarArquivo.h"
 #include "platform/zCaminhos.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
@@ -16,13 +21,17 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -54,6 +63,21 @@ void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
     for (int i = int(linhas.size()) - 1; i >= 0; --i)
         if (linhas.at(i).isEmpty())
             ApagarLinhaDoMemo(_AMemo, i);
+}
+
+int TotalDeNomes(const TBackupFileLista &_AArquivos)
+{
+    int n = 0;
+    for (const auto &a : _AArquivos)
+        n += int(a->FileBackup.size());
+    return n;
+}
+
+// O que não tem caixa para aparecer (o aviso por e-mail, o registro) vai para quem agendou.
+void EscreverNoStderr(const QString &_ATexto)
+{
+    std::fprintf(stderr, "%s\n", _ATexto.toUtf8().constData());
+    std::fflush(stderr);
 }
 
 } // namespace
@@ -91,6 +115,13 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     TCronometro cronometro;
     IniciarCronometro(cronometro);
     ProgressBarzBackup->show();
+    FRegistro = TzRegistroExecucao();
+    FRegistro.Inicio = QDateTime::currentDateTime();
+    FRegistro.Job = FNomeArquivo;
+    FTemposGbak.clear();
+    FChegaram.clear();
+    FCopiasConferidas.clear();
+    FEnviadosFTP = 0;
 
     try {
         TzDevolucao cursor([this] {
@@ -100,24 +131,30 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         });
 
         FErro.clear();
+        // Sem destino tudo iria para a pasta atual, e uma linha em branco viraria a raiz "/":
+        // pastas que numa execução agendada ninguém escolheu.
+        if (const auto problema = ProblemaDosDestinos(LinhasDoTexto(EditDestino->toPlainText())))
+            throw EzErro(*problema);
         NormalizarDestinos();
         const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
-        // Sem destino tudo iria para a pasta atual, que numa execução agendada ninguém escolheu.
-        if (destinos.isEmpty())
-            throw EzErro(QStringLiteral("Nenhuma pasta de destino informada."));
         FDirDestino = destinos.constFirst();
         FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
         LimparSobrasDestinos(destinos);
 
         const QStringList arquivosFirebird = BackupFirebird();
+        RegistrarBases(arquivosFirebird);
         ExecutarLinhasComando();
         RemoverLinhasVazias(MemoBackup);
+        // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
+        for (const QString &problema : ProblemasDasOrigens(LinhasDoTexto(MemoBackup->toPlainText())))
+            AdicionarItemLista(FErro, problema, SeparadorLinhas);
         if (CheckBoxUsar7Zip->isChecked() && !Localizar7Zip())
             throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
 
         auto primeiro = std::make_unique<TBackupFile>();
         for (const QString &f : arquivosFirebird)
-            primeiro->BackupItems.append(TBackupItem(f));
+            if (QFileInfo::exists(f))
+                primeiro->BackupItems.append(TBackupItem(f));
         arquivos.push_back(std::move(primeiro));
         MontarArquivosBackup(arquivos);
         std::erase_if(arquivos, [](const std::unique_ptr<TBackupFile> &_A) { return _A->BackupItems.isEmpty(); });
@@ -126,15 +163,31 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         // Os backups do Firebird já estão nos arquivos compactados.
         for (const QString &f : arquivosFirebird)
             QFile::remove(f);
+        VerificarArquivos(arquivos);
 
         CopiarDestinos(arquivos);
-        if (CheckBoxCopiarServidor->isChecked())
+        if (CheckBoxCopiarServidor->isChecked()) {
+            const QString antes = FErro;
             EnviarFTP(arquivos);
-        if (CheckBoxEnviarEmail->isChecked())
+            FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(TotalDeNomes(arquivos))
+                            + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
+        }
+        if (CheckBoxEnviarEmail->isChecked()) {
+            const QString antes = FErro;
             EnviarEmail(arquivos);
+            FRegistro.Email = FErro == antes ? QStringLiteral("enviado") : QStringLiteral("com falhas");
+        }
     } catch (const EzFimSilencioso &) {
         // O 7-Zip pediu o fim: nenhuma etapa mais, nada mostrado.
         return;
+    } catch (const std::exception &e) {
+        // O erro que encerra a execução também fica no registro (e avisa por e-mail); quem
+        // o mostra é quem o recebe.
+        const QString antes = FErro;
+        AdicionarItemLista(FErro, MensagemDaExcecao(e), SeparadorLinhas);
+        RegistrarExecucao(arquivos);
+        FErro = antes;
+        throw;
     }
 
     // Cliques que chegaram durante a execução encontram o tratador ainda desligado.
@@ -151,11 +204,120 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
                                               : FAvisos + SeparadorLinhas + FErro,
                             zDialogos::Tipo::Simples, this);
     RepetirCopias(arquivos);
-
     if (CheckBoxDelLocal->isChecked())
-        for (const auto &arquivo : arquivos)
-            for (const QString &nome : arquivo->FileBackup)
+        ApagarLocais(arquivos);
+    RegistrarExecucao(arquivos);
+}
+
+void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome)
+{
+    FChegaram.insert(_ANome);
+    ++FCopiasConferidas[_ALinha];
+}
+
+void TzfrmBackup::RegistrarBases(const QStringList &_AArquivosFirebird)
+{
+    const QList<TfraFbBase *> bases = Bases();
+    for (qsizetype i = 0; i < bases.size() && i < _AArquivosFirebird.size(); ++i) {
+        TzRegistroExecucao::Base b;
+        b.Conexao = bases[i]->AsText(false);
+        const QFileInfo f(_AArquivosFirebird.at(i));
+        b.Tamanho = f.isFile() ? f.size() : -1;
+        b.Milissegundos = FTemposGbak.value(i);
+        FRegistro.Bases.append(b);
+    }
+}
+
+void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
+{
+    const bool com7Zip = CheckBoxUsar7Zip->isChecked();
+    for (const auto &arquivo : _AArquivos) {
+        QStringList conferidos;
+        for (const QString &nome : arquivo->FileBackup) {
+            const QString caminho = FDirDestino + nome;
+            Label7->setText(QStringLiteral("Conferindo: ") + caminho);
+            Label7->repaint();
+            TzRegistroExecucao::Arquivo r;
+            r.Nome = nome;
+            TzVerificacao v;
+            if (!QFileInfo(caminho).isFile()) {
+                r.Defeito = QStringLiteral("não foi criado");
+                AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas, true);
+                FRegistro.Arquivos.append(r);
+                continue;
+            }
+            v = com7Zip ? Verificar7Zip(FFile7Zip, caminho, FPassword) : VerificarZip(caminho);
+            r.Entradas = v.Entradas;
+            r.Defeito = v.Erro;
+            if (v.Erro.isEmpty()) {
+                r.Tamanho = QFileInfo(caminho).size();
+                conferidos << nome;
+            } else {
+                // Nada quebrado fica com o nome de um backup, nem vai adiante.
+                AdicionarItemLista(FErro, TextoArquivoComDefeito(caminho, v.Erro), SeparadorLinhas);
+                QFile::remove(caminho);
+            }
+            FRegistro.Arquivos.append(r);
+        }
+        arquivo->FileBackup = conferidos;
+    }
+}
+
+void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
+{
+    QString mantidos;
+    for (const auto &arquivo : _AArquivos)
+        for (const QString &nome : arquivo->FileBackup) {
+            if (FChegaram.contains(nome)) {
                 QFile::remove(FDirDestino + nome);
+                continue;
+            }
+            // Apagar o único backup que existe não é o que a opção quer dizer.
+            AdicionarItemLista(mantidos,
+                               QStringLiteral("Não apagado da primeira pasta de destino: ") + FDirDestino + nome
+                                   + QStringLiteral(" (não chegou a outra pasta de destino nem ao servidor FTP)"),
+                               SeparadorLinhas);
+        }
+    if (mantidos.isEmpty())
+        return;
+    AdicionarItemLista(FErro, mantidos, SeparadorLinhas);
+    zDialogos::Informar(mantidos, zDialogos::Tipo::Simples, this);
+}
+
+void TzfrmBackup::RegistrarExecucao(const TBackupFileLista &_AArquivos)
+{
+    Q_UNUSED(_AArquivos);
+    const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+    int nomes = 0;
+    for (const auto &a : FRegistro.Arquivos)
+        nomes += a.Defeito.isEmpty() ? 1 : 0;
+    for (int n = 0; n < destinos.size(); ++n) {
+        TzRegistroExecucao::Destino d;
+        d.Linha = n;
+        d.Pasta = destinos.at(n);
+        d.Copiados = FCopiasConferidas.value(n);
+        d.Pedidos = nomes;
+        FRegistro.Destinos.append(d);
+    }
+    FRegistro.Fim = QDateTime::currentDateTime();
+    FRegistro.Erros = FErro;
+    if (FDirDestino.isEmpty())
+        return;
+
+    if (!FErro.isEmpty() && CheckBoxAvisarFalha->isChecked()) {
+        TzParametrosEmail p;
+        p.Host = EditEmailHost->text();
+        p.Usuario = EditEmailUsuario->text();
+        p.Senha = EditEmailSenha->text();
+        p.Emails = EditEmails->text();
+        const QString erro = EnviarAvisoFalha(p, AssuntoAvisoFalha(FNomeArquivo),
+                                              CorpoAvisoFalha(FErro, TextoRegistroExecucao(FRegistro)));
+        FRegistro.AvisoFalha = erro.isEmpty() ? QStringLiteral("enviado") : erro;
+        if (!erro.isEmpty())
+            EscreverNoStderr(erro);
+    }
+    if (const QString erro = GravarRegistroExecucao(FDirDestino, TextoRegistroExecucao(FRegistro)); !erro.isEmpty())
+        EscreverNoStderr(erro);
 }
 
 void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
@@ -174,6 +336,7 @@ void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
         const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
         for (int n = 1; n < destinos.size(); ++n)
             if (TemFalhaDaLinha(anterior, n))
-                CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro);
+                CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
+                                  [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
     }
 }

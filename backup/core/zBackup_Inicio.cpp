@@ -1,5 +1,6 @@
 #include "backup/core/zBackup_U.h"
 
+#include "backup/core/zConferenciaJob.h"
 #include "backup/core/zModoInicio.h"
 #include "platform/zCaminhos.h"
 #include "shared/widgets/zAplicacao.h"
@@ -19,6 +20,10 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
     FNomeArquivo = modo.Arquivo;
     setWindowTitle(windowTitle() + QStringLiteral(" [") + FNomeArquivo + QLatin1Char(']'));
     try {
+        // Sem ninguém olhando, um job que não se lê não vira uma execução com os padrões.
+        if (modo.Automatico)
+            if (const auto problema = ProblemaDoArquivoJob(FNomeArquivo, objectName()))
+                throw EzErro(*problema);
         FChanged = CarregarConfiguracao(FNomeArquivo);
     } catch (const std::exception &e) {
         if (!modo.Automatico)

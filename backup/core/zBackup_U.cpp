@@ -245,7 +245,12 @@ void TzfrmBackup::CriarControles()
     EditEmailHost = NovaEdicao(TabSheet2, QStringLiteral("EditEmailHost"));
     EditEmails = NovaEdicao(TabSheet2, QStringLiteral("EditEmails"));
     EditDivdirAnexo = NovaEdicao(TabSheet2, QStringLiteral("EditDivdirAnexo"));
+    CheckBoxAvisarFalha =
+        NovaMarca(TabSheet2, QStringLiteral("CheckBoxAvisarFalha"), QStringLiteral("Avisar falhas por Email"));
+    CheckBoxAvisarFalha->setToolTip(QStringLiteral("Quando a execução falhar, manda um aviso curto aos Emails pelo "
+                                                   "servidor acima, mesmo sem \"Enviar p/ Email\""));
     MontarGrade(TabSheet2, {{CheckBoxEnviarEmail},
+                            {CheckBoxAvisarFalha},
                             {QStringLiteral("Dividir Anexo (b)"), EditDivdirAnexo},
                             {QStringLiteral("Host (Nome ou IP)"), EditEmailHost},
                             {QStringLiteral("Emails"), EditEmails},
@@ -319,7 +324,7 @@ void TzfrmBackup::LigarEventos()
     for (QLineEdit *e : {EditMascara, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost, EditDiretorio,
                          EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo})
         connect(e, &QLineEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
-    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar})
+    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::MarcarAlterado);
     for (QCheckBox *c : {CheckBoxCopiarServidor, CheckBoxModoPassivo, CheckBoxEnviarEmail})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxServidorClick);

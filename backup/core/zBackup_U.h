@@ -1,8 +1,11 @@
 #pragma once
 #include "backup/core/zBackupTipos.h"
+#include "backup/core/zRegistroExecucao.h"
 #include "backup/stages/zContextoEtapa.h"
 
 #include <QList>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -68,6 +71,7 @@ public:
     QLineEdit *EditEmailHost;
     QLineEdit *EditEmails;
     QLineEdit *EditDivdirAnexo;
+    QCheckBox *CheckBoxAvisarFalha;
     QPushButton *ButtonAgendar;
     QCheckBox *CheckBoxRestore;
     QPushButton *ButtonIniciarzBackup;
@@ -90,6 +94,14 @@ public:
     bool EmFTP = false;
     bool Em7Zip = false;
     bool Cancel7Zip = false;
+    // Registro da execução em curso ("zMalveroBackup.log"); tempos do gbak, um por quadro.
+    TzRegistroExecucao FRegistro;
+    QList<qint64> FTemposGbak;
+    // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
+    // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
+    QSet<QString> FChegaram;
+    QMap<int, int> FCopiasConferidas; // linha do destino -> cópias conferidas
+    int FEnviadosFTP = 0;
 
     // Quadros de conexão na ordem em que estão empilhados.
     QList<TfraFbBase *> Bases() const;
@@ -141,6 +153,15 @@ public:
     void MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro);
     // Enquanto houver erros e a resposta for Sim: de novo as cópias das linhas que falharam.
     void RepetirCopias(const TBackupFileLista &_AArquivos);
+    // Lê de volta cada arquivo compactado; o que não se lê inteiro sai da lista e do disco.
+    void VerificarArquivos(TBackupFileLista &_AArquivos);
+    // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
+    void ApagarLocais(const TBackupFileLista &_AArquivos);
+    // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
+    void RegistrarExecucao(const TBackupFileLista &_AArquivos);
+    // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
+    void RegistrarBases(const QStringList &_AArquivosFirebird);
+    void CopiaConferida(int _ALinha, const QString &_ANome);
 
     // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
     void ExecutarLinhasComando();

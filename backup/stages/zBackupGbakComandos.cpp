@@ -147,7 +147,7 @@ TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_
 }
 
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
-                                 const QString &_ASenhaPadrao)
+                                 const QString &_ASenhaPadrao, const QString &_ARelatorio)
 {
     const TzPartesConexao p = PartesConexao(_AConexao, _ASenhaPadrao);
     TzPecasGbak l;
@@ -156,7 +156,8 @@ TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &
     l.Junta(p.Conexao.Exibida, p.Conexao.Executada);
     l.Junta(QStringLiteral(" "));
     l.Junta(p.Padroes.Exibida, p.Padroes.Executada);
-    l.Junta(QStringLiteral(" -v -y ") + CitarComBranco(_AConexao.Base + QStringLiteral(".log")));
+    l.Junta(QStringLiteral(" -v -y ")
+            + CitarComBranco(_ARelatorio.isEmpty() ? _AConexao.Base + QStringLiteral(".log") : _ARelatorio));
     return Comando(l, p.Senha);
 }
 

@@ -51,9 +51,10 @@ QString NomeBaseVelha(const QString &_ABase);
 // _ASenhaPadrao vale quando a conexão não traz "-pas"; "-USER SYSDBA" quando não traz "-user".
 TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
                                 const QString &_ASenhaPadrao);
-// Restaura _AArquivoBackup em _AConexao.Base; o relatório vai para a base + ".log".
+// Restaura _AArquivoBackup em _AConexao.Base; o relatório vai para _ARelatorio (vazio: a base
+// + ".log").
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
-                                 const QString &_ASenhaPadrao);
+                                 const QString &_ASenhaPadrao, const QString &_ARelatorio = {});
 
 // _AEtapa + ":\r\nError cod: " + status + "\r\n" + conexão sem senha + "\r\n" + log.
 QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog);

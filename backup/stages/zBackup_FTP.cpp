@@ -15,5 +15,9 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
     c.Parametros.Senha = EditSenhaServidor->text();
     c.Parametros.Pasta = EditDiretorio->text();
     c.PastaComBarras = [this](const QString &_APasta) { EditDiretorio->setText(_APasta); };
+    c.Enviado = [this](const QString &_ANome) {
+        FChegaram.insert(_ANome);
+        ++FEnviadosFTP;
+    };
     ExecutarEtapaFTP(c, _AArquivos);
 }

@@ -35,6 +35,7 @@ QStringList TzfrmBackup::BackupFirebird()
     c.GravarAviso = [this](const QString &_ATitulo, const QString &_ATexto) { GravarAviso(_ATitulo, _ATexto); };
     c.Pausado = [] { return ConfigGlobal().MalveroBakcupPausado(); };
     c.MostrarPausa = MostrarMensagem;
+    c.TempoGbak = [this](qint64 _AMs) { FTemposGbak.append(_AMs); };
 
     AlinharFerramentasFirebird(VersaoArquivo(QLatin1String(zFirebirdInstalacao::NomeClienteFirebird)),
                                zCaminhos::DirPrograma(), zFirebirdInstalacao::DiretorioInstanciaFirebird());

@@ -39,5 +39,6 @@ void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)
 {
     const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
     for (int n = 1; n < destinos.size(); ++n)
-        CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro);
+        CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
+                          [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
 }

@@ -17,7 +17,8 @@ bool TemFalhaDaLinha(const QString &_AErros, int _ALinha)
 }
 
 void CopiarParaDestino(const TBackupFileLista &_AArquivos, const QString &_AOrigem, int _ALinha,
-                       const QString &_ADestino, QString &_AErros)
+                       const QString &_ADestino, QString &_AErros,
+                       const std::function<void(const QString &_ANome)> &_AChegou)
 {
     for (const auto &arquivo : _AArquivos)
         for (const QString &nome : arquivo->FileBackup) {
@@ -30,6 +31,11 @@ void CopiarParaDestino(const TBackupFileLista &_AArquivos, const QString &_AOrig
                 zArquivoSeguro::CopiarNovo(_AOrigem + nome, alvo, zArquivoSeguro::TzAcesso::Compactado);
             } catch (const std::exception &) {
                 AdicionarItemLista(_AErros, TextoNaoCopiado(_ALinha, alvo), QStringLiteral("\r\n"));
+                continue;
             }
+            // Conferido, não suposto: é disto que depende apagar o arquivo local.
+            const QFileInfo origem(_AOrigem + nome), copia(alvo);
+            if (_AChegou && copia.isFile() && copia.size() == origem.size())
+                _AChegou(nome);
         }
 }

@@ -84,6 +84,8 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
                 try {
                     cliente.Armazenar(_ADirDestino + nome, temporario);
                     cliente.Renomear(temporario, nome);
+                    if (_AEventos.Enviado)
+                        _AEventos.Enviado(nome);
                 } catch (const std::exception &e) {
                     erros.append(QStringLiteral("FTP: ") + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
                     // Sessão nova, na mesma pasta, para o próximo arquivo; o pedaço enviado sai.

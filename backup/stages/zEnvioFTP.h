@@ -22,6 +22,7 @@ struct TzEventosFTP
     std::function<void(bool)> Enviando;                  // EmFTP
     std::function<void(int64_t)> Inicio;                 // tamanho da transferência
     std::function<void(int64_t)> Progresso;              // bytes enviados
+    std::function<void(const QString &)> Enviado;        // o nome que o servidor aceitou inteiro
 };
 
 // Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor. Nunca lança:

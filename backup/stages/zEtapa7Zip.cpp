@@ -2,6 +2,7 @@
 
 #include "backup/stages/zCompactadoNoLugar.h"
 #include "backup/stages/zFimSilencioso.h"
+#include "backup/stages/zLog7Zip.h"
 #include "backup/stages/zScript7Zip.h"
 #include "platform/zPastaPrivada.h"
 #include "shared/zExcecao.h"
@@ -84,12 +85,21 @@ private:
             *etapa.Cancelado = false;
         TzOpcoesProcesso opcoes;
         opcoes.entrada = FContexto.Senha.isEmpty() ? QByteArray() : FContexto.Senha.toUtf8() + '\n';
+        // Com o 7-Zip calado (um arquivo grande) a tela atende do mesmo jeito, e o cancelar
+        // chega a tempo.
+        opcoes.ocioso = [&etapa](bool &_AParar) {
+            etapa.AtenderTela();
+            _AParar = etapa.PedidoCancelamento();
+        };
         return ExecutarProcessoSaida(
             QStringLiteral("/bin/sh"), QLatin1Char('"') + _AScript + QLatin1Char('"'),
-            [this, &etapa](const QString &_ALinha, bool &_AParar) {
-                AdicionarItemLista(FLog, _ALinha, SeparadorLinhas);
-                etapa.Linha(_ALinha);
-                etapa.MostrarStatus(_ALinha);
+            [this, &etapa](const QString &_ALinhaLida, bool &_AParar) {
+                // O pedido de senha não é nada que o usuário precise ver nem que explique um erro.
+                if (const std::optional<QString> linha = LinhaSemPedidoSenha7Zip(_ALinhaLida)) {
+                    AdicionarItemLista(FLog, *linha, SeparadorLinhas);
+                    etapa.Linha(*linha);
+                    etapa.MostrarStatus(*linha);
+                }
                 // A tela atende aqui: um clique em "Cancelar" chega antes da próxima linha.
                 etapa.AtenderTela();
                 _AParar = etapa.PedidoCancelamento();

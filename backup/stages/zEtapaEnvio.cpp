@@ -42,6 +42,7 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
         etapa.Valor(int(_AFeitos / escala));
         etapa.AtenderTela();
     };
+    e.Enviado = _AContexto.Enviado;
     AdicionarErros(etapa, EnviarArquivosFTP(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
 }
 

@@ -18,6 +18,7 @@ struct TzContextoFTP
     TzContextoEtapa Etapa;
     TzParametrosFTP Parametros;
     std::function<void(const QString &)> PastaComBarras; // a pasta reescrita com "/"
+    std::function<void(const QString &)> Enviado;        // o nome que o servidor aceitou inteiro
 };
 
 void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_AArquivos);

@@ -61,6 +61,55 @@ void ApagarBase(const QString &_AArquivo)
                      + MotivoFalhaArquivo(e));
 }
 
+// O restore não começa quando a troca do fim não poderia acontecer: sem a base, com uma
+// "velha" que sobrou, ou com a base conectada ao servidor.
+void ConferirAntesDoRestore(const QString &_ABase, const QString &_AVelha)
+{
+    int e = 0;
+    if (!QFileInfo::exists(_ABase))
+        e = ENOENT;
+    else if (QFileInfo::exists(_AVelha) || QFileInfo(_AVelha).isSymLink())
+        e = EEXIST;
+    else if (const zTravaArquivo::TzTravaExclusiva trava(_ABase); !trava.Obtida())
+        e = trava.Erro();
+    if (e != 0)
+        throw EzErro(QStringLiteral("Não foi possível mover ") + _ABase + QStringLiteral(" para ") + _AVelha
+                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
+}
+
+// Um nome que não existe na pasta da base, para o gbak criar; no padrão dos temporários, que
+// diz a quem vier depois que é sobra de uma execução interrompida.
+QString NomeLivreAoLado(const QString &_ABase)
+{
+    const QFileInfo base(_ABase);
+    for (;;) {
+        const QString c = base.absolutePath() + QLatin1Char('/') + zNomeTemporario::NovoNome(base.fileName());
+        if (!QFileInfo::exists(c) && !QFileInfo(c).isSymLink())
+            return c;
+    }
+}
+
+// O restore que uma execução morta deixou pela metade ao lado da base sai antes do novo; um
+// que o servidor ainda tem aberto (outra execução restaurando agora) fica.
+void RemoverRestoresInterrompidos(const QString &_ABase)
+{
+    const QFileInfo base(_ABase);
+    const QString fim = QLatin1Char('-') + base.fileName();
+    for (const QString &n : QDir(base.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (zNomeTemporario::EhTemporario(n) && n.endsWith(fim))
+            zTravaArquivo::ApagarArquivoLivre(base.absolutePath() + QLatin1Char('/') + n);
+}
+
+void Trocar(const QString &_ANova, const QString &_ABase)
+{
+    if (const int e = zTravaArquivo::TrocarArquivoLivre(_ANova, _ABase)) {
+        // Sem a troca a restaurada não serve: a base de sempre fica, a nova sai.
+        zTravaArquivo::ApagarArquivoLivre(_ANova);
+        throw EzErro(QStringLiteral("Não foi possível trocar ") + _ABase + QStringLiteral(" pela restaurada ")
+                     + _ANova + QStringLiteral(": ") + MotivoFalhaArquivo(e));
+    }
+}
+
 bool ExisteArquivo(const QString &_AArquivo)
 {
     const QFileInfo i(_AArquivo);
@@ -86,6 +135,8 @@ public:
         const int status = Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao));
         saida.Concluir(status == 0);
         if (status != 0) {
+            // O que o gbak deixou pela metade não é backup: não vai para o arquivo compactado.
+            QFile::remove(FArquivo);
             Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
                    QStringLiteral("Falha ao realizar o backup Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"));
@@ -117,10 +168,18 @@ private:
             _AComando.Opcoes());
     }
 
+    // Um aviso que não pôde ser gravado (o banco do ERP fora do ar, por exemplo) não encerra a
+    // execução sem ninguém olhando: vira uma entrada dos erros e as outras bases seguem.
     void Avisar(const QString &_ATitulo, const QString &_ATexto) const
     {
-        if (FContexto.GravarAviso)
+        if (!FContexto.GravarAviso)
+            return;
+        try {
             FContexto.GravarAviso(_ATitulo, _ATexto);
+        } catch (const std::exception &e) {
+            FContexto.Etapa.AdicionarErro(QStringLiteral("Aviso \"") + _ATitulo
+                                          + QStringLiteral("\" não gravado no banco: ") + MensagemDaExcecao(e));
+        }
     }
 
     bool Pausado() const { return FContexto.Pausado && FContexto.Pausado(); }
@@ -139,9 +198,15 @@ private:
             TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false), LogFalhaGbak(FSaida, FimDoRelatorio(_ARelatorio)));
         if (!FContexto.Etapa.ModoAutomatico)
             throw EzErro(texto);
+        // O aviso é para os administradores do ERP; a falha também vai para os erros, que dão o
+        // código de saída a quem agendou.
+        FContexto.Etapa.AdicionarErro(texto);
         Avisar(_ATituloAviso, _AInicioAviso + texto);
     }
 
+    // O restore vai para um nome livre ao lado da base; só depois de o gbak terminar bem ele
+    // troca de lugar com a base, de uma vez. Um corte no meio (queda, SIGKILL) deixa a base
+    // antiga no caminho de sempre, nunca uma vazia.
     void Restaurar()
     {
         const QString base = FConexao.Base;
@@ -149,24 +214,30 @@ private:
         const bool pausado = Pausado();
         if (pausado)
             Pausa(QStringLiteral("Criar Base velha ") + velha);
-        MoverBase(base, velha);
+        ConferirAntesDoRestore(base, velha);
+        RemoverRestoresInterrompidos(base);
 
+        const QString temporaria = NomeLivreAoLado(base);
+        TzConexaoGbak destino = FConexao;
+        destino.Base = temporaria;
         const QString relatorio = base + QStringLiteral(".log");
         QFile::remove(relatorio);
-        const TzComandoGbak comando = ComandoRestoreGbak(FConexao, FArquivo, FContexto.SenhaPadrao);
+        const TzComandoGbak comando = ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorio);
         if (pausado)
             Pausa(QStringLiteral("Restaurar \r\nBase: ") + FArquivo + QStringLiteral("\r\n")
                   + QStringLiteral("Backup: ") + comando.Exibicao);
         const int status = Rodar(comando);
         if (status != 0) {
-            // A base criada pela metade sai; a velha volta ao seu nome.
-            if (ExisteArquivo(base))
-                ApagarBase(base);
-            MoverBase(velha, base);
+            // A base criada pela metade sai; a de sempre nem saiu do lugar.
+            if (ExisteArquivo(temporaria))
+                ApagarBase(temporaria);
             Falhar(EtapaRestore, status, relatorio, QStringLiteral("Falha ao realizar o Restore Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
             return;
         }
+        Trocar(temporaria, base);
+        // A antiga, agora no nome temporário, vai para o lado como sempre e sai.
+        MoverBase(temporaria, velha);
         if (ExisteArquivo(velha))
             ApagarBase(velha);
         if (FContexto.Etapa.ModoAutomatico)
@@ -199,7 +270,10 @@ QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto)
     for (qsizetype i = 0; i < _AContexto.Bases.size(); ++i) {
         etapa.MostrarStatus(QStringLiteral("GBAK: ") + _AContexto.Bases[i].Base);
         TzBackupBase b(_AContexto, _AContexto.Bases[i]);
+        const int64_t inicio = ContadorAtual();
         b.Executar();
+        if (_AContexto.TempoGbak)
+            _AContexto.TempoGbak((ContadorAtual() - inicio) / 1000000);
         // Também o de uma falha avisada no modo automático.
         arquivos << b.Arquivo();
         etapa.Valor(int(i + 1));

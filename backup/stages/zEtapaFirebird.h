@@ -22,6 +22,8 @@ struct TzContextoFirebird
     // A chave de pausa, lida a cada restore; com ela, cada passo espera por um Ok.
     std::function<bool()> Pausado;
     std::function<void(const QString &)> MostrarPausa;
+    // Milissegundos do gbak de cada base, na ordem (para o registro da execução).
+    std::function<void(qint64)> TempoGbak;
 };
 
 // Devolve os arquivos de backup na ordem das bases, também o de uma falha avisada.

@@ -1,8 +1,12 @@
 #include "backup/stages/zLinhaComando.h"
 
 #include "platform/zProcessos.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilTexto.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 QString ProgramaDaLinha(const QString &_ALinha)
 {
@@ -41,4 +45,37 @@ TzLinhaComando InterpretarLinhaComando(const QString &_ALinha, const QString &_A
         c.Programa = c.Arquivo;
     }
     return c;
+}
+
+namespace {
+
+// Só o fim da saída explica a falha; um programa que escreve muito não enche o texto de erros.
+constexpr int LinhasFimSaida = 20;
+
+QString FimDaSaida(const QString &_ASaida)
+{
+    const QStringList linhas = LinhasDoTexto(_ASaida);
+    return linhas.mid(std::max<qsizetype>(0, linhas.size() - LinhasFimSaida)).join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+QString TextoLinhaNaoIniciada(const QString &_ALinha, const QString &_AMotivo)
+{
+    return QStringLiteral("Linha de comando não iniciada: ") + _ALinha + QStringLiteral(" (") + _AMotivo
+           + QLatin1Char(')');
+}
+
+std::optional<QString> TextoFalhaLinhaComando(const QString &_ALinha, int _AStatus, int _AErrno, const QString &_ASaida)
+{
+    if (_AStatus == 0)
+        return std::nullopt;
+    if (_AStatus == -2)
+        return TextoLinhaNaoIniciada(_ALinha, TextoErroWindows(_AErrno));
+    QString r = _AStatus == -1 ? QStringLiteral("Linha de comando terminou por um sinal: ") + _ALinha
+                               : QStringLiteral("Linha de comando terminou com o código %1: ").arg(_AStatus) + _ALinha;
+    const QString fim = FimDaSaida(_ASaida);
+    if (!AparaBrancos(fim).isEmpty())
+        r += QStringLiteral("\r\n") + fim;
+    return r;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Uma linha de "Linhas de Comando" traduzida em processo. O programa é um caminho (relativo à
 // pasta atual), nunca procurado no PATH; um script ".sh" roda pelo /bin/sh, como o ".bat" pelo
@@ -20,3 +21,11 @@ QString PastaDoPrograma(const QString &_APrograma);
 bool EhScriptShell(const QString &_APrograma);
 
 TzLinhaComando InterpretarLinhaComando(const QString &_ALinha, const QString &_APastaAtual);
+
+// "Linha de comando não iniciada: " + a linha + " (" + o motivo + ")".
+QString TextoLinhaNaoIniciada(const QString &_ALinha, const QString &_AMotivo);
+// A entrada de erro de uma linha que rodou com o resultado _AStatus do executor (-2: não
+// iniciou, _AErrno diz por quê; -1: morta por um sinal; outro não zero: o código de saída,
+// com o fim do que ela escreveu); nullopt quando terminou com 0.
+std::optional<QString> TextoFalhaLinhaComando(const QString &_ALinha, int _AStatus, int _AErrno,
+                                              const QString &_ASaida);

@@ -63,3 +63,15 @@ QString LimparLog7Zip(const QString &_ATexto)
         linhas.remove(0, 11);
     return AparaBrancos(TextoDasLinhas(linhas));
 }
+
+std::optional<QString> LinhaSemPedidoSenha7Zip(const QString &_ALinha)
+{
+    static const QString pedido = QStringLiteral("Enter password (will not be echoed):");
+    if (!_ALinha.contains(pedido))
+        return _ALinha;
+    QString r = _ALinha;
+    r.remove(pedido);
+    if (AparaBrancos(r).isEmpty())
+        return std::nullopt;
+    return r;
+}

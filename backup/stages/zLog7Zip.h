@@ -1,6 +1,11 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 // Tira do texto de erros da execução as linhas de progresso do 7-Zip, as linhas em branco
 // repetidas e o bloco de aviso inofensivo da pasta "System Volume Information".
 QString LimparLog7Zip(const QString &_ATexto);
+
+// A linha sem o pedido de senha do 7-Zip ("Enter password (will not be echoed):"), que ele
+// escreve ao ler a senha da entrada padrão; nullopt quando nada mais resta nela.
+std::optional<QString> LinhaSemPedidoSenha7Zip(const QString &_ALinha);

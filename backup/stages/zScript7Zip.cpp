@@ -37,7 +37,9 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
     const QString senha = !_AScript.ComSenha ? QString()
                           : cabecalhos       ? QStringLiteral(" -mhe=on -p")
                                              : QStringLiteral(" -p");
-    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + AspasShell(_AScript.Programa)
+    // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa.
+    return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + QStringLiteral("exec ")
+           + AspasShell(_AScript.Programa)
            + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo) + QStringLiteral(" -ir@")
            + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
 }

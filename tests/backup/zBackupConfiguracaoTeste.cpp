@@ -438,3 +438,22 @@ TEST_F(ArquivoJob, PastaNoLugarDoArquivoEErroComONomeENaoGrava)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArquivoJob, JobSemAvisarFalhaLeDesmarcadoEAChaveNovaVemDepoisDasOutras)
+{
+    QByteArray antigo = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
+    antigo.replace("CheckBoxAvisarFalha=0\r\n", "");
+    Gravar(Caminho(), antigo);
+    j->CheckBoxAvisarFalha->setChecked(true);
+    j->CarregarConfiguracao(Caminho());
+    EXPECT_FALSE(j->CheckBoxAvisarFalha->isChecked());
+
+    j->CheckBoxAvisarFalha->setChecked(true);
+    j->GravarConfiguracao(Caminho());
+    const QByteArray gravado = Ler(Caminho());
+    EXPECT_TRUE(gravado.contains("CheckBoxRestore=1\r\nCheckBoxAvisarFalha=1\r\n\r\n[fb_0]")) << gravado.toStdString();
+}
+
+} // namespace

@@ -113,21 +113,16 @@ INSTANTIATE_TEST_SUITE_P(Argumentos, InicioAutomatico,
                                            CasoAutomatico{{"/auto", "/restore"}, true},
                                            CasoAutomatico{{"/auto", "-Restore.x"}, true}));
 
-TEST_F(Inicio, SoOArgumentoAutoUsaOsPadroes)
+TEST_F(Inicio, SoOArgumentoAutoSemJobEErroQueNomeiaOArquivo)
 {
-    // Sem arquivo, a carga não mexe nos controles: sem destino, a execução para antes de
-    // qualquer etapa (nada vai para a pasta padrão em /opt). O erro vai para o coletor e a
-    // janela fecha.
-    j->EditDestino->clear();
-    Roteiro().EsperarMensagem(QStringLiteral("Nenhuma pasta de destino informada."));
+    // "/auto" sozinho é o caminho do job, que não existe: nada roda com os padrões (que
+    // iriam para /opt e para o servidor "Servidor"). O erro vai para o coletor e a janela fecha.
+    Roteiro().EsperarMensagem(QStringLiteral("Arquivo do job não encontrado: /auto"));
     j->show();
     j->IniciarJob({QStringLiteral("/auto")});
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->FNomeArquivo, QStringLiteral("/auto"));
-    ASSERT_EQ(j->Bases().size(), 1);
-    EXPECT_EQ(j->Bases()[0]->EditBase->text(), QStringLiteral("Malvero"));
-    EXPECT_EQ(j->MemoBackup->toPlainText(), QStringLiteral("/opt/zmalvero/Usuario/"));
-    EXPECT_FALSE(j->FErro.isEmpty());
+    EXPECT_EQ(j->FErro, QStringLiteral("Arquivo do job não encontrado: /auto"));
     EXPECT_FALSE(j->isVisible());
 }
 

@@ -81,16 +81,37 @@ TEST_F(LinhasComando, ProgramaSemExtensaoComCaminhoRelativo)
     EXPECT_EQ(Registro(), QStringList{"tarefa /s em " + FPasta.filePath(QStringLiteral("bin"))});
 }
 
-TEST_F(LinhasComando, OQueNaoIniciaEPuladoSemAviso)
+TEST_F(LinhasComando, OQueNaoIniciaNaoRodaEViraUmErroDaExecucao)
 {
     const QString ok = Script(QStringLiteral("ok.sh"), QStringLiteral("echo ok >> \"$R\""));
     // Sem pasta o nome não é procurado no PATH: "sh" e "touch" não rodam.
-    Executar({QStringLiteral("sh -c 'echo sh >> ") + FRegistro + QLatin1Char('\''),
-              QStringLiteral("touch ") + Caminho(QStringLiteral("tocado")), Caminho(QStringLiteral("nao-existe.sh")),
-              Caminho(QStringLiteral("nao-existe")), FPasta.path(),
-              Script(QStringLiteral("sem-permissao"), QStringLiteral("echo x >> \"$R\"")), ok});
+    const QString sh = QStringLiteral("sh -c 'echo sh >> ") + FRegistro + QLatin1Char('\'');
+    const QString touch = QStringLiteral("touch ") + Caminho(QStringLiteral("tocado"));
+    const QString semPermissao = Script(QStringLiteral("sem-permissao"), QStringLiteral("echo x >> \"$R\""));
+    const QStringList naoIniciam{sh, touch, Caminho(QStringLiteral("nao-existe.sh")),
+                                 Caminho(QStringLiteral("nao-existe")), FPasta.path()};
+    Executar(naoIniciam + QStringList{semPermissao, ok});
     EXPECT_EQ(Registro(), QStringList{"ok"});
     EXPECT_FALSE(QFile::exists(Caminho(QStringLiteral("tocado"))));
+
+    QStringList esperado;
+    for (const QString &l : naoIniciam)
+        esperado << QStringLiteral("Linha de comando não iniciada: ") + l
+                        + QStringLiteral(" (programa não encontrado)");
+    esperado << QStringLiteral("Linha de comando não iniciada: ") + semPermissao
+                    + QStringLiteral(" (Erro do sistema 13 - Permission denied)");
+    EXPECT_EQ(j.FErro.split(QStringLiteral("\r\n")), esperado);
+}
+
+TEST_F(LinhasComando, CodigoDeSaidaDiferenteDeZeroViraErroComOFimDaSaida)
+{
+    const QString tres = Script(QStringLiteral("tres.sh"), QStringLiteral("echo parando o servico; exit 3"));
+    const QString morto = Script(QStringLiteral("morto.sh"), QStringLiteral("kill -9 $$"));
+    const QString zero = Script(QStringLiteral("zero.sh"), QStringLiteral("echo tudo certo"));
+    Executar({tres, morto, zero});
+    EXPECT_EQ(j.FErro, QStringLiteral("Linha de comando terminou com o código 3: ") + tres
+                           + QStringLiteral("\r\nparando o servico\r\n")
+                           + QStringLiteral("Linha de comando terminou por um sinal: ") + morto);
 }
 
 TEST_F(LinhasComando, SaidaVaiParaFLogCmdEAEntradaFicaFechada)

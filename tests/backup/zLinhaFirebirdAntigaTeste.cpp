@@ -51,7 +51,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Sem "/", o que vem antes do ":" (a partir da 3ª posição) é a porta.
         CasoLinha{"srv:C:\\Dados\\malvero.fdb", "", "srv", "C:\\Dados\\malvero.fdb", Ausente, Ausente},
         CasoLinha{"srv/3050:/dados/malvero.fdb", "srv", "3050", "/dados/malvero.fdb", Ausente, Ausente},
-        CasoLinha{"/3050:C:\\x.fdb", "", "3050", "C:\\x.fdb", Ausente, Ausente},
+        // Uma linha que começa com "/" é um caminho local inteiro.
+        CasoLinha{"/tmp/x.fdb", "", "", "/tmp/x.fdb", Ausente, Ausente},
+        CasoLinha{"/dados/erp.fdb -USER joao -PAS s", "", "", "/dados/erp.fdb", "joao", "s"},
+        CasoLinha{"/3050:C:\\x.fdb", "", "", "/3050:C:\\x.fdb", Ausente, Ausente},
+        // "servidor:/caminho" e "servidor/porta:/caminho", como o texto da conexão os escreve.
+        CasoLinha{"srv:/tmp/y.fdb", "srv", "", "/tmp/y.fdb", Ausente, Ausente},
+        CasoLinha{"localhost:/var/lib/firebird/erp.fdb -user SYSDBA", "localhost", "", "/var/lib/firebird/erp.fdb",
+                  "SYSDBA", Ausente},
+        CasoLinha{"192.168.0.5/3051:/dados/erp.fdb", "192.168.0.5", "3051", "/dados/erp.fdb", Ausente, Ausente},
+        CasoLinha{"srv/1:/dados/erp.fdb", "srv", "1", "/dados/erp.fdb", Ausente, Ausente},
+        CasoLinha{"srv/:/dados/erp.fdb", "srv", "", "/dados/erp.fdb", Ausente, Ausente},
+        // Uma letra antes de ":/" é a unidade de um caminho do Windows escrito com "/".
+        CasoLinha{"C:/Dados/erp.fdb", "", "", "C:/Dados/erp.fdb", Ausente, Ausente},
+        // Apelido do servidor: sem "/" depois do ":", como antes.
+        CasoLinha{"srv:erp", "", "srv", "erp", Ausente, Ausente},
         // ":" na 2ª posição é a unidade, e fica na base.
         CasoLinha{"s:x", "", "", "s:x", Ausente, Ausente},
         CasoLinha{"srv/C:\\x.fdb", "srv", "", "C:\\x.fdb", Ausente, Ausente},

@@ -221,3 +221,24 @@ TEST(LimparLog7Zip, QuaseOBlocoFica)
     curto.removeAt(8);
     EXPECT_EQ(Limpo(Crlf(curto)), S(Crlf(curto)));
 }
+
+TEST(PedidoSenha7Zip, SaiDaLinha)
+{
+    const struct
+    {
+        const char *linha;
+        std::optional<const char *> resto;
+    } casos[] = {
+        {"Enter password (will not be echoed):", std::nullopt},
+        {"Enter password (will not be echoed): ", std::nullopt},
+        {"Enter password (will not be echoed):Everything is Ok", "Everything is Ok"},
+        {"Compressing  a.txt", "Compressing  a.txt"},
+        {"", ""},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QString> r = LinhaSemPedidoSenha7Zip(QString::fromUtf8(c.linha));
+        ASSERT_EQ(r.has_value(), c.resto.has_value()) << c.linha;
+        if (r)
+            EXPECT_EQ(*r, QString::fromUtf8(*c.resto)) << c.linha;
+    }
+}

@@ -57,7 +57,7 @@ TEST(Script7Zip, TextoDoScript)
          R"("/usr/bin/7z" a  "/srv/bk/2403281435.zip" -ir@"/srv/bk/fi.txt" -p)"},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(TextoScript7Zip(c.s), "#!/bin/sh\ncd \"/\"\n" + c.linha7Zip + "\n") << c.nome;
+        EXPECT_EQ(TextoScript7Zip(c.s), "#!/bin/sh\ncd \"/\"\nexec " + c.linha7Zip + "\n") << c.nome;
 }
 
 // O sh de verdade lê o texto protegido como o valor original, sem expandir nada.

@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using zProcessos::DividirLinhaComando;
@@ -200,4 +202,73 @@ TEST(ProcessoFilho, DestrutorEncerraEEspera)
     }
     // Esperado: nem zumbi sobra.
     EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(pid)));
+}
+
+namespace {
+
+// Estado em /proc ('Z' zumbi); 0 quando o processo não existe mais.
+char EstadoProcesso(pid_t _APid)
+{
+    const QByteArray s = zTesteUtil::Ler(QStringLiteral("/proc/%1/stat").arg(_APid));
+    const qsizetype p = s.lastIndexOf(')');
+    return p < 0 || p + 2 >= s.size() ? 0 : s.at(p + 2);
+}
+
+} // namespace
+
+TEST(ProcessoFilho, MorreJuntoComQuemOIniciouMesmoPorSigkill)
+{
+    // Um processo intermediário inicia o filho e é morto por SIGKILL, como o OOM faria com o
+    // programa: nenhum destrutor roda, e mesmo assim o filho não fica rodando sozinho.
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t meio = ::fork();
+    ASSERT_GE(meio, 0);
+    if (meio == 0) {
+        ::close(canal[0]);
+        TzProcessoFilho filho;
+        const pid_t p = filho.Iniciar(QStringLiteral("/bin/sleep"), {QStringLiteral("sleep"), QStringLiteral("1000")})
+                                == TzProcessoFilho::Inicio::Ok
+                            ? filho.Pid()
+                            : -1;
+        (void)!::write(canal[1], &p, sizeof p);
+        for (;;)
+            ::pause();
+    }
+    ::close(canal[1]);
+    pid_t filho = -1;
+    ASSERT_EQ(::read(canal[0], &filho, sizeof filho), ssize_t(sizeof filho));
+    ::close(canal[0]);
+    ASSERT_GT(filho, 0);
+    EXPECT_NE(EstadoProcesso(filho), 0);
+    ::kill(meio, SIGKILL);
+    ::waitpid(meio, nullptr, 0);
+    bool morreu = false;
+    for (int i = 0; i < 500 && !morreu; ++i) {
+        const char e = EstadoProcesso(filho);
+        morreu = e == 0 || e == 'Z';
+        if (!morreu)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(morreu) << "o filho seguiu rodando depois do SIGKILL de quem o iniciou";
+    if (!morreu)
+        ::kill(filho, SIGKILL);
+}
+
+TEST(ProcessoFilho, LeituraComEsperaVoltaQuandoOFilhoFicaCalado)
+{
+    TzProcessoFilho filho;
+    ASSERT_EQ(filho.Iniciar(QStringLiteral("/bin/sh"),
+                            {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.5; echo fim")}),
+              TzProcessoFilho::Inicio::Ok);
+    char b[64];
+    EXPECT_EQ(filho.Ler(b, sizeof b, 20), TzProcessoFilho::LeituraExpirou);
+    QByteArray r;
+    qint64 n;
+    while ((n = filho.Ler(b, sizeof b, 20)) != 0)
+        if (n > 0)
+            r.append(b, n);
+    EXPECT_EQ(r, "fim\n");
+    EXPECT_EQ(filho.Esperar(), 0);
+    EXPECT_FALSE(filho.TerminouPorSinal());
 }

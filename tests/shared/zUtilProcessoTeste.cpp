@@ -3,6 +3,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -252,3 +253,33 @@ TEST_F(ExecutarProcesso, ProgramaEntreAspasComEspacos)
     EXPECT_EQ(e.resultado, 0);
     EXPECT_EQ(e.linhas, QStringList({"[um]", "[dois tres]", "[]"}));
 }
+
+namespace {
+
+TEST(ExecutarProcessoOcioso, FilhoCaladoAindaAtendeAoPedidoDeParar)
+{
+    // Como o 7-Zip comprimindo um arquivo grande: nada na saída, e o cancelar responde logo.
+    int chamadas = 0;
+    TzOpcoesProcesso o;
+    o.intervaloOcioso = 20;
+    o.ocioso = [&](bool &_AParar) { _AParar = ++chamadas >= 5; };
+    QElapsedTimer t;
+    t.start();
+    const int r = ExecutarProcessoSaida(
+        "sh", "-c \"exec sleep 30\"", [](const QString &, bool &) {}, o);
+    EXPECT_EQ(r, ErroCancelado);
+    EXPECT_EQ(chamadas, 5);
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
+TEST(ExecutarProcessoOcioso, PedidoQueChegaDepoisDoFimNaoCancela)
+{
+    // A resposta "Sim" chega quando o filho já terminou bem: o resultado é o dele.
+    const int r = ExecutarProcessoSaida("sh", "-c \"echo fim; exit 0\"", [](const QString &, bool &_AParar) {
+        QThread::msleep(300);
+        _AParar = true;
+    });
+    EXPECT_EQ(r, 0);
+}
+
+} // namespace

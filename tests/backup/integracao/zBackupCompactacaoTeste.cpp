@@ -192,7 +192,7 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fi.txt"), (raiz + "\r\n").toUtf8());
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
     EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")),
-              "#!/bin/sh\ncd \"/\"\n\"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
+              "#!/bin/sh\ncd \"/\"\nexec \"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
                   + "\" -ir@\"" + Destino() + "fi.txt\" -mhe=on -p\n");
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)

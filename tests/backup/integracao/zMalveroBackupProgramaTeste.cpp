@@ -2,6 +2,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,6 +89,48 @@ TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
     EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido.")))
         << s.erro.toStdString();
+}
+
+TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai1)
+{
+    // Nunca uma execução com os padrões: nada em /opt/zmalvero, nenhum servidor "Servidor".
+    const QString pasta = FPasta.filePath(QStringLiteral("pasta.zbk"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const struct
+    {
+        const char *nome;
+        QByteArray conteudo; // nulo: não é gravado
+        const char *erro;
+    } casos[] = {
+        {"ausente.zbk", QByteArray(), "Arquivo do job não encontrado: "},
+        {"vazio.zbk", "", "Arquivo do job vazio: "},
+        {"pasta.zbk", QByteArray(), "O arquivo do job é uma pasta: "},
+        {"outro.zbk", "[Geral]\r\nX=1\r\n", "O arquivo não é um job do zMalveroBackup (sem a seção [zfrmBackup]): "},
+        {"cortado.zbk", "[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nEditDest",
+         "Arquivo do job incompleto (cortado no meio da gravação): "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString job = FPasta.filePath(QString::fromUtf8(c.nome));
+        if (!c.conteudo.isNull())
+            Gravar(job, c.conteudo);
+        const Saida s = Rodar({job, QStringLiteral("/auto")});
+        EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+        EXPECT_EQ(s.erro.count(QString::fromUtf8(c.erro) + job), 1) << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("This plugin does not support"))) << s.erro.toStdString();
+    }
+}
+
+TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
+{
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\nEditDestino={#13#10}%1/d\r\n")
+                     .arg(FPasta.path())
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino em branco: linha [0] das pastas de destino.")))
+        << s.erro.toStdString();
+    EXPECT_TRUE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
 }
 
 // Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).

@@ -1,0 +1,55 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// O registro de cada execução, "zMalveroBackup.log" na primeira pasta de destino: a única coisa
+// que uma execução sem ninguém olhando deixa para quem dá suporte ler depois. Nunca uma senha:
+// as bases entram pelo texto da conexão sem senha, e os textos de erro não as têm.
+
+inline const QString NomeRegistroExecucao = QStringLiteral("zMalveroBackup.log");
+// Acima disto o registro vira ".1" (a cópia antiga anterior sai) e um novo começa.
+inline constexpr qint64 TamanhoMaximoRegistro = 1024 * 1024;
+
+struct TzRegistroExecucao
+{
+    struct Base
+    {
+        QString Conexao;          // sem senha
+        qint64 Tamanho = -1;      // bytes do backup; -1: não foi feito
+        qint64 Milissegundos = 0; // tempo do gbak
+    };
+    struct Arquivo
+    {
+        QString Nome;
+        qint64 Tamanho = -1;
+        qint64 Entradas = -1;
+        QString Defeito; // vazio: conferido inteiro
+    };
+    struct Destino
+    {
+        int Linha = 0;
+        QString Pasta;
+        int Copiados = 0;
+        int Pedidos = 0;
+    };
+
+    QDateTime Inicio;
+    QDateTime Fim;
+    QString Job;
+    QList<Base> Bases;
+    QList<Arquivo> Arquivos;
+    QList<Destino> Destinos;
+    QString Ftp;   // vazio: não pedido
+    QString Email; // vazio: não pedido
+    QString Erros;
+    QString AvisoFalha; // o que aconteceu com o e-mail de aviso de falha; vazio: não houve
+};
+
+// O bloco de uma execução, linhas terminadas em CR LF, fechado pela palavra do resultado
+// ("SUCESSO" sem erros, "FALHA" com eles).
+QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro);
+
+// Acrescenta o bloco (UTF-8) ao registro da pasta, girando-o antes quando passou do tamanho
+// máximo. Devolve a mensagem de erro; vazia quando gravou.
+QString GravarRegistroExecucao(const QString &_APasta, const QString &_ABloco);

@@ -1,0 +1,73 @@
+#include "backup/core/zConferenciaJob.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(ConferenciaJob, ArquivosQueNaoSaoUmJobInteiro)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString fifo = pasta.filePath(QStringLiteral("fifo.zbk"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(pasta.path()).mkdir(QStringLiteral("pasta.zbk"));
+    const struct
+    {
+        const char *nome;
+        QByteArray conteudo;  // nulo: o arquivo não é gravado
+        const char *problema; // nullptr: serve
+    } casos[] = {
+        {"bom.zbk", "[zfrmBackup]\r\nEditMascara=YYYY\r\n", nullptr},
+        {"so-lf.zbk", "[zfrmBackup]\nEditMascara=YYYY\n", nullptr},
+        {"ausente.zbk", QByteArray(), "Arquivo do job não encontrado: "},
+        {"pasta.zbk", QByteArray(), "O arquivo do job é uma pasta: "},
+        {"fifo.zbk", QByteArray(), "O arquivo do job não é um arquivo comum: "},
+        {"vazio.zbk", "", "Arquivo do job vazio: "},
+        {"cortado.zbk", "[zfrmBackup]\r\nEditDestino=/bac",
+         "Arquivo do job incompleto (cortado no meio da gravação): "},
+        {"zeros.zbk", QByteArray("[zfrmBackup]\r\n") + QByteArray(64, '\0') + "\r\n",
+         "Arquivo do job incompleto (cortado no meio da gravação): "},
+        {"outro.zbk", "[Geral]\r\nChave=1\r\n",
+         "O arquivo não é um job do zMalveroBackup (sem a seção [zfrmBackup]): "},
+        {"texto.zbk", "só um texto\r\n", "O arquivo não é um job do zMalveroBackup (sem a seção [zfrmBackup]): "},
+    };
+    for (const auto &c : casos) {
+        const QString arquivo = pasta.filePath(QString::fromUtf8(c.nome));
+        if (!c.conteudo.isNull())
+            zTesteUtil::Gravar(arquivo, c.conteudo);
+        const std::optional<QString> p = ProblemaDoArquivoJob(arquivo, QStringLiteral("zfrmBackup"));
+        if (!c.problema) {
+            EXPECT_FALSE(p.has_value()) << c.nome << ": " << p.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(p.has_value()) << c.nome;
+        EXPECT_EQ(*p, QString::fromUtf8(c.problema) + arquivo) << c.nome;
+    }
+}
+
+TEST(ConferenciaJob, LinhaDeDestinoEmBrancoERecusada)
+{
+    const struct
+    {
+        QStringList linhas;
+        const char *problema;
+    } casos[] = {
+        {{"/bk/"}, nullptr},
+        {{"/bk/", "/mnt/copia"}, nullptr},
+        {{}, "Nenhuma pasta de destino informada."},
+        {{""}, "Pasta de destino em branco: linha [0] das pastas de destino."},
+        {{"/bk/", "", "/mnt/"}, "Pasta de destino em branco: linha [1] das pastas de destino."},
+        {{"/bk/", "  \t"}, "Pasta de destino em branco: linha [1] das pastas de destino."},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QString> p = ProblemaDosDestinos(c.linhas);
+        EXPECT_EQ(p.value_or(QString()), QString::fromUtf8(c.problema)) << c.linhas.join(u'|').toStdString();
+    }
+}
+
+} // namespace
