@@ -1,11 +1,11 @@
 #include "backup/core/zRegistroExecucao.h"
 
-#include "shared/zUtilArquivos.h"
-#include "shared/zUtilMini.h"
+#include "platform/zArquivoSeguro.h"
+#include "shared/zExcecao.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,10 +22,21 @@ QString Bytes(qint64 _ATamanho)
     return _ATamanho < 0 ? QStringLiteral("não feito") : QStringLiteral("%1 bytes").arg(_ATamanho);
 }
 
+// hh:mm:ss,zzz (as horas passam de 23 se for preciso).
+QString Duracao(qint64 _AMilissegundos)
+{
+    const qint64 ms = std::max<qint64>(0, _AMilissegundos);
+    return QStringLiteral("%1:%2:%3,%4")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
 QString LinhaBase(const TzRegistroExecucao::Base &_ABase)
 {
     return QStringLiteral("Base: ") + _ABase.Conexao + QStringLiteral(" | backup: ") + Bytes(_ABase.Tamanho)
-           + QStringLiteral(" | gbak: ") + FormatarMicrossegundos(_ABase.Milissegundos * 1000);
+           + QStringLiteral(" | gbak: ") + Duracao(_ABase.Milissegundos);
 }
 
 QString LinhaArquivo(const TzRegistroExecucao::Arquivo &_AArquivo)
@@ -54,23 +65,25 @@ QString Linhas(const QString &_ATexto)
     return t.replace(QLatin1Char('\n'), Fim);
 }
 
-int Abrir(const QString &_AArquivo)
+// O registro anterior, lido sem seguir um link plantado no lugar dele (que a gravação troca).
+QByteArray LerAnterior(const QString &_AArquivo)
 {
-    // Acrescenta sem nunca seguir um link plantado no lugar do registro; só o dono lê.
-    const QByteArray c = QFile::encodeName(_AArquivo);
-    return ::open(c.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-QString Girar(const QString &_AArquivo)
-{
-    const QFileInfo info(_AArquivo);
-    if (!info.isFile() || info.size() < TamanhoMaximoRegistro)
+    const int fd = ::open(QFile::encodeName(_AArquivo).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    const QByteArray de = QFile::encodeName(_AArquivo), para = QFile::encodeName(_AArquivo + QStringLiteral(".1"));
-    if (::rename(de.constData(), para.constData()) != 0)
-        return QStringLiteral("Não foi possível girar o registro ") + _AArquivo + QStringLiteral(": ")
-               + TextoErroWindows(errno);
-    return {};
+    QByteArray r;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char b[64 * 1024];
+        ssize_t n;
+        while ((n = ::read(fd, b, sizeof b)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                r.append(b, n);
+    }
+    ::close(fd);
+    return r;
 }
 
 } // namespace
@@ -101,30 +114,18 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
 
 QString GravarRegistroExecucao(const QString &_APasta, const QString &_ABloco)
 {
+    // Reescrito inteiro pela gravação segura: um corte no meio deixa o anterior inteiro.
     const QString arquivo = _APasta + NomeRegistroExecucao;
-    if (const QString erro = Girar(arquivo); !erro.isEmpty())
-        return erro;
-    const int fd = Abrir(arquivo);
-    if (fd < 0)
-        return QStringLiteral("Não foi possível gravar o registro ") + arquivo + QStringLiteral(": ")
-               + TextoErroWindows(errno);
-    const QByteArray b = _ABloco.toUtf8();
-    qint64 feito = 0;
-    int erro = 0;
-    while (feito < b.size()) {
-        const ssize_t n = ::write(fd, b.constData() + feito, size_t(b.size() - feito));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            erro = n < 0 ? errno : ENOSPC;
-            break;
+    try {
+        QByteArray anterior = LerAnterior(arquivo);
+        if (anterior.size() >= TamanhoMaximoRegistro) {
+            zArquivoSeguro::GravarNovo(arquivo + QStringLiteral(".1"), anterior);
+            anterior.clear();
         }
-        feito += n;
-    }
-    if (::close(fd) != 0 && erro == 0)
-        erro = errno;
-    if (erro != 0)
+        zArquivoSeguro::GravarNovo(arquivo, anterior + _ABloco.toUtf8());
+    } catch (const std::exception &e) {
         return QStringLiteral("Não foi possível gravar o registro ") + arquivo + QStringLiteral(": ")
-               + TextoErroWindows(erro);
+               + MensagemDaExcecao(e);
+    }
     return {};
 }

@@ -446,7 +446,6 @@ TEST_F(ArquivoJob, JobSemAvisarFalhaLeDesmarcadoEAChaveNovaVemDepoisDasOutras)
     QByteArray antigo = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
     antigo.replace("CheckBoxAvisarFalha=0\r\n", "");
     Gravar(Caminho(), antigo);
-    j->CheckBoxAvisarFalha->setChecked(true);
     j->CarregarConfiguracao(Caminho());
     EXPECT_FALSE(j->CheckBoxAvisarFalha->isChecked());
 

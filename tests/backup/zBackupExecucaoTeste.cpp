@@ -1,4 +1,5 @@
 #include "backup/core/zBackup_U.h"
+#include "backup/core/zRegistroExecucao.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
@@ -76,8 +77,8 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
         << j.Label7->text().toStdString();
     EXPECT_EQ(j.FErro, QString());
     EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
-    // Nenhum arquivo compactado: nada na pasta, nada copiado.
-    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // Nenhum arquivo compactado: na pasta só o registro da execução, nada copiado.
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList{NomeRegistroExecucao});
     EXPECT_FALSE(QFileInfo::exists(FPasta.filePath(QStringLiteral("segundo/fixo.zip"))));
 }
 
@@ -210,7 +211,13 @@ protected:
         j.EditDestino->setPlainText(FDestino + QStringLiteral("/\n") + FRuim + QLatin1Char('\n') + FBom);
     }
 
-    QStringList Locais() const { return QDir(FDestino).entryList(QDir::Files); }
+    // Os arquivos compactados da primeira pasta (o registro da execução fica ao lado deles).
+    QStringList Locais() const
+    {
+        QStringList r = QDir(FDestino).entryList(QDir::Files);
+        r.removeOne(NomeRegistroExecucao);
+        return r;
+    }
 
     QString FOrigem, FRuim, FBom;
 };

@@ -34,10 +34,8 @@ TEST(ConferenciaOrigens, CadaLinhaQueNaoEntraNoArquivoDaUmaEntrada)
     };
     for (const auto &c : casos) {
         const QStringList r = ProblemasDasOrigens({c.linha});
-        if (!c.problema)
-            EXPECT_EQ(r, QStringList()) << c.linha.toStdString();
-        else
-            EXPECT_EQ(r, QStringList{QString::fromUtf8(c.problema) + c.linha}) << c.linha.toStdString();
+        const QStringList esperado = c.problema ? QStringList{QString::fromUtf8(c.problema) + c.linha} : QStringList();
+        EXPECT_EQ(r, esperado) << c.linha.toStdString();
     }
     // Várias linhas: uma entrada por linha que falha, na ordem.
     EXPECT_EQ(ProblemasDasOrigens({p + "/a/", p + "/dados/", "_x", p + "/b.txt"}),

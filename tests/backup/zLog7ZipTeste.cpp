@@ -238,7 +238,8 @@ TEST(PedidoSenha7Zip, SaiDaLinha)
     for (const auto &c : casos) {
         const std::optional<QString> r = LinhaSemPedidoSenha7Zip(QString::fromUtf8(c.linha));
         ASSERT_EQ(r.has_value(), c.resto.has_value()) << c.linha;
-        if (r)
+        if (r) {
             EXPECT_EQ(*r, QString::fromUtf8(*c.resto)) << c.linha;
+        }
     }
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TzRegistroExecucao Exemplo()
@@ -25,23 +27,23 @@ TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
 {
     TzRegistroExecucao r = Exemplo();
     r.Erros = QStringLiteral("Origem não encontrada: /x/\r\nArquivo não foi criado: /bk/bk_x.7z");
-    EXPECT_EQ(TextoRegistroExecucao(r),
-              QStringLiteral(
-                  "==== zMalveroBackup ====\r\n"
-                  "Início: 2026-12-21 02:00:00\r\n"
-                  "Fim: 2026-12-21 02:01:30\r\n"
-                  "Job: /srv/jobs/diário.zbk\r\n"
-                  "Base: localhost/3050:/dados/erp.fdb -USER SYSDBA | backup: 123456 bytes | gbak: 00:00:02,500\r\n"
-                  "Arquivo: bk.7z | 45678 bytes | 12 entradas\r\n"
-                  "Arquivo: bk_x.7z | não feito | com defeito: não foi criado\r\n"
-                  "Destino [0]: /bk/ | onde os arquivos são feitos\r\n"
-                  "Destino [1]: /mnt/copia/ | copiados: 1 de 1\r\n"
-                  "FTP: 1 de 1 enviados\r\n"
-                  "Email: não pedido\r\n"
-                  "Erros:\r\n"
-                  "Origem não encontrada: /x/\r\n"
-                  "Arquivo não foi criado: /bk/bk_x.7z\r\n"
-                  "Resultado: FALHA\r\n"));
+    EXPECT_EQ(
+        TextoRegistroExecucao(r).toStdString(),
+        std::string("==== zMalveroBackup ====\r\n"
+                    "Início: 2026-12-21 02:00:00\r\n"
+                    "Fim: 2026-12-21 02:01:30\r\n"
+                    "Job: /srv/jobs/diário.zbk\r\n"
+                    "Base: localhost/3050:/dados/erp.fdb -USER SYSDBA | backup: 123456 bytes | gbak: 00:00:02,500\r\n"
+                    "Arquivo: bk.7z | 45678 bytes | 12 entradas\r\n"
+                    "Arquivo: bk_x.7z | não feito | com defeito: não foi criado\r\n"
+                    "Destino [0]: /bk/ | onde os arquivos são feitos\r\n"
+                    "Destino [1]: /mnt/copia/ | copiados: 1 de 1\r\n"
+                    "FTP: 1 de 1 enviados\r\n"
+                    "Email: não pedido\r\n"
+                    "Erros:\r\n"
+                    "Origem não encontrada: /x/\r\n"
+                    "Arquivo não foi criado: /bk/bk_x.7z\r\n"
+                    "Resultado: FALHA\r\n"));
     r.Erros.clear();
     EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(QStringLiteral("Email: não pedido\r\nResultado: SUCESSO\r\n")));
 }
@@ -55,7 +57,11 @@ TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)
     EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("um\r\n")), QString());
     EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("dois\r\n")), QString());
     EXPECT_EQ(zTesteUtil::Ler(log), "um\r\ndois\r\n");
-    EXPECT_EQ(QFileInfo(log).permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 
     const QByteArray grande(TamanhoMaximoRegistro, 'x');
     zTesteUtil::Gravar(log, grande);
@@ -65,7 +71,7 @@ TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)
     EXPECT_EQ(zTesteUtil::Ler(log + QStringLiteral(".1")), grande);
 }
 
-TEST(RegistroExecucao, LinkNoLugarDoRegistroNaoESeguido)
+TEST(RegistroExecucao, LinkNoLugarDoRegistroETrocadoNaoSeguido)
 {
     QTemporaryDir t;
     ASSERT_TRUE(t.isValid());
@@ -73,8 +79,11 @@ TEST(RegistroExecucao, LinkNoLugarDoRegistroNaoESeguido)
     const QString alvo = pasta + QStringLiteral("alvo");
     zTesteUtil::Gravar(alvo, "intocado");
     ASSERT_TRUE(QFile::link(alvo, pasta + NomeRegistroExecucao));
-    EXPECT_NE(GravarRegistroExecucao(pasta, QStringLiteral("x\r\n")), QString());
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("x\r\n")), QString());
     EXPECT_EQ(zTesteUtil::Ler(alvo), "intocado");
+    // O link foi trocado por um registro de verdade, sem o conteúdo do alvo.
+    EXPECT_FALSE(QFileInfo(pasta + NomeRegistroExecucao).isSymLink());
+    EXPECT_EQ(zTesteUtil::Ler(pasta + NomeRegistroExecucao), "x\r\n");
 }
 
 } // namespace

@@ -224,7 +224,12 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
 
 TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
 {
-    Origem("a/um.txt");
+    // Esparso e grande: o 7-Zip ainda comprime quando o pedido chega (um pedido que chega
+    // depois do fim não apaga um arquivo que ficou inteiro).
+    QFile grande(Origem("a/um.txt"));
+    ASSERT_TRUE(grande.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(grande.resize(qint64(16) * 1024 * 1024 * 1024));
+    grande.close();
     Origem("b/dois.txt");
     Arquivo("1_a.7z", {"a/"});
     Arquivo("1.7z", {"b/"});

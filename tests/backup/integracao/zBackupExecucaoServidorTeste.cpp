@@ -113,7 +113,7 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
     EXPECT_EQ(j.FErro, QString());
 
     // Um arquivo só: o segundo, vazio, saiu; o backup do Firebird saiu depois da compactação.
-    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), QStringList{"bk_x.zip"});
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), (QStringList{"bk_x.zip", "zMalveroBackup.log"}));
     EXPECT_EQ(QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files),
               QStringList());
     const TzSaida teste = Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), FDestino + QStringLiteral("bk_x.zip")});
@@ -178,7 +178,8 @@ TEST_F(ExecucaoServidor, Sem7ZipOsBackupsFicamNaPastaFirebirdEOErroChegaAoUsuari
     const QStringList backups =
         QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), QStringList());
+    // Só o registro da execução, que conta o erro.
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), QStringList{"zMalveroBackup.log"});
     EXPECT_EQ(LinhasRestauradas(FDestino + QStringLiteral("Firebird/") + backups.constFirst()), FLinhas);
 }
 

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -341,11 +342,18 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
 
     j.BackupFirebird();
 
-    ASSERT_EQ(Roteiro().Textos(),
-              QStringList({QStringLiteral("Criar Base velha ") + velha,
-                           QStringLiteral("Restaurar \r\nBase: ") + backup + QStringLiteral("\r\nBackup: gbak -c \"")
-                               + backup + QStringLiteral("\" localhost/3050:") + a
-                               + QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ") + a + QStringLiteral(".log")}));
+    // O restore vai para um nome temporário ao lado da base; o relatório, para o de sempre.
+    const QStringList textos = Roteiro().Textos();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[0], QStringLiteral("Criar Base velha ") + velha);
+    const QRegularExpression restore(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
+                                   + QStringLiteral("\r\nBackup: gbak -c \"") + backup
+                                   + QStringLiteral("\" localhost/3050:") + FPasta.Caminho(QStringLiteral(".zmtmp-")))
+        + QStringLiteral("[^ ]+-pausa\\.fdb")
+        + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ") + a
+                                     + QStringLiteral(".log"))));
+    EXPECT_TRUE(restore.match(textos[1]).hasMatch()) << textos[1].toStdString();
     EXPECT_FALSE(QFileInfo::exists(velha));
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300")));
 }

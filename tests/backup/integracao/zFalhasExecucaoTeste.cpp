@@ -316,7 +316,8 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     const QString pastaBancos = QFileInfo(FBanco).absolutePath();
     bool restaurando = false;
     for (int i = 0; i < 60000 && !restaurando && p.state() == QProcess::Running; i += 5) {
-        restaurando = !QDir(pastaBancos).entryList({QStringLiteral("erp.fdb.restaurando-*")}, QDir::Files).isEmpty();
+        restaurando =
+            !QDir(pastaBancos).entryList({QStringLiteral(".zmtmp-*-erp.fdb")}, QDir::Files | QDir::Hidden).isEmpty();
         if (!restaurando)
             ::usleep(5000);
     }
@@ -327,7 +328,7 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     // O gbak não segue sozinho escrevendo a base temporária.
     bool gbakMorreu = false;
     for (int i = 0; i < 500 && !gbakMorreu; ++i) {
-        gbakMorreu = ProcessosCom(QByteArrayLiteral(".restaurando-")).isEmpty();
+        gbakMorreu = ProcessosCom(QByteArrayLiteral(".zmtmp-")).isEmpty();
         if (!gbakMorreu)
             ::usleep(10000);
     }
@@ -339,6 +340,8 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();
     EXPECT_EQ(Isql(Conexao(FBanco), contagem), antes);
     EXPECT_FALSE(QFile::exists(FBancos.Caminho(QStringLiteral("erpvelho.fdb"))));
+    // A sobra do restore interrompido saiu com a execução seguinte.
+    EXPECT_EQ(QDir(pastaBancos).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace
