@@ -105,8 +105,8 @@ void Trocar(const QString &_ANova, const QString &_ABase)
     if (const int e = zTravaArquivo::TrocarArquivoLivre(_ANova, _ABase)) {
         // Sem a troca a restaurada não serve: a base de sempre fica, a nova sai.
         zTravaArquivo::ApagarArquivoLivre(_ANova);
-        throw EzErro(QStringLiteral("Não foi possível trocar ") + _ABase + QStringLiteral(" pela restaurada ")
-                     + _ANova + QStringLiteral(": ") + MotivoFalhaArquivo(e));
+        throw EzErro(QStringLiteral("Não foi possível trocar ") + _ABase + QStringLiteral(" pela restaurada ") + _ANova
+                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
     }
 }
 

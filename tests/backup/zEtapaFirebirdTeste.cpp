@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -228,7 +229,8 @@ TEST_F(EtapaFirebird, RestoreBemSucedidoApagaABaseVelha)
 
         EXPECT_EQ(S(Rodar()), "");
 
-        EXPECT_EQ(zTesteUtil::Ler(Caminho(QStringLiteral("ls.txt"))), QByteArray("erpvelho.fdb\n"));
+        // Durante o restore a base de sempre fica no lugar; ele escreve num nome temporário.
+        EXPECT_EQ(zTesteUtil::Ler(Caminho(QStringLiteral("ls.txt"))), QByteArray("erp.fdb\n"));
         EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("linhas\nrestaurada\n"));
         EXPECT_EQ(Bancos(), QStringList{QStringLiteral("erp.fdb")});
         EXPECT_TRUE(Chamadas().last().startsWith(QStringLiteral("-c ") + Backup(a))) << S(Chamadas().last());
@@ -310,7 +312,9 @@ TEST_F(EtapaFirebird, NomeDaBaseAfastada)
 
         if (caso.velha) {
             EXPECT_EQ(S(erro), "");
-            EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(ls)), QString::fromLatin1(caso.velha) + QLatin1Char('\n'));
+            // A base fica no lugar durante o restore; a antiga passa por "velha" só na troca.
+            EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(ls)), QString::fromLatin1(caso.base) + QLatin1Char('\n'));
+            EXPECT_FALSE(QFileInfo::exists(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.velha))));
             continue;
         }
         EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << S(erro);
@@ -341,12 +345,17 @@ TEST_F(EtapaFirebird, PausaMostraOsPassosDoRestore)
             continue;
         }
         const QString backup = Backup(a);
-        EXPECT_EQ(
-            FPausas,
-            QStringList({QStringLiteral("Criar Base velha ") + Caminho(QStringLiteral("bancos/erpvelho.fdb")),
-                         QStringLiteral("Restaurar \r\nBase: ") + backup + QStringLiteral("\r\nBackup: gbak -c \"")
-                             + backup + QStringLiteral("\" ") + a + QStringLiteral(" -USER SYSDBA  -PAS ******  -v -y ")
-                             + a + QStringLiteral(".log")}));
+        // O restore vai para um nome temporário ao lado da base; o relatório, para o de sempre.
+        ASSERT_EQ(FPausas.size(), 2);
+        EXPECT_EQ(FPausas[0], QStringLiteral("Criar Base velha ") + Caminho(QStringLiteral("bancos/erpvelho.fdb")));
+        const QRegularExpression restore(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
+                                       + QStringLiteral("\r\nBackup: gbak -c \"") + backup + QStringLiteral("\" ")
+                                       + Caminho(QStringLiteral("bancos/.zmtmp-")))
+            + QStringLiteral("[^ ]+-erp\\.fdb")
+            + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA  -PAS ******  -v -y ") + a
+                                         + QStringLiteral(".log"))));
+        EXPECT_TRUE(restore.match(FPausas[1]).hasMatch()) << S(FPausas[1]);
     }
 }
 
