@@ -2,9 +2,9 @@
 
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/frmHibernar_U.h"
-#include "backup/core/zDestinosExecucao.h"
 #include "backup/core/zConferenciaJob.h"
 #include "backup/core/zConferenciaOrigens.h"
+#include "backup/core/zDestinosExecucao.h"
 #include "backup/core/zLocalBackup.h"
 #include "backup/core/zMemoLinhas.h"
 #include "backup/core/zResumoBackup.h"

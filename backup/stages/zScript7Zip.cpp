@@ -39,9 +39,8 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
                                              : QStringLiteral(" -p");
     // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa.
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + QStringLiteral("exec ")
-           + AspasShell(_AScript.Programa)
-           + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo) + QStringLiteral(" -ir@")
-           + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
+           + AspasShell(_AScript.Programa) + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo)
+           + QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
 }
 
 namespace {
