@@ -30,7 +30,11 @@ int main(int argc, char **argv)
         argumentos << QString::fromLocal8Bit(argv[i]);
     PrepararPlataformaGrafica();
     // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
+    // No stderr de uma execução automática só as linhas do programa: os avisos do Qt ao subir
+    // sem tela ("QStandardPaths: XDG_RUNTIME_DIR not set", "This plugin does not support ...")
+    // não dizem nada a quem lê o registro do timer. Com tela, o Qt volta a falar normalmente.
     if (EhModoAutomatico(argumentos)) {
+        qInstallMessageHandler(SoMensagensGraves);
         const QString plataformas =
             PlataformasDoAutomatico(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
                                     qEnvironmentVariable("WAYLAND_DISPLAY"));
@@ -51,9 +55,8 @@ int main(int argc, char **argv)
         }
         // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
         zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
-        // No stderr só as linhas do programa: os avisos do Qt sobre a plataforma sem tela
-        // ("This plugin does not support ...") não dizem nada a quem lê o registro do timer.
-        qInstallMessageHandler(SoMensagensGraves);
+    } else {
+        qInstallMessageHandler(nullptr);
     }
 
     // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).

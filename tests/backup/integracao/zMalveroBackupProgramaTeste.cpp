@@ -36,6 +36,8 @@ protected:
         // Nenhuma tela: nem X, nem Wayland, nem a plataforma escolhida pelos testes.
         for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             amb.remove(QLatin1String(v));
+        // Como num cron de root: sem a pasta de execução da sessão, que o Qt reclama ao subir.
+        amb.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         if (!_ADisplay.isEmpty())
             amb.insert(QStringLiteral("DISPLAY"), _ADisplay);
         p.setProcessEnvironment(amb);
@@ -78,6 +80,8 @@ TEST_F(ProgramaSemTela, AutomaticoRodaEFechaSemGravarOJob)
         const Saida s = Rodar(args);
         EXPECT_EQ(s.codigo, 0) << args.join(QLatin1Char(' ')).toStdString() << "\n" << s.erro.toStdString();
         EXPECT_FALSE(s.erro.contains(QStringLiteral("Gravar Origem/Destino?"))) << s.erro.toStdString();
+        // Uma execução sem erro não escreve nada no stderr: nem os avisos do Qt ao subir.
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
         EXPECT_EQ(Ler(FJob), antes);
     }
 }
