@@ -52,21 +52,6 @@ bool AplicarPermissao(int _AFd, TzAcesso _AAcesso)
     return ::fchmod(_AFd, mode_t(p.Modo)) == 0;
 }
 
-bool GravarTudo(int _AFd, const char *_ABytes, qsizetype _ATamanho)
-{
-    while (_ATamanho > 0) {
-        const ssize_t n = ::write(_AFd, _ABytes, size_t(_ATamanho));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        _ABytes += n;
-        _ATamanho -= n;
-    }
-    return true;
-}
-
 // copy_file_range onde o sistema de arquivos deixa (clona ou copia no núcleo); senão a
 // cópia em blocos, que mantém os buracos.
 bool CopiarConteudo(int _AOrigem, int64_t _ATamanho, int _ADestino)
@@ -166,7 +151,7 @@ void TzArquivoNovo::Descartar()
 
 void TzArquivoNovo::Gravar(const QByteArray &_ABytes)
 {
-    if (!GravarTudo(FDescritor, _ABytes.constData(), _ABytes.size()))
+    if (!EscreverTudo(FDescritor, _ABytes.constData(), _ABytes.size()))
         FalharArquivo(FalhaGravar, FFinal, errno);
 }
 

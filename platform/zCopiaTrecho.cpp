@@ -10,10 +10,13 @@ namespace {
 
 constexpr int64_t TamanhoBloco = 1 << 20;
 
+} // namespace
+
 bool EscreverTudo(int _AFd, const char *_ABytes, int64_t _ATamanho, int64_t _APosicao)
 {
     while (_ATamanho > 0) {
-        const ssize_t n = ::pwrite(_AFd, _ABytes, size_t(_ATamanho), off_t(_APosicao));
+        const ssize_t n = _APosicao < 0 ? ::write(_AFd, _ABytes, size_t(_ATamanho))
+                                        : ::pwrite(_AFd, _ABytes, size_t(_ATamanho), off_t(_APosicao));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -21,12 +24,11 @@ bool EscreverTudo(int _AFd, const char *_ABytes, int64_t _ATamanho, int64_t _APo
         }
         _ABytes += n;
         _ATamanho -= n;
-        _APosicao += n;
+        if (_APosicao >= 0)
+            _APosicao += n;
     }
     return true;
 }
-
-} // namespace
 
 int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADestino)
 {

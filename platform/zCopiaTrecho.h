@@ -6,3 +6,7 @@
 // continuam buracos. Resultado: os bytes copiados (menos que o pedido quando a origem acaba
 // antes); -1 em erro, com errno.
 int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADestino);
+
+// Grava os _ATamanho bytes inteiros (write e pwrite podem gravar menos e ser interrompidos):
+// em _APosicao, ou na posição atual do arquivo quando ela é negativa. false em erro, com errno.
+bool EscreverTudo(int _AFd, const char *_ABytes, int64_t _ATamanho, int64_t _APosicao = -1);

@@ -1,5 +1,6 @@
 #include "backup/stages/zDestinoZip.h"
 
+#include "platform/zCopiaTrecho.h"
 #include "platform/zErroSistema.h"
 #include "shared/zUtilArquivos.h"
 
@@ -45,18 +46,8 @@ zip_int64_t TzDestinoZip::Falhar(int _AErroZip)
 
 bool TzDestinoZip::Descarregar()
 {
-    const unsigned char *p = FBuffer.data();
-    std::size_t resta = FBuffer.size();
-    while (resta > 0) {
-        const ssize_t n = ::pwrite(FFd, p, resta, off_t(FBase + (p - FBuffer.data())));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        resta -= std::size_t(n);
-    }
+    if (!EscreverTudo(FFd, reinterpret_cast<const char *>(FBuffer.data()), int64_t(FBuffer.size()), FBase))
+        return false;
     FBase += int64_t(FBuffer.size());
     FBuffer.clear();
     return true;
