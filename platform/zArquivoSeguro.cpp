@@ -44,12 +44,11 @@ void Fechar(int &_AFd)
     _AFd = -1;
 }
 
-bool AplicarPermissao(int _AFd, TzAcesso _AAcesso)
+bool AplicarPermissao(int _AFd, const TzPermissao &_APermissao)
 {
-    const TzPermissao p = PermissaoDe(_AAcesso);
-    if (p.Grupo >= 0 && ::fchown(_AFd, uid_t(-1), gid_t(p.Grupo)) != 0)
+    if (_APermissao.Grupo >= 0 && ::fchown(_AFd, uid_t(-1), gid_t(_APermissao.Grupo)) != 0)
         return false;
-    return ::fchmod(_AFd, mode_t(p.Modo)) == 0;
+    return ::fchmod(_AFd, mode_t(_APermissao.Modo)) == 0;
 }
 
 // copy_file_range onde o sistema de arquivos deixa (clona ou copia no núcleo); senão a
@@ -112,7 +111,11 @@ TzPermissao PermissaoDe(TzAcesso _AAcesso)
 }
 
 TzArquivoNovo::TzArquivoNovo(const QString &_AFinal, TzAcesso _AAcesso)
-    : FFinal(_AFinal), FPasta(PastaDe(_AFinal)), FNomeFinal(QFile::encodeName(NomeDe(_AFinal))), FAcesso(_AAcesso)
+    : FFinal(_AFinal),
+      FPasta(PastaDe(_AFinal)),
+      FNomeFinal(QFile::encodeName(NomeDe(_AFinal))),
+      // Um GrupoArquivos que não existe falha antes de gravar um byte, não depois do arquivo inteiro.
+      FPermissao(PermissaoDe(_AAcesso))
 {
     if (FNomeFinal.isEmpty())
         FalharArquivo(FalhaCriar, _AFinal, EISDIR);
@@ -157,7 +160,7 @@ void TzArquivoNovo::Gravar(const QByteArray &_ABytes)
 
 void TzArquivoNovo::Concluir()
 {
-    if (!AplicarPermissao(FDescritor, FAcesso) || ::fsync(FDescritor) != 0)
+    if (!AplicarPermissao(FDescritor, FPermissao) || ::fsync(FDescritor) != 0)
         FalharArquivo(FalhaGravar, FFinal, errno);
     // Troca ainda com a trava: a limpeza de outra execução não apaga o temporário no meio.
     if (::renameat(FDirFd, FNomeTemporario.constData(), FDirFd, FNomeFinal.constData()) != 0)
@@ -198,8 +201,9 @@ void PorNoLugar(const QString &_APronto, const QString &_AFinal, TzAcesso _AAces
     struct stat st
     {
     };
+    const TzPermissao permissao = PermissaoDe(_AAcesso);
     int fd = AbrirProprio(_APronto, st);
-    const bool ok = AplicarPermissao(fd, _AAcesso) && ::fsync(fd) == 0;
+    const bool ok = AplicarPermissao(fd, permissao) && ::fsync(fd) == 0;
     Fechar(fd);
     if (!ok)
         FalharArquivo(FalhaGravar, _AFinal, errno);

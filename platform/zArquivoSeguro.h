@@ -45,7 +45,7 @@ private:
     QString FPasta;
     QByteArray FNomeFinal;
     QByteArray FNomeTemporario;
-    TzAcesso FAcesso;
+    TzPermissao FPermissao;
     int FDirFd = -1;
     int FDescritor = -1;
 };

@@ -151,6 +151,10 @@ TEST_F(ArquivoSeguro, CompactadoLidoPeloGrupoDaConfiguracao)
     qputenv(zConfiguracoes::AmbienteGrupoArquivos, "grupo-que-nao-existe");
     EXPECT_THROW(GravarNovo(final, "w", TzAcesso::Compactado), EzFalhaArquivo);
     EXPECT_EQ(Ler(final), "y");
+    // A configuração errada falha antes de o arquivo nascer: nada é gravado para ser jogado fora.
+    EXPECT_THROW(TzArquivoNovo novo(final, TzAcesso::Compactado), EzFalhaArquivo);
+    EXPECT_EQ(QDir(Caminho(QStringLiteral("d"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.7z", "fi.txt"}));
 }
 
 TEST_F(ArquivoSeguro, CopiaTrocaOAlvoELevaAData)
