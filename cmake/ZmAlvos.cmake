@@ -23,9 +23,9 @@ function(zm_biblioteca alvo)
   target_link_libraries(${alvo} PUBLIC ${A_LIGA})
   zm_avisos(${alvo})
   if(A_TELAS)
-    zm_pch(${alvo} <QtWidgets/QWidget>)
+    zm_pch(${alvo} telas <QtWidgets/QWidget>)
   else()
-    zm_pch(${alvo})
+    zm_pch(${alvo} nucleo)
   endif()
 endfunction()
 
@@ -38,11 +38,20 @@ function(zm_programa nome pasta biblioteca)
 endfunction()
 
 # Cabeçalhos pré-compilados: o Qt domina o tempo de compilação (máquinas de 2 núcleos na CI).
+# Cada .gch tem uns 200 MB: os alvos de mesmo grupo (mesmas opções e cabeçalhos) usam o do
+# primeiro, senão o build com sanitizadores não cabe no disco de uma máquina de CI.
 option(ZM_PCH "Cabeçalhos pré-compilados" ON)
-function(zm_pch alvo)
-  if(ZM_PCH)
+function(zm_pch alvo grupo)
+  if(NOT ZM_PCH)
+    return()
+  endif()
+  get_property(doador GLOBAL PROPERTY ZM_PCH_${grupo})
+  if(doador)
+    target_precompile_headers(${alvo} REUSE_FROM ${doador})
+  else()
     target_precompile_headers(${alvo} PRIVATE
       <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash> <QtCore/QObject>
       <QtCore/QDir> <QtCore/QFile> <QtCore/QFileInfo> ${ARGN})
+    set_property(GLOBAL PROPERTY ZM_PCH_${grupo} ${alvo})
   endif()
 endfunction()
