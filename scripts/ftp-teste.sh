@@ -19,7 +19,13 @@ porta_livre() {
   "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
 }
 
-porta_aberta() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+# Escutando, pela tabela do kernel: uma conexão de prova abriria uma sessão do vsftpd, e o
+# "CONNECT" dela, escrito quando a máquina carregada deixar, cairia no meio da sessão do teste.
+porta_escutando() {
+  local hex
+  hex="$(printf '%04X' "$1")"
+  grep -qE "^ *[0-9]+: (0100007F|7F000001):$hex 00000000:0000 0A " /proc/net/tcp
+}
 
 rodando() { [[ -f "$pasta/pid" ]] && kill -0 "$(cat "$pasta/pid")" 2>/dev/null; }
 
@@ -113,8 +119,9 @@ EOF
   # Sessão própria: o stop encerra o grupo inteiro (o servidor e as sessões dele).
   setsid /usr/sbin/vsftpd "$pasta/vsftpd.conf" >"$pasta/saida.log" 2>&1 </dev/null &
   echo $! >"$pasta/pid"
-  for _ in $(seq 1 100); do
-    if porta_aberta "$porta"; then return 0; fi
+  # O limite só evita um teste preso; numa máquina carregada o vsftpd pode demorar a subir.
+  for _ in $(seq 1 600); do
+    if porta_escutando "$porta"; then return 0; fi
     if ! rodando; then break; fi
     sleep 0.1
   done
@@ -151,6 +158,6 @@ stop() {
 case "$acao" in
   start) start ;;
   stop) stop ;;
-  status) if rodando && porta_aberta "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
+  status) if rodando && porta_escutando "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
   *) uso ;;
 esac

@@ -84,8 +84,9 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Confianca, EnvioTLS, ::testing::ValuesIn(CasosConfianca),
                          [](const auto &i) { return std::string(i.param.Nome); });
 
-// Cada sessão do log do vsftpd (de um CONNECT ao próximo) em que o cliente mandou algum comando
-// (o script, ao esperar a porta abrir, só conecta e sai).
+// Cada sessão do log do vsftpd (de um CONNECT ao próximo) em que o cliente mandou algum comando.
+// Uma conexão alheia que escrevesse seu CONNECT no meio partiria a sessão: o script espera a
+// porta sem conectar.
 QStringList SessoesFTP(const QString &_ALog)
 {
     QStringList r = _ALog.split(QRegularExpression(QStringLiteral("\\n(?=[^\\n]*CONNECT: )")));
