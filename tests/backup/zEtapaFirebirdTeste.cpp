@@ -293,38 +293,49 @@ TEST_F(EtapaFirebird, NomeDaBaseAfastada)
         {"sobra.fdb", nullptr, "sobravelho.fdb"},
         {"antiga.gdb", nullptr, nullptr},
     };
-    for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.base);
-        QDir(Caminho(QStringLiteral("bancos"))).removeRecursively();
-        QDir().mkpath(Caminho(QStringLiteral("bancos")));
-        c.Bases.clear();
-        const QString ls = Caminho(QStringLiteral("ls.txt"));
-        QFile::remove(ls);
-        Gbak(QString::fromLatin1(BackupCopia),
-             QStringLiteral("ls '%1' > '%2'\n").arg(Caminho(QStringLiteral("bancos")), ls)
-                 + QString::fromLatin1(RestoreCopia));
-        const QString a = Base(QString::fromLatin1(caso.base));
-        if (caso.sobra)
-            zTesteUtil::Gravar(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.sobra)), "de ontem");
-        c.Restore = true;
+    // Cada nome velho livre roda também com um arquivo plantado nele, que tem de ficar intacto.
+    for (const auto &caso : casos)
+        for (const bool plantar : {false, true}) {
+            if (plantar && !caso.velha)
+                continue;
+            SCOPED_TRACE(std::string(caso.base) + (plantar ? " com o nome velho ocupado" : ""));
+            const char *sobra = plantar ? caso.velha : caso.sobra;
+            QDir(Caminho(QStringLiteral("bancos"))).removeRecursively();
+            QDir().mkpath(Caminho(QStringLiteral("bancos")));
+            c.Bases.clear();
+            const QString ls = Caminho(QStringLiteral("ls.txt"));
+            QFile::remove(ls);
+            Gbak(QString::fromLatin1(BackupCopia),
+                 QStringLiteral("ls '%1' > '%2'\n").arg(Caminho(QStringLiteral("bancos")), ls)
+                     + QString::fromLatin1(RestoreCopia));
+            const QString a = Base(QString::fromLatin1(caso.base));
+            const QString caminhoSobra =
+                sobra ? Caminho(QStringLiteral("bancos/") + QString::fromLatin1(sobra)) : QString();
+            if (sobra)
+                zTesteUtil::Gravar(caminhoSobra, "de ontem");
+            c.Restore = true;
 
-        const QString erro = Rodar();
+            const QString erro = Rodar();
 
-        if (caso.velha) {
-            EXPECT_EQ(S(erro), "");
-            // A base fica no lugar durante o restore; a antiga passa por "velha" só na troca.
-            EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(ls)), QString::fromLatin1(caso.base) + QLatin1Char('\n'));
-            EXPECT_FALSE(QFileInfo::exists(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.velha))));
-            continue;
+            if (caso.velha && !plantar) {
+                EXPECT_EQ(S(erro), "");
+                // A base fica no lugar durante o restore; a antiga passa por "velha" só na troca.
+                EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(ls)), QString::fromLatin1(caso.base) + QLatin1Char('\n'));
+                EXPECT_FALSE(QFileInfo::exists(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.velha))));
+                continue;
+            }
+            EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << S(erro);
+            if (sobra) {
+                EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a + QStringLiteral(" para ")
+                                            + caminhoSobra + QStringLiteral(": ")))
+                    << S(erro);
+            }
+            EXPECT_FALSE(QFileInfo::exists(ls)) << "o restore não devia ter rodado";
+            EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("base de hoje"));
+            if (sobra) {
+                EXPECT_EQ(zTesteUtil::Ler(caminhoSobra), QByteArray("de ontem"));
+            }
         }
-        EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << S(erro);
-        EXPECT_FALSE(QFileInfo::exists(ls)) << "o restore não devia ter rodado";
-        EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("base de hoje"));
-        if (caso.sobra) {
-            EXPECT_EQ(zTesteUtil::Ler(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.sobra))),
-                      QByteArray("de ontem"));
-        }
-    }
 }
 
 // Com a chave de pausa, cada passo do restore espera por um Ok, e a linha mostrada esconde a senha.
