@@ -216,10 +216,7 @@ TEST_F(FrmDbMender, FirebirdConfAbreOEditorModalEDestroiNoFim)
 TEST(DbMenderPrograma, SemTelaAvisaESai)
 {
     QProcess p;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        amb.remove(QString::fromLatin1(v));
-    p.setProcessEnvironment(amb);
+    p.setProcessEnvironment(zTesteUtil::AmbienteSemTela());
     p.start(zCaminhos::DirPrograma() + QStringLiteral("DbMender"), {});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);

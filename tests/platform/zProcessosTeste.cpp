@@ -204,17 +204,7 @@ TEST(ProcessoFilho, DestrutorEncerraEEspera)
     EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(pid)));
 }
 
-namespace {
-
-// Estado em /proc ('Z' zumbi); 0 quando o processo não existe mais.
-char EstadoProcesso(pid_t _APid)
-{
-    const QByteArray s = zTesteUtil::Ler(QStringLiteral("/proc/%1/stat").arg(_APid));
-    const qsizetype p = s.lastIndexOf(')');
-    return p < 0 || p + 2 >= s.size() ? 0 : s.at(p + 2);
-}
-
-} // namespace
+using zTesteUtil::EstadoProcesso;
 
 TEST(ProcessoFilho, MorreJuntoComQuemOIniciouMesmoPorSigkill)
 {
@@ -243,13 +233,7 @@ TEST(ProcessoFilho, MorreJuntoComQuemOIniciouMesmoPorSigkill)
     EXPECT_NE(EstadoProcesso(filho), 0);
     ::kill(meio, SIGKILL);
     ::waitpid(meio, nullptr, 0);
-    bool morreu = false;
-    for (int i = 0; i < 500 && !morreu; ++i) {
-        const char e = EstadoProcesso(filho);
-        morreu = e == 0 || e == 'Z';
-        if (!morreu)
-            ::usleep(10000);
-    }
+    const bool morreu = zTesteUtil::Esperar([filho] { return zTesteUtil::ProcessoAcabou(filho); });
     EXPECT_TRUE(morreu) << "o filho seguiu rodando depois do SIGKILL de quem o iniciou";
     if (!morreu)
         ::kill(filho, SIGKILL);

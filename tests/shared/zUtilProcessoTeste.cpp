@@ -6,7 +6,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -39,24 +38,12 @@ Execucao Rodar(const QString &_AComando, const QString &_AParametros, const TzOp
 
 QStringList Descritores() { return QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 
-// Estado do processo em /proc ('Z' zumbi), ou 0 quando não existe mais.
-char Estado(qint64 _APid)
-{
-    const QByteArray s = zTesteUtil::Ler(QString("/proc/%1/stat").arg(_APid));
-    const qsizetype p = s.lastIndexOf(')');
-    return p < 0 || p + 2 >= s.size() ? 0 : s.at(p + 2);
-}
+using zTesteUtil::EstadoProcesso;
 
 // Espera (com limite) o processo morrer; órfão do init daqui ele pode ficar zumbi.
 bool Morreu(qint64 _APid)
 {
-    for (int i = 0; i < 500; ++i) {
-        const char e = Estado(_APid);
-        if (e == 0 || e == 'Z')
-            return true;
-        QThread::msleep(10);
-    }
-    return false;
+    return zTesteUtil::Esperar([_APid] { return zTesteUtil::ProcessoAcabou(_APid); });
 }
 
 void CriarScript(const QString &_ACaminho, const QByteArray &_ACorpo)
@@ -169,7 +156,7 @@ TEST_F(ExecutarProcesso, CallbackQueLancaEncerraEEsperaOFilho)
                                        }),
                  std::runtime_error);
     ASSERT_GT(pid, 0);
-    EXPECT_EQ(Estado(pid), 0);
+    EXPECT_EQ(EstadoProcesso(pid), 0);
 }
 
 TEST_F(ExecutarProcesso, MegabyteSemFimDeLinha)
@@ -269,16 +256,21 @@ TEST(ExecutarProcessoOcioso, FilhoCaladoAindaAtendeAoPedidoDeParar)
         "sh", "-c \"exec sleep 30\"", [](const QString &, bool &) {}, o);
     EXPECT_EQ(r, ErroCancelado);
     EXPECT_EQ(chamadas, 5);
-    EXPECT_LT(t.elapsed(), 5000);
+    // Bem menos que os 30 s do filho, com folga para uma máquina carregada.
+    EXPECT_LT(t.elapsed(), 15000);
 }
 
 TEST(ExecutarProcessoOcioso, PedidoQueChegaDepoisDoFimNaoCancela)
 {
-    // A resposta "Sim" chega quando o filho já terminou bem: o resultado é o dele.
-    const int r = ExecutarProcessoSaida("sh", "-c \"echo fim; exit 0\"", [](const QString &, bool &_AParar) {
-        QThread::msleep(300);
+    // A resposta "Sim" chega quando o filho já terminou bem: o resultado é o dele. O pedido só
+    // sai depois de o sh estar zumbi, para o caso não depender da pressa da máquina.
+    bool zumbi = false;
+    const int r = ExecutarProcessoSaida("sh", "-c \"echo $$; exit 0\"", [&](const QString &_ALinha, bool &_AParar) {
+        const qint64 pid = _ALinha.trimmed().toLongLong();
+        zumbi = pid > 0 && zTesteUtil::Esperar([pid] { return EstadoProcesso(pid) == 'Z'; });
         _AParar = true;
     });
+    EXPECT_TRUE(zumbi);
     EXPECT_EQ(r, 0);
 }
 

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -138,13 +137,7 @@ protected:
         return job;
     }
 
-    static QProcessEnvironment Ambiente()
-    {
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            amb.remove(QLatin1String(v));
-        return amb;
-    }
+    static QProcessEnvironment Ambiente() { return zTesteUtil::AmbienteSemTela(); }
 
     static QString Programa() { return QCoreApplication::applicationDirPath() + QStringLiteral("/zMalveroBackup"); }
 
@@ -356,34 +349,7 @@ bool EsperarTemporario(const QString &_APasta, int _ALimiteMs)
     return visto;
 }
 
-// Os descendentes de _APid (filhos, netos...), com o nome de cada um.
-QList<std::pair<pid_t, QByteArray>> Descendentes(pid_t _APid)
-{
-    QHash<pid_t, QList<pid_t>> filhos;
-    QHash<pid_t, QByteArray> nomes;
-    for (const QString &d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const pid_t pid = d.toInt(&ok);
-        if (!ok)
-            continue;
-        // "pid (nome) estado ppid ...": o nome pode ter blanks, o ")" final o fecha.
-        const QByteArray stat = Ler("/proc/" + d + "/stat");
-        const qsizetype fim = stat.lastIndexOf(')');
-        const QList<QByteArray> resto = stat.mid(fim + 2).split(' ');
-        if (fim < 0 || resto.size() < 2)
-            continue;
-        filhos[pid_t(resto[1].toInt())].append(pid);
-        nomes[pid] = stat.mid(stat.indexOf('(') + 1, fim - stat.indexOf('(') - 1);
-    }
-    QList<std::pair<pid_t, QByteArray>> r;
-    QList<pid_t> fila{_APid};
-    while (!fila.isEmpty())
-        for (pid_t f : filhos.value(fila.takeFirst())) {
-            r.append({f, nomes.value(f)});
-            fila.append(f);
-        }
-    return r;
-}
+using zTesteUtil::Descendentes;
 
 } // namespace
 

@@ -32,10 +32,8 @@ protected:
     static Saida Rodar(const QStringList &_AArgumentos, const QString &_ADisplay = {})
     {
         QProcess p;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         // Nenhuma tela: nem X, nem Wayland, nem a plataforma escolhida pelos testes.
-        for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            amb.remove(QLatin1String(v));
+        QProcessEnvironment amb = zTesteUtil::AmbienteSemTela();
         // Como num cron de root: sem a pasta de execução da sessão, que o Qt reclama ao subir.
         amb.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         if (!_ADisplay.isEmpty())

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QTcpServer>
-#include <QThread>
 #include <csignal>
 #include <sys/types.h>
 
@@ -81,15 +80,8 @@ void TzServidorFTPTeste::DerrubarSessoes() const
     for (const pid_t p : todos)
         ::kill(p, SIGKILL);
     // Morto (ou zumbi) já fechou os sockets: o cliente vê a queda a partir daqui.
-    for (const pid_t p : todos) {
-        for (;;) {
-            const QByteArray stat = zTesteUtil::Ler(QStringLiteral("/proc/%1/stat").arg(p));
-            const qsizetype fim = stat.lastIndexOf(')');
-            if (stat.isEmpty() || (fim > 0 && stat.mid(fim + 2, 1) == "Z"))
-                break;
-            QThread::msleep(5);
-        }
-    }
+    for (const pid_t p : todos)
+        zTesteUtil::Esperar([p] { return zTesteUtil::ProcessoAcabou(p); });
 }
 
 int PortaSemServidor()

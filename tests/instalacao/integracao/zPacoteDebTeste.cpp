@@ -31,8 +31,8 @@ struct Saida
 Saida rodar(const QString &_APrograma, const QStringList &_AArgumentos, int _AEsperaMs = 300000)
 {
     QProcess p;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ZMALVERO_CONF", "ZMALVERO_SENHA_PADRAO"})
+    QProcessEnvironment amb = zTesteUtil::AmbienteSemTela();
+    for (const char *v : {"ZMALVERO_CONF", "ZMALVERO_SENHA_PADRAO"})
         amb.remove(QLatin1String(v));
     p.setProcessEnvironment(amb);
     p.start(_APrograma, _AArgumentos);

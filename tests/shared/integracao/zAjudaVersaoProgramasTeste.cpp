@@ -1,5 +1,6 @@
 // --help e --version dos três programas: sem tela e sem janela, o texto na saída padrão, código 0.
 #include "shared/zUsoPrograma.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -17,10 +18,7 @@ struct Saida
 Saida rodar(const QString &_APrograma, const QString &_AOpcao)
 {
     QProcess p;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        amb.remove(QLatin1String(v));
-    p.setProcessEnvironment(amb);
+    p.setProcessEnvironment(zTesteUtil::AmbienteSemTela());
     p.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + _APrograma, {_AOpcao});
     p.closeWriteChannel();
     const bool terminou = p.waitForFinished(60000);

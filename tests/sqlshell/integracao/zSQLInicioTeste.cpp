@@ -8,6 +8,7 @@
 #include "sqlshell/framework/zFrmSQL.h"
 #include "sqlshell/zFrmSQLSplash_U.h"
 #include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
 #include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QApplication>
@@ -264,11 +265,7 @@ TEST_F(Partida, ProgramaRodaAteAJanelaFecharELiberaTudo)
 TEST(ProgramaZSQL, SemTelaAvisaETerminaComStatus2)
 {
     QProcess p;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.remove(QStringLiteral("DISPLAY"));
-    amb.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    amb.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    p.setProcessEnvironment(amb);
+    p.setProcessEnvironment(zTesteUtil::AmbienteSemTela());
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zSQL"), {});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 2);
