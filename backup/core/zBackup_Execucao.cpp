@@ -155,15 +155,19 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         for (const QString &f : arquivosFirebird)
             if (QFileInfo::exists(f))
                 primeiro->BackupItems.append(TBackupItem(f));
+        const bool comFirebird = !primeiro->BackupItems.isEmpty();
         arquivos.push_back(std::move(primeiro));
         MontarArquivosBackup(arquivos);
         std::erase_if(arquivos, [](const std::unique_ptr<TBackupFile> &_A) { return _A->BackupItems.isEmpty(); });
 
         Compactar(arquivos);
-        // Os backups do Firebird já estão nos arquivos compactados.
-        for (const QString &f : arquivosFirebird)
-            QFile::remove(f);
+        const qsizetype nomesPrimeiro = comFirebird ? arquivos.front()->FileBackup.size() : 0;
         VerificarArquivos(arquivos);
+        // Os backups do Firebird só saem quando o primeiro arquivo, que os guarda, foi feito e
+        // conferido inteiro: de outro modo seriam o único backup das bases.
+        if (nomesPrimeiro > 0 && arquivos.front()->FileBackup.size() == nomesPrimeiro)
+            for (const QString &f : arquivosFirebird)
+                QFile::remove(f);
 
         CopiarDestinos(arquivos);
         if (CheckBoxCopiarServidor->isChecked()) {

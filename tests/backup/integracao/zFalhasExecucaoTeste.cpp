@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,12 +37,15 @@ struct TzSaida
     QString erro;
 };
 
-TzSaida RodarPrograma(const QStringList &_AArgumentos)
+// _APastaAntes, quando dada, vem primeiro no PATH: os programas dela substituem os do sistema.
+TzSaida RodarPrograma(const QStringList &_AArgumentos, const QString &_APastaAntes = {})
 {
     QProcess p;
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         amb.remove(QLatin1String(v));
+    if (!_APastaAntes.isEmpty())
+        amb.insert(QStringLiteral("PATH"), _APastaAntes + QLatin1Char(':') + amb.value(QStringLiteral("PATH")));
     p.setProcessEnvironment(amb);
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zMalveroBackup"), _AArgumentos);
     p.closeWriteChannel();
@@ -268,6 +272,64 @@ TEST_F(FalhasExecucao, CadaFalhaChegaAoCodigoDeSaidaEASegundaExecucaoTerminaBem)
             umount2(QFile::encodeName(FMontado).constData(), MNT_DETACH);
             FMontado.clear();
         }
+    }
+}
+
+// Um 7-Zip que é o de verdade, mas deixa lixo no lugar de um dos compactados: "7z t" o acusa
+// e a conferência o apaga. Os .FBK só saem quando o compactado que os guarda passou; sem ele
+// não sobraria backup nenhum das bases. A execução seguinte, com o 7-Zip de verdade, os leva.
+TEST_F(FalhasExecucao, CompactadoQueFalhaNaConferenciaSoLevaOsBackupsDasBasesSeForOutro)
+{
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("7z"));
+    ASSERT_FALSE(real.isEmpty());
+    const struct
+    {
+        const char *nome;
+        const char *antesDaOrigem; // linha do memo antes da pasta de origem
+        const char *quebrado;      // o compactado que sai com lixo
+        QStringList bons;          // os que ficam na pasta de destino
+        bool fbkFica;
+    } casos[] = {
+        // Sem linha de divisão os .FBK vão no único compactado, junto com a origem.
+        {"o que guarda as bases", "", "bk.7z", {}, true},
+        // "_x" fecha o primeiro compactado só com os .FBK; a origem vai num segundo.
+        {"outro", "_x\n", "bk.7z", {"bk_x.7z"}, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QDir(FDestino).removeRecursively();
+        const QString falso = FPasta.filePath(QStringLiteral("falso/"));
+        zTesteUtil::Gravar(falso + QStringLiteral("7z"),
+                           QStringLiteral("#!/bin/sh\n\"%1\" \"$@\"\ns=$?\n"
+                                          "if [ \"$1\" = a ]; then for x; do case \"$x\" in */%2) printf quebrado > "
+                                          "\"$x\";; esac; done; fi\nexit $s\n")
+                               .arg(real, QString::fromUtf8(c.quebrado))
+                               .toUtf8());
+        ASSERT_TRUE(QFile::setPermissions(falso + QStringLiteral("7z"), QFile::ReadOwner | QFile::ExeOwner));
+        GravarJob([&](TzfrmBackup &j) {
+            j.CheckBoxUsar7Zip->setChecked(true);
+            j.EditSenhaZip->clear();
+            j.MemoBackup->setPlainText(QString::fromUtf8(c.antesDaOrigem) + FOrigem);
+        });
+        const QString pastaFirebird = FDestino + QStringLiteral("Firebird");
+        const QStringList fbk{QStringLiteral("*.FBK")};
+
+        const TzSaida falha = RodarPrograma({FJob, QStringLiteral("/auto")}, falso);
+        EXPECT_EQ(falha.codigo, 1) << falha.erro.toStdString();
+        EXPECT_TRUE(falha.erro.contains(QStringLiteral("7z t terminou com o código 2"))) << falha.erro.toStdString();
+        EXPECT_TRUE(falha.erro.contains(FDestino + QString::fromUtf8(c.quebrado))) << falha.erro.toStdString();
+        EXPECT_EQ(QDir(pastaFirebird).entryList(fbk, QDir::Files).size(), c.fbkFica ? 1 : 0);
+        EXPECT_EQ(QDir(FDestino).entryList({QStringLiteral("*.7z*")}, QDir::Files), c.bons);
+        for (const QString &b : c.bons)
+            EXPECT_EQ(Rodar(real, {QStringLiteral("t"), FDestino + b}), 0) << b.toStdString();
+
+        const TzSaida boa = RodarPrograma({FJob, QStringLiteral("/auto")});
+        EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();
+        EXPECT_EQ(QDir(pastaFirebird).entryList(fbk, QDir::Files), QStringList());
+        const QStringList feitos = QDir(FDestino).entryList({QStringLiteral("*.7z")}, QDir::Files);
+        EXPECT_EQ(feitos.size(), c.bons.size() + 1);
+        for (const QString &f : feitos)
+            EXPECT_EQ(Rodar(real, {QStringLiteral("t"), FDestino + f}), 0) << f.toStdString();
     }
 }
 
