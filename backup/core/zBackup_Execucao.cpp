@@ -10,6 +10,7 @@
 #include "backup/core/zResumoBackup.h"
 #include "backup/stages/zAvisoFalhaEmail.h"
 #include "backup/stages/zCopiaDestinos.h"
+#include "backup/stages/zEtapaEnvio.h"
 #include "backup/stages/zFimSilencioso.h"
 #include "backup/stages/zLog7Zip.h"
 #include "backup/stages/zVerificarArquivo.h"
@@ -63,14 +64,6 @@ void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
     for (int i = int(linhas.size()) - 1; i >= 0; --i)
         if (linhas.at(i).isEmpty())
             ApagarLinhaDoMemo(_AMemo, i);
-}
-
-int TotalDeNomes(const TBackupFileLista &_AArquivos)
-{
-    int n = 0;
-    for (const auto &a : _AArquivos)
-        n += int(a->FileBackup.size());
-    return n;
 }
 
 // O que não tem caixa para aparecer (o aviso por e-mail, o registro) vai para quem agendou.
@@ -173,7 +166,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         if (CheckBoxCopiarServidor->isChecked()) {
             const QString antes = FErro;
             EnviarFTP(arquivos);
-            FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(TotalDeNomes(arquivos))
+            FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(NomesDosArquivos(arquivos).size())
                             + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
         }
         if (CheckBoxEnviarEmail->isChecked()) {
@@ -189,7 +182,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         // o mostra é quem o recebe.
         const QString antes = FErro;
         AdicionarItemLista(FErro, MensagemDaExcecao(e), SeparadorLinhas);
-        RegistrarExecucao(arquivos);
+        RegistrarExecucao();
         FErro = antes;
         throw;
     }
@@ -210,13 +203,14 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     RepetirCopias(arquivos);
     if (CheckBoxDelLocal->isChecked())
         ApagarLocais(arquivos);
-    RegistrarExecucao(arquivos);
+    RegistrarExecucao();
 }
 
 void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome)
 {
     FChegaram.insert(_ANome);
-    ++FCopiasConferidas[_ALinha];
+    // Um nome por linha: a cópia repetida do mesmo arquivo não conta duas vezes.
+    FCopiasConferidas[_ALinha].insert(_ANome);
 }
 
 void TzfrmBackup::RegistrarBases(const QStringList &_AArquivosFirebird)
@@ -288,9 +282,8 @@ void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
     zDialogos::Informar(mantidos, zDialogos::Tipo::Simples, this);
 }
 
-void TzfrmBackup::RegistrarExecucao(const TBackupFileLista &_AArquivos)
+void TzfrmBackup::RegistrarExecucao()
 {
-    Q_UNUSED(_AArquivos);
     const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
     int nomes = 0;
     for (const auto &a : FRegistro.Arquivos)
@@ -299,7 +292,7 @@ void TzfrmBackup::RegistrarExecucao(const TBackupFileLista &_AArquivos)
         TzRegistroExecucao::Destino d;
         d.Linha = n;
         d.Pasta = destinos.at(n);
-        d.Copiados = FCopiasConferidas.value(n);
+        d.Copiados = int(FCopiasConferidas.value(n).size());
         d.Pedidos = nomes;
         FRegistro.Destinos.append(d);
     }

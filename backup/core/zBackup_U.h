@@ -100,7 +100,7 @@ public:
     // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
     // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
     QSet<QString> FChegaram;
-    QMap<int, int> FCopiasConferidas; // linha do destino -> cópias conferidas
+    QMap<int, QSet<QString>> FCopiasConferidas; // linha do destino -> nomes conferidos lá
     int FEnviadosFTP = 0;
 
     // Quadros de conexão na ordem em que estão empilhados.
@@ -158,7 +158,7 @@ public:
     // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
     void ApagarLocais(const TBackupFileLista &_AArquivos);
     // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
-    void RegistrarExecucao(const TBackupFileLista &_AArquivos);
+    void RegistrarExecucao();
     // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
     void RegistrarBases(const QStringList &_AArquivosFirebird);
     void CopiaConferida(int _ALinha, const QString &_ANome);

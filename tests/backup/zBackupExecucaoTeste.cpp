@@ -269,6 +269,34 @@ TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
     EXPECT_EQ(Locais(), (QStringList{"fixo.zip", "fixo_a.zip"}));
 }
 
+// Na repetição a linha recebe de novo também o que já tinha chegado: no registro cada arquivo
+// conta uma vez por linha.
+TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
+{
+    // Uma pasta no nome do alvo: só este arquivo falha na linha 2.
+    QDir().mkpath(FBom + QStringLiteral("fixo.zip/dentro"));
+    int vistas = 0;
+    auto provedor = std::make_unique<TzDialogosComAcao>([&](const zDialogos::Mensagem &) {
+        if (++vistas == 1) {
+            QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
+            QDir(FBom + QStringLiteral("fixo.zip")).removeRecursively();
+        }
+        return vistas == 2 ? Botao::Sim : Botao::Nao;
+    });
+    std::unique_ptr<zDialogos::Provedor> anterior = zDialogos::Instalar(std::move(provedor));
+    j.ButtonIniciarzBackupClick();
+    zDialogos::Instalar(std::move(anterior));
+
+    ASSERT_EQ(vistas, 2);
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    ASSERT_EQ(j.FRegistro.Destinos.size(), 3);
+    for (int n = 1; n < 3; ++n) {
+        EXPECT_EQ(j.FRegistro.Destinos[n].Copiados, 2) << n;
+        EXPECT_EQ(j.FRegistro.Destinos[n].Pedidos, 2) << n;
+    }
+}
+
 TEST_F(ExecucaoComArquivos, ResumoSomaOsKbDeCadaArquivo)
 {
     // Bytes que não se comprimem: o zip fica com mais de 8 kb.
