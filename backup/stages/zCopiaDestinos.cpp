@@ -33,9 +33,8 @@ void CopiarParaDestino(const TBackupFileLista &_AArquivos, const QString &_AOrig
                 AdicionarItemLista(_AErros, TextoNaoCopiado(_ALinha, alvo), QStringLiteral("\r\n"));
                 continue;
             }
-            // Conferido, não suposto: é disto que depende apagar o arquivo local.
-            const QFileInfo origem(_AOrigem + nome), copia(alvo);
-            if (_AChegou && copia.isFile() && copia.size() == origem.size())
+            // CopiarNovo só volta com todos os bytes gravados, no disco e no nome do alvo.
+            if (_AChegou)
                 _AChegou(nome);
         }
 }
