@@ -240,7 +240,7 @@ void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
             TzVerificacao v;
             if (!QFileInfo(caminho).isFile()) {
                 r.Defeito = QStringLiteral("não foi criado");
-                AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas, true);
+                AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas);
                 FRegistro.Arquivos.append(r);
                 continue;
             }

@@ -153,7 +153,8 @@ public:
     void MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro);
     // Enquanto houver erros e a resposta for Sim: de novo as cópias das linhas que falharam.
     void RepetirCopias(const TBackupFileLista &_AArquivos);
-    // Lê de volta cada arquivo compactado; o que não se lê inteiro sai da lista e do disco.
+    // Lê de volta cada arquivo compactado; o que não se lê inteiro sai da lista e do disco. O
+    // que falta vira aqui, uma vez só, a entrada "Arquivo não foi criado: ".
     void VerificarArquivos(TBackupFileLista &_AArquivos);
     // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
     void ApagarLocais(const TBackupFileLista &_AArquivos);

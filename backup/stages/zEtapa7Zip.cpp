@@ -10,7 +10,6 @@
 #include "shared/zUtilMini.h"
 #include "shared/zUtilProcesso.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
@@ -46,7 +45,6 @@ public:
             a = GravarArquivos7Zip(Script(), FOrigens, FContexto.Exclusoes, trabalho->Caminho());
         } catch (const std::exception &e) {
             etapa.AdicionarErro(MensagemDaExcecao(e));
-            etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
             return;
         }
         const int status = Rodar(a.Script);
@@ -57,8 +55,6 @@ public:
         else if (QFileInfo::exists(a.Compactado))
             if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
                 etapa.AdicionarErro(erro);
-        if (!QFileInfo::exists(FDestino))
-            etapa.AdicionarErro(QStringLiteral("Arquivo não foi criado: ") + FDestino);
     }
 
 private:

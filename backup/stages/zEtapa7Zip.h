@@ -5,9 +5,11 @@
 #include <QStringList>
 
 // A etapa do 7-Zip: para cada nome de cada arquivo, a lista das origens, a de exclusões e o
-// script em DirDestino, e o script rodado pelo sh. Cada arquivo que falha vira uma entrada de
-// Erros e os outros continuam. EmCurso fica ligado enquanto um script roda; Cancelado, zerado
-// no começo de cada um, para o 7-Zip na linha seguinte (o arquivo pela metade sai).
+// script em DirDestino, e o script rodado pelo sh. Cada script que falha vira uma entrada de
+// Erros e os outros continuam; o compactado só ganha o nome final com status 0, e o que falta
+// quem aponta é a conferência da execução. EmCurso fica ligado enquanto um script roda;
+// Cancelado, zerado no começo de cada um, para o 7-Zip na linha seguinte (o arquivo pela metade
+// sai).
 struct TzContexto7Zip
 {
     TzContextoEtapa Etapa;

@@ -135,8 +135,6 @@ public:
         const int status = Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao));
         saida.Concluir(status == 0);
         if (status != 0) {
-            // O que o gbak deixou pela metade não é backup: não vai para o arquivo compactado.
-            QFile::remove(FArquivo);
             Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
                    QStringLiteral("Falha ao realizar o backup Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"));

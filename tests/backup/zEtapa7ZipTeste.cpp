@@ -108,23 +108,23 @@ TEST_F(Etapa7Zip, SenhaPelaEntradaPadrao)
 }
 
 // O status do script: zero com o arquivo é sucesso; o resto vira entrada de erro com a saída
-// do 7-Zip, e o arquivo que falta também. O 259 do Windows não chega aqui: o sh o corta a 3.
+// do 7-Zip, e o arquivo fica sem o nome final (quem aponta a falta é a conferência). O 259 do
+// Windows não chega aqui: o sh o corta a 3.
 TEST_F(Etapa7Zip, StatusDoScript)
 {
     const struct
     {
         const char *nome;
         const char *corpo;
-        QStringList erros; // %s: o script; %a: o arquivo
+        QStringList erros; // %s: o script
+        bool criado;
     } casos[] = {
-        {"ok", ": > \"$arq\"", {}},
-        {"falha",
-         "echo 'ERROR: disco cheio'; exit 2",
-         {"Erro 2 executando: %s", "ERROR: disco cheio", "Arquivo não foi criado: %a"}},
-        {"sem arquivo", "echo 'Everything is Ok'", {"Arquivo não foi criado: %a"}},
+        {"ok", ": > \"$arq\"", {}, true},
+        {"falha", "echo 'ERROR: disco cheio'; exit 2", {"Erro 2 executando: %s", "ERROR: disco cheio"}, false},
+        {"sem arquivo", "echo 'Everything is Ok'", {}, false},
         // Só um fim com status 0 põe o compactado no nome final: o de um aviso (1) não chega lá.
-        {"falha com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s", "Arquivo não foi criado: %a"}},
-        {"259", "exit 259", {"Erro 3 executando: %s", "Arquivo não foi criado: %a"}},
+        {"falha com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s"}, false},
+        {"259", "exit 259", {"Erro 3 executando: %s"}, false},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -138,8 +138,9 @@ TEST_F(Etapa7Zip, StatusDoScript)
 
         QStringList esperados;
         for (QString e : caso.erros)
-            esperados << e.replace(QStringLiteral("%s"), Script()).replace(QStringLiteral("%a"), Destino("1.7z"));
+            esperados << e.replace(QStringLiteral("%s"), Script());
         EXPECT_EQ(S(Erros().join(u'|')), S(esperados.join(u'|')));
+        EXPECT_EQ(QFileInfo::exists(Destino(QStringLiteral("1.7z"))), caso.criado);
     }
 }
 
@@ -152,8 +153,8 @@ TEST_F(Etapa7Zip, FalhaDeUmNaoImpedeOsOutros)
 
     ExecutarEtapa7Zip(c, FArquivos);
 
-    EXPECT_EQ(S(Erros().join(u'|')), S(QStringLiteral("Erro 2 executando: ") + Script()
-                                       + QStringLiteral("|Arquivo não foi criado: ") + Destino("ruim.7z")));
+    EXPECT_EQ(S(Erros().join(u'|')), S(QStringLiteral("Erro 2 executando: ") + Script()));
+    EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("ruim.7z"))));
     EXPECT_TRUE(QFileInfo::exists(Destino(QStringLiteral("bom.7z"))));
 
     FErros.clear();
@@ -162,9 +163,7 @@ TEST_F(Etapa7Zip, FalhaDeUmNaoImpedeOsOutros)
     c.Etapa.DirDestino = Caminho(QStringLiteral("comum/destino/"));
     ExecutarEtapa7Zip(c, FArquivos);
     const QStringList erros = Erros();
-    ASSERT_EQ(erros.size(), 4) << S(FErros);
-    EXPECT_EQ(S(erros[1]), S(QStringLiteral("Arquivo não foi criado: ") + Destino("ruim.7z")));
-    EXPECT_EQ(S(erros[3]), S(QStringLiteral("Arquivo não foi criado: ") + Destino("bom.7z")));
+    EXPECT_EQ(erros.size(), 2) << S(FErros) << "uma entrada por arquivo";
     EXPECT_TRUE(FLinhas.isEmpty()) << "sem script, o 7-Zip não roda";
 }
 
@@ -184,9 +183,8 @@ TEST_F(Etapa7Zip, CancelarParaOArquivoEmCurso)
     ExecutarEtapa7Zip(c, FArquivos);
 
     const QStringList erros = Erros();
-    ASSERT_GE(erros.size(), 2) << S(FErros);
+    ASSERT_GE(erros.size(), 1) << S(FErros);
     EXPECT_EQ(S(erros.first()), S(QStringLiteral("Erro 1223 executando: ") + Script()));
-    EXPECT_EQ(S(erros.last()), S(QStringLiteral("Arquivo não foi criado: ") + Destino("lento.7z")));
     EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("lento.7z"))));
     EXPECT_TRUE(QFileInfo::exists(Destino(QStringLiteral("depois.7z"))));
     EXPECT_LT(FLinhas.indexOf(QStringLiteral("Everything is Ok")), 4) << S(FLinhas.join(u'|'));

@@ -239,12 +239,15 @@ TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
     QMetaObject::invokeMethod(j->ButtonCancelarzBackup, "click", Qt::QueuedConnection);
 
     j->Compactar7Zip(FArquivos);
+    j->CheckBoxUsar7Zip->setChecked(true);
+    j->VerificarArquivos(FArquivos);
 
     const QStringList erros = ErrosDaExecucao();
     ASSERT_GE(erros.size(), 2) << S(j->FErro);
     EXPECT_EQ(S(erros.first()), S("Erro 1223 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1_a.7z"))
         << "o pedaço interrompido não fica";
+    EXPECT_EQ(j->FErro.count(QStringLiteral("não foi criado")), 1) << S(j->FErro);
     EXPECT_EQ(Rodar("7z", {"t", Destino() + "1.7z"}).Codigo, 0) << "o próximo é feito normalmente";
     EXPECT_FALSE(j->Cancel7Zip);
     EXPECT_FALSE(j->Em7Zip);
@@ -262,10 +265,14 @@ TEST_F(Compactacao, SemSeteZip)
     ASSERT_FALSE(achou) << S(j->FFile7Zip);
     EXPECT_EQ(j->FFile7Zip, zCaminhos::DirPrograma() + "7z") << "fica o último candidato";
 
-    // Rodado assim mesmo, o script falha e o arquivo falta: as duas coisas vão para FErro.
+    // Rodado assim mesmo, o script falha e a conferência acha o arquivo faltando: as duas
+    // coisas vão para FErro, uma vez cada.
     j->Compactar7Zip(FArquivos);
+    j->CheckBoxUsar7Zip->setChecked(true);
+    j->VerificarArquivos(FArquivos);
     const QStringList erros = ErrosDaExecucao();
     ASSERT_GE(erros.size(), 2) << S(j->FErro);
     EXPECT_EQ(S(erros.first()), S("Erro 127 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1.7z"));
+    EXPECT_EQ(j->FErro.count(QStringLiteral("não foi criado")), 1) << S(j->FErro);
 }
