@@ -61,19 +61,28 @@ bool TzfrmBackup::CarregarConfiguracao(const QString &_AArquivo)
     TzIniArquivo ini;
     try {
         ini = TzIniArquivo(_AArquivo);
-        LerComponentes(this, ini);
     } catch (const EzErro &) {
         // Arquivo que não se lê carrega como vazio.
-        ini = TzIniArquivo();
+    }
+    return AplicarConfiguracao(std::move(ini));
+}
+
+bool TzfrmBackup::AplicarConfiguracao(TzIniArquivo _AIni)
+{
+    try {
+        LerComponentes(this, _AIni);
+    } catch (const EzErro &) {
+        // Um valor que não se lê conta como o arquivo ilegível: carrega como vazio.
+        _AIni = TzIniArquivo();
     }
     AplicarRegraFTP();
-    if (!ini.ExisteSecao(objectName())) {
+    if (!_AIni.ExisteSecao(objectName())) {
         AdicionarBase();
         return false;
     }
 
-    const QStringList secoes = ini.Secoes();
-    const QString antigo = ini.Ler(objectName(), ChaveFirebirdAntiga);
+    const QStringList secoes = _AIni.Secoes();
+    const QString antigo = _AIni.Ler(objectName(), ChaveFirebirdAntiga);
     bool limpou = false;
     auto limparUmaVez = [&] {
         if (!limpou)
@@ -86,7 +95,7 @@ bool TzfrmBackup::CarregarConfiguracao(const QString &_AArquivo)
             continue;
         ConferirNomeComponente(s);
         limparUmaVez();
-        NovaBaseCarregada(s, ini);
+        NovaBaseCarregada(s, _AIni);
     }
 
     bool convertido = false;

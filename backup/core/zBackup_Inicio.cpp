@@ -20,11 +20,10 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
     FNomeArquivo = modo.Arquivo;
     setWindowTitle(windowTitle() + QStringLiteral(" [") + FNomeArquivo + QLatin1Char(']'));
     try {
-        // Sem ninguém olhando, um job que não se lê não vira uma execução com os padrões.
-        if (modo.Automatico)
-            if (const auto problema = ProblemaDoArquivoJob(FNomeArquivo, objectName()))
-                throw EzErro(*problema);
-        FChanged = CarregarConfiguracao(FNomeArquivo);
+        // Sem ninguém olhando, um job que não se lê não vira uma execução com os padrões; o
+        // conferido é o mesmo que preenche a janela, lido uma vez só.
+        FChanged = modo.Automatico ? AplicarConfiguracao(LerJobConferido(FNomeArquivo, objectName()))
+                                   : CarregarConfiguracao(FNomeArquivo);
     } catch (const std::exception &e) {
         if (!modo.Automatico)
             throw;

@@ -123,6 +123,8 @@ public:
     // Arquivo do job (zBackup_Configuracao.cpp).
     // Preenche a janela; true quando bases no formato antigo foram convertidas.
     bool CarregarConfiguracao(const QString &_AArquivo);
+    // O mesmo com o job já lido.
+    bool AplicarConfiguracao(TzIniArquivo _AIni);
     // As perguntas antes de gravar; nada no modo automático.
     void SalvarConfiguracao();
     // Grava sem perguntar; limpa FChanged.

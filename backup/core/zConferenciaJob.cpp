@@ -1,51 +1,47 @@
 #include "backup/core/zConferenciaJob.h"
 
-#include "shared/zIniArquivo.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilTexto.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
 
-// Um job de verdade tem poucos kB; acima disto não é job (e não é lido inteiro na memória).
-constexpr qint64 TamanhoMaximoJob = 16 * 1024 * 1024;
-
-QString Mensagem(const char *_ATexto, const QString &_AArquivo) { return QString::fromUtf8(_ATexto).arg(_AArquivo); }
+[[noreturn]] void Recusar(const char *_ATexto, const QString &_AArquivo)
+{
+    throw EzErro(QString::fromUtf8(_ATexto).arg(_AArquivo));
+}
 
 } // namespace
 
-std::optional<QString> ProblemaDoArquivoJob(const QString &_AArquivo, const QString &_ASecao)
+TzIniArquivo LerJobConferido(const QString &_AArquivo, const QString &_ASecao)
 {
+    // O tipo e o tamanho antes só para dar a cada caso a sua mensagem; a leitura (LerBytesIni)
+    // recusa de novo o que mudar no meio tempo.
     const QFileInfo info(_AArquivo);
     if (!info.exists())
-        return Mensagem("Arquivo do job não encontrado: %1", _AArquivo);
+        Recusar("Arquivo do job não encontrado: %1", _AArquivo);
     if (info.isDir())
-        return Mensagem("O arquivo do job é uma pasta: %1", _AArquivo);
+        Recusar("O arquivo do job é uma pasta: %1", _AArquivo);
     // Um FIFO ou um dispositivo travaria a leitura ou não teria fim.
     if (!info.isFile())
-        return Mensagem("O arquivo do job não é um arquivo comum: %1", _AArquivo);
-    if (info.size() == 0)
-        return Mensagem("Arquivo do job vazio: %1", _AArquivo);
-    if (info.size() > TamanhoMaximoJob)
-        return Mensagem("O arquivo do job é grande demais para ser um job: %1", _AArquivo);
+        Recusar("O arquivo do job não é um arquivo comum: %1", _AArquivo);
+    if (info.size() > TamanhoMaximoIni)
+        Recusar("O arquivo do job é grande demais para ser um job: %1", _AArquivo);
 
-    QFile f(_AArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Não foi possível ler o arquivo do job %1: %2").arg(_AArquivo, f.errorString());
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = LerBytesIni(_AArquivo);
     if (bytes.isEmpty())
-        return Mensagem("Arquivo do job vazio: %1", _AArquivo);
+        Recusar("Arquivo do job vazio: %1", _AArquivo);
     // O gravador termina toda linha com CR LF; um corte (disco cheio, queda de energia) deixa
     // a última pela metade ou um trecho de zeros.
     if (bytes.contains('\0') || (!bytes.endsWith('\n') && !bytes.endsWith('\r')))
-        return Mensagem("Arquivo do job incompleto (cortado no meio da gravação): %1", _AArquivo);
+        Recusar("Arquivo do job incompleto (cortado no meio da gravação): %1", _AArquivo);
     TzIniArquivo ini;
     ini.CarregarBytes(bytes);
     if (!ini.ExisteSecao(_ASecao))
-        return QStringLiteral("O arquivo não é um job do zMalveroBackup (sem a seção [%1]): %2")
-            .arg(_ASecao, _AArquivo);
-    return std::nullopt;
+        throw EzErro(
+            QStringLiteral("O arquivo não é um job do zMalveroBackup (sem a seção [%1]): %2").arg(_ASecao, _AArquivo));
+    return ini;
 }
 
 std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas)

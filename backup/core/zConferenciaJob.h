@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/zIniArquivo.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -6,10 +8,11 @@
 // O que impede um job de rodar sem ninguém olhando: no modo automático rodar com os padrões
 // no lugar do job pedido faria um backup que ninguém escolheu.
 
-// A mensagem (com o nome do arquivo) quando o arquivo do job não existe, é uma pasta, não é um
-// arquivo comum, está vazio, foi cortado no meio da gravação (última linha sem fim de linha,
-// bytes nulos) ou não tem a seção _ASecao; nullopt quando ele serve.
-std::optional<QString> ProblemaDoArquivoJob(const QString &_AArquivo, const QString &_ASecao);
+// O job lido uma vez só e conferido. EzErro com a mensagem (com o nome do arquivo) quando ele
+// não existe, é uma pasta, não é um arquivo comum, é grande demais, não se lê, está vazio, foi
+// cortado no meio da gravação (última linha sem fim de linha, bytes nulos) ou não tem a seção
+// _ASecao.
+TzIniArquivo LerJobConferido(const QString &_AArquivo, const QString &_ASecao);
 
 // A mensagem quando uma linha das pastas de destino está em branco (viraria a raiz "/").
 std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas);

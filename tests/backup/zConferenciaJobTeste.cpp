@@ -1,4 +1,5 @@
 #include "backup/core/zConferenciaJob.h"
+#include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -40,13 +41,16 @@ TEST(ConferenciaJob, ArquivosQueNaoSaoUmJobInteiro)
         const QString arquivo = pasta.filePath(QString::fromUtf8(c.nome));
         if (!c.conteudo.isNull())
             zTesteUtil::Gravar(arquivo, c.conteudo);
-        const std::optional<QString> p = ProblemaDoArquivoJob(arquivo, QStringLiteral("zfrmBackup"));
-        if (!c.problema) {
-            EXPECT_FALSE(p.has_value()) << c.nome << ": " << p.value_or(QString()).toStdString();
-            continue;
+        try {
+            // O que volta é o job que foi conferido: ninguém precisa lê-lo de novo.
+            const TzIniArquivo ini = LerJobConferido(arquivo, QStringLiteral("zfrmBackup"));
+            EXPECT_FALSE(c.problema) << c.nome;
+            EXPECT_EQ(ini.Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")), QStringLiteral("YYYY"))
+                << c.nome;
+        } catch (const EzErro &e) {
+            ASSERT_TRUE(c.problema) << c.nome << ": " << e.Mensagem().toStdString();
+            EXPECT_EQ(e.Mensagem(), QString::fromUtf8(c.problema) + arquivo) << c.nome;
         }
-        ASSERT_TRUE(p.has_value()) << c.nome;
-        EXPECT_EQ(*p, QString::fromUtf8(c.problema) + arquivo) << c.nome;
     }
 }
 
