@@ -190,6 +190,10 @@ TEST_F(EtapaFirebird, FalhaDoBackupManualEAutomatico)
         const QString ruim = Base(QStringLiteral("ruim.fdb"));
         const QString boa = Base(QStringLiteral("boa.fdb"));
         c.Etapa.ModoAutomatico = automatico;
+        // O backup de uma execução anterior no mesmo nome (a pasta vem da volta manual): a
+        // falha de hoje não o deixa lá para entrar no compactado como se fosse de hoje.
+        if (automatico)
+            zTesteUtil::Gravar(Backup(ruim), "backup de ontem");
 
         const QString erro = Rodar();
 
@@ -203,6 +207,7 @@ TEST_F(EtapaFirebird, FalhaDoBackupManualEAutomatico)
         }
         EXPECT_EQ(erro, QString());
         EXPECT_EQ(FArquivos, QStringList({Backup(ruim), Backup(boa)}));
+        EXPECT_FALSE(QFileInfo::exists(Backup(ruim)));
         EXPECT_TRUE(QFileInfo::exists(Backup(boa)));
         ASSERT_EQ(FAvisos.size(), 2);
         EXPECT_EQ(FAvisos[0].Titulo, QStringLiteral("Falha ao realizar o backup Automático"));
