@@ -2,6 +2,7 @@
 
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zLinhaFirebirdAntiga.h"
+#include "backup/stages/zRetencao.h"
 #include "shared/widgets/U_Funcoes.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
@@ -33,6 +34,13 @@ QByteArray LerBytes(const QString &_AArquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
     return f.readAll();
+}
+
+// Um prazo que não é número não vai para o job: a execução sem ninguém olhando o recusaria.
+void ExigirManterDias(const QLineEdit *_ACaixa)
+{
+    if (const auto problema = ProblemaManterDias(_ACaixa->text()))
+        throw EzErro(*problema);
 }
 
 void GravarBytes(const QString &_AArquivo, const QByteArray &_ABytes)
@@ -120,6 +128,7 @@ void TzfrmBackup::SalvarConfiguracao()
 {
     if (FModoAutomatico)
         return;
+    ExigirManterDias(EditManterDias);
     if (zDialogos::PerguntarSimNao(QStringLiteral("Gravar Origem/Destino?\n") + FNomeArquivo, false, this)
         != zDialogos::Botao::Sim)
         return;
@@ -158,6 +167,7 @@ void TzfrmBackup::GravarSecoesBases(const QString &_AArquivo)
 
 void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
 {
+    ExigirManterDias(EditManterDias);
     // Os passos gravam o arquivo várias vezes; rodam numa cópia e o job é trocado de uma vez
     // no fim, para que um corte no meio (disco cheio, processo morto) deixe o antigo inteiro.
     TzIniArquivo job(_AArquivo);
@@ -173,6 +183,10 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
     {
         TzIniArquivo ini(copia);
         ini.ApagarChave(objectName(), ChaveFirebirdAntiga);
+        // Chave nova: depois das que os jobs já tinham, também num arquivo novo.
+        const QString dias = ini.Ler(objectName(), ChaveManterDias);
+        ini.ApagarChave(objectName(), ChaveManterDias);
+        ini.Gravar(objectName(), ChaveManterDias, dias);
         ini.Salvar();
     }
 

@@ -13,6 +13,7 @@
 #include "backup/stages/zEtapaEnvio.h"
 #include "backup/stages/zFimSilencioso.h"
 #include "backup/stages/zLog7Zip.h"
+#include "backup/stages/zRetencao.h"
 #include "backup/stages/zVerificarArquivo.h"
 #include "platform/zCaminhos.h"
 #include "shared/zDialogos.h"
@@ -133,6 +134,8 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         FDirDestino = destinos.constFirst();
         FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
         LimparSobrasDestinos(destinos);
+        if (const auto problema = ProblemaManterDias(EditManterDias->text()))
+            AdicionarItemLista(FErro, *problema, SeparadorLinhas);
 
         const QStringList arquivosFirebird = BackupFirebird();
         RegistrarBases(arquivosFirebird);
@@ -203,6 +206,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     RepetirCopias(arquivos);
     if (CheckBoxDelLocal->isChecked())
         ApagarLocais(arquivos);
+    AplicarRetencao(arquivos);
     RegistrarExecucao();
 }
 
@@ -210,6 +214,8 @@ void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome)
 {
     FChegaram.insert(_ANome);
     // Um nome por linha: a cópia repetida do mesmo arquivo não conta duas vezes.
+    if (!FCopiasConferidas[_ALinha].contains(_ANome))
+        FRegistro.Guardados.append({_ALinha, _ANome});
     FCopiasConferidas[_ALinha].insert(_ANome);
 }
 

@@ -187,6 +187,12 @@ void TzfrmBackup::CriarControles()
     EditMascara = NovaEdicao(p5, QStringLiteral("EditMascara"));
     EditMascara->setText(QStringLiteral("YYMMDDHHNN"));
     LabelMascara = NovoRotulo(p5, QStringLiteral("Mascara nome arquivo:"), EditMascara, QStringLiteral("LabelMascara"));
+    EditManterDias = NovaEdicao(p5, QStringLiteral("EditManterDias"));
+    EditManterDias->setMaximumWidth(60);
+    EditManterDias->setToolTip(QStringLiteral("Apaga das pastas de destino e do servidor FTP os backups deste job "
+                                              "mais antigos que estes dias; vazio ou 0 mantém todos"));
+    LabelManterDias =
+        NovoRotulo(p5, QStringLiteral("Manter backups por (dias)"), EditManterDias, QStringLiteral("LabelManterDias"));
     CheckBoxDelLocal = NovaMarca(p5, QStringLiteral("CheckBoxDelLocal"),
                                  QStringLiteral("Deletar backup da primeira linha do destino"));
     EditSenhaZip = NovaEdicaoSenha(p5, QStringLiteral("EditSenhaZip"));
@@ -208,9 +214,11 @@ void TzfrmBackup::CriarControles()
         dir->setSpacing(2);
         dir->addWidget(LabelMascara, 0, 0);
         dir->addWidget(EditMascara, 0, 1);
+        dir->addWidget(LabelManterDias, 0, 2);
+        dir->addWidget(EditManterDias, 0, 3);
         dir->addWidget(LabelSenhaZip, 1, 0);
         dir->addWidget(EditSenhaZip, 1, 1);
-        dir->addWidget(CheckBoxDelLocal, 2, 0, 1, 2);
+        dir->addWidget(CheckBoxDelLocal, 2, 0, 1, 4);
         dir->addWidget(CheckBoxUsar7Zip, 3, 0);
         dir->addWidget(CheckBoxHibernar, 3, 1);
         dir->setRowStretch(4, 1);
@@ -321,8 +329,8 @@ void TzfrmBackup::LigarEventos()
     for (QPlainTextEdit *m : {MemoLinhaComando, MemoBackup, MemoExclusao, EditDestino})
         connect(m, &QPlainTextEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
     // A senha do zip também é gravada no job: mudá-la conta como mudança.
-    for (QLineEdit *e : {EditMascara, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost, EditDiretorio,
-                         EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo})
+    for (QLineEdit *e : {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost,
+                         EditDiretorio, EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo})
         connect(e, &QLineEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
     for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::MarcarAlterado);

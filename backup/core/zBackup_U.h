@@ -51,6 +51,8 @@ public:
     QToolButton *ButtonProcurarDestino;
     QLabel *LabelMascara;
     QLineEdit *EditMascara;
+    QLabel *LabelManterDias;
+    QLineEdit *EditManterDias; // "Manter backups por (dias)"; no job depois das outras chaves
     QCheckBox *CheckBoxDelLocal;
     QLabel *LabelSenhaZip;
     QLineEdit *EditSenhaZip;
@@ -160,6 +162,10 @@ public:
     void VerificarArquivos(TBackupFileLista &_AArquivos);
     // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
     void ApagarLocais(const TBackupFileLista &_AArquivos);
+    // "Manter backups por (dias)" (zBackup_Retencao.cpp): numa execução sem erro, apaga o que
+    // execuções anteriores do job registraram e passou do prazo; cada apagado e cada falha vão
+    // para o registro, e uma falha é avisada sem virar erro da execução.
+    void AplicarRetencao(const TBackupFileLista &_AArquivos);
     // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
     void RegistrarExecucao();
     // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.

@@ -57,16 +57,26 @@ QString LinhaDestino(const TzRegistroExecucao::Destino &_ADestino)
     return r + QStringLiteral(" | copiados: %1 de %2").arg(_ADestino.Copiados).arg(_ADestino.Pedidos);
 }
 
-// Um texto de várias linhas com CR LF, sem a quebra final.
+const QString Cabecalho = QStringLiteral("==== zMalveroBackup ====");
+
+// Um texto de várias linhas com CR LF, sem a quebra final. Uma linha de fora (saída de
+// ferramenta, nome de arquivo) igual ao começo de um bloco vai recuada: lida de volta pela
+// retenção, ela abriria um bloco falso que mandaria apagar arquivos.
 QString Linhas(const QString &_ATexto)
 {
     QString t = _ATexto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.replace(QLatin1Char('\n'), Fim);
+    QStringList linhas = t.split(QLatin1Char('\n'));
+    for (QString &l : linhas)
+        if (l == Cabecalho)
+            l.prepend(QStringLiteral("  "));
+    return linhas.join(Fim);
 }
 
+} // namespace
+
 // O registro anterior, lido sem seguir um link plantado no lugar dele (que a gravação troca).
-QByteArray LerAnterior(const QString &_AArquivo)
+QByteArray LerRegistroExecucao(const QString &_AArquivo)
 {
     const int fd = ::open(QFile::encodeName(_AArquivo).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -86,11 +96,9 @@ QByteArray LerAnterior(const QString &_AArquivo)
     return r;
 }
 
-} // namespace
-
 QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
 {
-    QString r = QStringLiteral("==== zMalveroBackup ====") + Fim;
+    QString r = Cabecalho + Fim;
     r += QStringLiteral("Início: ") + DataHora(_ARegistro.Inicio) + Fim;
     r += QStringLiteral("Fim: ") + DataHora(_ARegistro.Fim) + Fim;
     r += QStringLiteral("Job: ") + _ARegistro.Job + Fim;
@@ -100,7 +108,20 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
         r += LinhaArquivo(a) + Fim;
     for (const auto &d : _ARegistro.Destinos)
         r += LinhaDestino(d) + Fim;
+    for (const auto &a : _ARegistro.Arquivos)
+        if (a.Defeito.isEmpty() && a.Tamanho >= 0)
+            r += QStringLiteral("Guardado [0]: ") + a.Nome + Fim;
+    for (const auto &[linha, nome] : _ARegistro.Guardados)
+        r += QStringLiteral("Guardado [%1]: ").arg(linha) + nome + Fim;
     r += QStringLiteral("FTP: ") + (_ARegistro.Ftp.isEmpty() ? QStringLiteral("não pedido") : _ARegistro.Ftp) + Fim;
+    if (!_ARegistro.EnviadosFtp.isEmpty()) {
+        r += QStringLiteral("FTP servidor: ") + _ARegistro.FtpServidor + Fim;
+        r += QStringLiteral("FTP pasta: ") + _ARegistro.FtpPasta + Fim;
+    }
+    for (const QString &nome : _ARegistro.EnviadosFtp)
+        r += QStringLiteral("Enviado FTP: ") + nome + Fim;
+    for (const QString &linha : _ARegistro.Retencao)
+        r += linha + Fim;
     r += QStringLiteral("Email: ") + (_ARegistro.Email.isEmpty() ? QStringLiteral("não pedido") : _ARegistro.Email)
          + Fim;
     if (!_ARegistro.Erros.isEmpty())
@@ -117,7 +138,7 @@ QString GravarRegistroExecucao(const QString &_APasta, const QString &_ABloco)
     // Reescrito inteiro pela gravação segura: um corte no meio deixa o anterior inteiro.
     const QString arquivo = _APasta + NomeRegistroExecucao;
     try {
-        QByteArray anterior = LerAnterior(arquivo);
+        QByteArray anterior = LerRegistroExecucao(arquivo);
         if (anterior.size() >= TamanhoMaximoRegistro) {
             zArquivoSeguro::GravarNovo(arquivo + QStringLiteral(".1"), anterior);
             anterior.clear();

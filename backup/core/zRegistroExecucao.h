@@ -1,7 +1,9 @@
 #pragma once
 #include <QDateTime>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 // O registro de cada execução, "zMalveroBackup.log" na primeira pasta de destino: a única coisa
 // que uma execução sem ninguém olhando deixa para quem dá suporte ler depois. Nunca uma senha:
@@ -42,6 +44,14 @@ struct TzRegistroExecucao
     QList<Destino> Destinos;
     QString Ftp;   // vazio: não pedido
     QString Email; // vazio: não pedido
+    // Onde cada arquivo ficou, para a retenção das execuções seguintes: (linha do destino, nome)
+    // de cada cópia conferida; a linha 0 sai dos Arquivos sem defeito.
+    QList<QPair<int, QString>> Guardados;
+    QString FtpServidor; // como digitado no job; escrito só quando algo foi enviado
+    QString FtpPasta;    // com "/"
+    QStringList EnviadosFtp;
+    // O que a retenção apagou e o que não conseguiu apagar, uma linha cada.
+    QStringList Retencao;
     QString Erros;
     QString AvisoFalha; // o que aconteceu com o e-mail de aviso de falha; vazio: não houve
 };
@@ -49,6 +59,9 @@ struct TzRegistroExecucao
 // O bloco de uma execução, linhas terminadas em CR LF, fechado pela palavra do resultado
 // ("SUCESSO" sem erros, "FALHA" com eles).
 QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro);
+
+// O registro como está no disco, lido sem seguir um link; vazio quando não há ou não é arquivo comum.
+QByteArray LerRegistroExecucao(const QString &_AArquivo);
 
 // Acrescenta o bloco (UTF-8) ao registro da pasta, girando-o antes quando passou do tamanho
 // máximo. Devolve a mensagem de erro; vazia quando gravou.

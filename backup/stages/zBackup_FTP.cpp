@@ -14,10 +14,15 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
     c.Parametros.Usuario = EditUsuario->text();
     c.Parametros.Senha = EditSenhaServidor->text();
     c.Parametros.Pasta = EditDiretorio->text();
-    c.PastaComBarras = [this](const QString &_APasta) { EditDiretorio->setText(_APasta); };
+    FRegistro.FtpServidor = c.Parametros.Host;
+    c.PastaComBarras = [this](const QString &_APasta) {
+        EditDiretorio->setText(_APasta);
+        FRegistro.FtpPasta = _APasta;
+    };
     c.Enviado = [this](const QString &_ANome) {
         FChegaram.insert(_ANome);
         ++FEnviadosFTP;
+        FRegistro.EnviadosFtp.append(_ANome);
     };
     ExecutarEtapaFTP(c, _AArquivos);
 }

@@ -53,6 +53,16 @@ QString TemporarioFTP(const QString &_ANome)
 
 } // namespace
 
+void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros)
+{
+    const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 21);
+    _ACliente.Passivo = _AParametros.Passivo;
+    _ACliente.Host = endereco.Host;
+    _ACliente.Porta = endereco.Porta;
+    _ACliente.Usuario = _AParametros.Usuario;
+    _ACliente.Senha = _AParametros.Senha;
+}
+
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
                               const QStringList &_ANomes, const TzEventosFTP &_AEventos)
 {
@@ -61,12 +71,7 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
     cliente.AoIniciarTransferencia = _AEventos.Inicio;
     cliente.AoProgredir = _AEventos.Progresso;
     try {
-        const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 21);
-        cliente.Passivo = _AParametros.Passivo;
-        cliente.Host = endereco.Host;
-        cliente.Porta = endereco.Porta;
-        cliente.Usuario = _AParametros.Usuario;
-        cliente.Senha = _AParametros.Senha;
+        PrepararClienteFTP(cliente, _AParametros);
         cliente.Conectar();
         try {
             Avisar(_AEventos.Status, QStringLiteral("FTP"));

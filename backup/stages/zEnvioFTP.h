@@ -14,6 +14,11 @@ struct TzParametrosFTP
     QString Pasta; // níveis separados por "/" (ou "\")
 };
 
+class TzClienteFTP;
+
+// Servidor, porta (21 por padrão), modo e login dos parâmetros no cliente.
+void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros);
+
 // Como a etapa fala com a janela.
 struct TzEventosFTP
 {

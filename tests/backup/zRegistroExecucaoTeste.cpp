@@ -38,6 +38,7 @@ TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
                     "Arquivo: bk_x.7z | não feito | com defeito: não foi criado\r\n"
                     "Destino [0]: /bk/ | onde os arquivos são feitos\r\n"
                     "Destino [1]: /mnt/copia/ | copiados: 1 de 1\r\n"
+                    "Guardado [0]: bk.7z\r\n"
                     "FTP: 1 de 1 enviados\r\n"
                     "Email: não pedido\r\n"
                     "Erros:\r\n"

@@ -1,8 +1,11 @@
 // O programa de verdade, sem tela, como o agendamento o inicia.
+#include "backup/core/zRegistroExecucao.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -133,6 +136,50 @@ TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
     EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino em branco: linha [0] das pastas de destino.")))
         << s.erro.toStdString();
     EXPECT_TRUE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+}
+
+// Um prazo de retenção que não é número: o backup é feito, nada antigo sai, e o automático
+// termina com o erro que nomeia a caixa e o valor.
+TEST_F(ProgramaSemTela, PrazoDeRetencaoInvalidoEErroDoAutomatico)
+{
+    const QString destino = FPasta.filePath(QStringLiteral("destino/"));
+    Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1\r\nEditDestino=%2\r\n"
+                                "EditMascara='hoje'\r\nEditManterDias=uma semana\r\n")
+                     .arg(FJob, destino)
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"Manter backups por (dias)\" (EditManterDias): \"uma semana\"")))
+        << s.erro.toStdString();
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
+    EXPECT_EQ(Ler(destino + QStringLiteral("2411010200.zip")), "antigo");
+}
+
+// O que não se pôde apagar é dito no stderr, sem mudar o código de saída de um backup bom.
+TEST_F(ProgramaSemTela, RetencaoApagaOAntigoEAvisaOQueNaoApagouSemFalhar)
+{
+    const QString destino = FPasta.filePath(QStringLiteral("destino/"));
+    Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
+    Gravar(FPasta.filePath(QStringLiteral("alvo")), "alvo");
+    ASSERT_TRUE(QFile::link(FPasta.filePath(QStringLiteral("alvo")), destino + QStringLiteral("2411040200.zip")));
+    TzRegistroExecucao r;
+    r.Inicio = QDateTime::currentDateTime().addDays(-8);
+    r.Job = FJob;
+    r.Arquivos = {{QStringLiteral("2411010200.zip"), 6, 1, {}}, {QStringLiteral("2411040200.zip"), 6, 1, {}}};
+    r.Destinos = {{0, destino, 0, 0}};
+    ASSERT_EQ(GravarRegistroExecucao(destino, TextoRegistroExecucao(r)), QString());
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1\r\nEditDestino=%2\r\n"
+                                "EditMascara='hoje'\r\nEditManterDias=7\r\n")
+                     .arg(FJob, destino)
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Não apagado: ") + destino + QStringLiteral("2411040200.zip")))
+        << s.erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(destino + QStringLiteral("2411010200.zip")));
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("2411040200.zip")).isSymLink());
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
 }
 
 // Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).
