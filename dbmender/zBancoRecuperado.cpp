@@ -1,13 +1,12 @@
 #include "dbmender/zBancoRecuperado.h"
 
-#include "platform/zCodificacao.h"
+#include "dbmender/zExecutarCapturando.h"
 #include "platform/zProcessos.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <cerrno>
 
@@ -25,17 +24,12 @@ TzBancoRecuperado::TzBancoRecuperado(const TzFerramentas &_AFerramentas, const Q
 
 QString TzBancoRecuperado::LocalizarIsql(const QString &_AGbak)
 {
-    const QString pasta = QFileInfo(zProcessos::LocalizarPrograma(_AGbak)).absolutePath();
-    for (const char *nome : {"isql-fb", "isql"}) {
-        const QString ao = pasta + QLatin1Char('/') + QLatin1String(nome);
-        if (QFileInfo(ao).isExecutable())
-            return ao;
-    }
-    for (const char *nome : {"isql-fb", "isql"}) {
-        const QString achado = QStandardPaths::findExecutable(QLatin1String(nome));
-        if (!achado.isEmpty())
-            return achado;
-    }
+    // O isql da mesma instalação do gbak vem antes de qualquer outro; depois, a busca do gbak.
+    const QStringList pastaGbak{QFileInfo(zProcessos::LocalizarPrograma(_AGbak)).absolutePath()};
+    for (const QStringList &pastas : {pastaGbak, zProcessos::PastasDeBusca()})
+        for (const char *nome : {"isql-fb", "isql"})
+            if (QString achado = zProcessos::LocalizarPrograma(QLatin1String(nome), pastas); !achado.isEmpty())
+                return achado;
     return {};
 }
 
@@ -53,21 +47,13 @@ bool TzBancoRecuperado::Rodar(const QString &_ASql, QString *_ASaida)
 {
     if (FIsql.isEmpty())
         throw EzErro(QStringLiteral("Não foi possível executar isql-fb\r\n") + TextoErroWindows(ENOENT));
-    TzProcessoFilho filho;
     const QStringList args{
         FIsql, QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), FFerramentas.Usuario, FBanco};
     const QByteArray sql = (QStringLiteral("set heading off;\n") + _ASql + QLatin1Char('\n')).toUtf8();
-    if (filho.Iniciar(FIsql, args, {{QStringLiteral("ISC_PASSWORD"), FFerramentas.Senha}}, sql)
-        != TzProcessoFilho::Inicio::Ok)
-        throw EzErro(QStringLiteral("Não foi possível executar ") + FIsql + QStringLiteral("\r\n")
-                     + TextoErroWindows(filho.Erro()));
-    QByteArray bytes;
-    char buffer[4096];
-    for (qint64 n; (n = filho.Ler(buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, n);
-    const int codigo = filho.Esperar();
-    *_ASaida = zCodificacao::DecodificarTexto(bytes);
-    return codigo == 0 && !_ASaida->contains(QStringLiteral("Statement failed"));
+    const TzSaidaPrograma saida =
+        ExecutarColetando(FIsql, args, {{QStringLiteral("ISC_PASSWORD"), FFerramentas.Senha}}, sql);
+    *_ASaida = saida.Texto;
+    return saida.Codigo == 0 && !_ASaida->contains(QStringLiteral("Statement failed"));
 }
 
 namespace {

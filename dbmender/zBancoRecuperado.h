@@ -38,7 +38,7 @@ public:
 
     static QString Citar(const QString &_ANome);
     static QString Literal(const QString &_ATexto);
-    // isql-fb (Debian) ou isql ao lado do gbak, senão no PATH.
+    // isql-fb (Debian) ou isql ao lado do gbak; senão, onde o gbak também seria procurado.
     static QString LocalizarIsql(const QString &_AGbak);
 
 private:

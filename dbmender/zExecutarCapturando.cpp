@@ -33,28 +33,33 @@ QString TratarSaidaTerminal(const QString &_ATexto)
     return r;
 }
 
-QString ExecutarCapturando(const TzLinhaFerramenta &_ALinha)
+TzSaidaPrograma ExecutarColetando(const QString &_APrograma, const QStringList &_AArgumentos,
+                                  const QHash<QString, QString> &_AAmbiente, const QByteArray &_AEntrada)
 {
     // O cortador de linhas do ExecutarProcessoSaida não diz se a linha acabou em CR ou em LF,
     // e o tratamento de terminal precisa disso: aqui os bytes vêm crus da mesma camada POSIX.
-    const QString programa = zProcessos::LocalizarPrograma(_ALinha.Programa());
-    const QStringList args = QStringList{_ALinha.Programa()} + _ALinha.Argumentos();
-    TzProcessoFilho filho;
+    const QString nome = _AArgumentos.value(0, _APrograma);
     // Sem isto o texto vazio de um programa que nem iniciou passaria por "nenhum erro".
-    if (programa.isEmpty())
-        throw EzErro(QStringLiteral("Não foi possível executar ") + _ALinha.Programa() + QStringLiteral("\r\n")
+    if (_APrograma.isEmpty())
+        throw EzErro(QStringLiteral("Não foi possível executar ") + nome + QStringLiteral("\r\n")
                      + TextoErroWindows(ENOENT));
-    if (filho.Iniciar(programa, args, _ALinha.Ambiente(), QByteArray()) != TzProcessoFilho::Inicio::Ok)
-        throw EzErro(QStringLiteral("Não foi possível executar ") + _ALinha.Programa() + QStringLiteral("\r\n")
+    TzProcessoFilho filho;
+    if (filho.Iniciar(_APrograma, _AArgumentos, _AAmbiente, _AEntrada) != TzProcessoFilho::Inicio::Ok)
+        throw EzErro(QStringLiteral("Não foi possível executar ") + nome + QStringLiteral("\r\n")
                      + TextoErroWindows(filho.Erro()));
     QByteArray bytes;
-    char buffer[1024];
-    for (;;) {
-        const qint64 n = filho.Ler(buffer, sizeof buffer);
-        if (n <= 0)
-            break;
+    char buffer[4096];
+    for (qint64 n; (n = filho.Ler(buffer, sizeof buffer)) > 0;)
         bytes.append(buffer, n);
-    }
-    filho.Esperar();
-    return TratarSaidaTerminal(zCodificacao::DecodificarTexto(bytes));
+    TzSaidaPrograma r;
+    r.Codigo = filho.Esperar();
+    r.Texto = zCodificacao::DecodificarTexto(bytes);
+    return r;
+}
+
+QString ExecutarCapturando(const TzLinhaFerramenta &_ALinha)
+{
+    const QString programa = zProcessos::LocalizarPrograma(_ALinha.Programa());
+    const QStringList args = QStringList{_ALinha.Programa()} + _ALinha.Argumentos();
+    return TratarSaidaTerminal(ExecutarColetando(programa, args, _ALinha.Ambiente(), QByteArray()).Texto);
 }

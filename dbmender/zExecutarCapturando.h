@@ -1,12 +1,27 @@
 #pragma once
 #include "dbmender/zLinhaFerramenta.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 // Texto como um terminal o mostraria: CR volta ao início da linha, LF fecha a linha (CR LF)
 // no fim do que foi escrito nela; o que fica depois da posição final é cortado. Assim o
 // contador de progresso redesenhado com CR chega só no último estado.
 QString TratarSaidaTerminal(const QString &_ATexto);
+
+struct TzSaidaPrograma
+{
+    int Codigo = -1; // -1: terminou por sinal
+    QString Texto;   // saída e erro juntos, decodificados
+};
+
+// Roda _APrograma (um caminho já localizado; vazio: não achado) com o argv _AArgumentos e o
+// ambiente acrescido de _AAmbiente; _AEntrada vai para a entrada padrão, que é fechada depois.
+// Lança EzErro, com o argv[0] no texto, quando o programa não pode ser iniciado.
+TzSaidaPrograma ExecutarColetando(const QString &_APrograma, const QStringList &_AArgumentos,
+                                  const QHash<QString, QString> &_AAmbiente, const QByteArray &_AEntrada);
 
 // Roda a linha e devolve o que ela imprimiu (saída e erro), tratado como num terminal.
 // A entrada padrão do filho chega vazia e fechada: uma pergunta do gbak (próximo volume)
