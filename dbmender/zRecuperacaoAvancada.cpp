@@ -101,7 +101,7 @@ QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_
             const QString erro = banco.Ativar(i.Indice);
             if (erro.isEmpty())
                 continue;
-            TzFalhaAtivacao f{i.Indice, i.Restricao, i.Tipo, i.Tabela, erro, -1};
+            TzFalhaAtivacao f{i, erro, -1};
             f.Violacoes = banco.ContarViolacoes(i);
             FContexto.Log.Registrar(QStringLiteral("Não ativado: ") + DescreverFalha(f));
             falhas << f;

@@ -50,15 +50,10 @@ QString numero(qint64 _AValor) { return _AValor < 0 ? QStringLiteral("-") : QStr
 
 QString DescreverFalha(const TzFalhaAtivacao &_AFalha)
 {
-    QString t = _AFalha.Restricao.isEmpty() ? _AFalha.Indice : _AFalha.Restricao;
-    t += QStringLiteral(" (") + (_AFalha.Tipo.isEmpty() ? QStringLiteral("índice") : _AFalha.Tipo)
-         + QStringLiteral(" em ") + _AFalha.Tabela;
-    if (!_AFalha.Restricao.isEmpty())
-        t += QStringLiteral(", índice ") + _AFalha.Indice;
-    t += QStringLiteral(")");
+    QString t = _AFalha.Indice.Descricao();
     if (_AFalha.Violacoes >= 0) {
         t += QStringLiteral(": ") + QString::number(_AFalha.Violacoes) + QStringLiteral(" registros violam");
-        if (_AFalha.Tipo == QLatin1String("FOREIGN KEY"))
+        if (_AFalha.Indice.Tipo == QLatin1String("FOREIGN KEY"))
             t += QStringLiteral(" (sem o registro pai)");
         else
             t += QStringLiteral(" (valores repetidos)");
@@ -84,13 +79,20 @@ QString TzRelatorioRecuperacao::Texto() const
                  .arg(numero(c.NoBanco), 10)
                  .arg(c.Diferenca(), 10);
     }
+    l << Resumo();
+    return l.join(QStringLiteral("\r\n"));
+}
+
+QStringList TzRelatorioRecuperacao::Resumo() const
+{
+    QStringList l;
     for (const TzFalhaAtivacao &f : Falhas)
         l << QStringLiteral("Não ativado: ") + DescreverFalha(f);
     if (!Inativos.isEmpty())
         l << QStringLiteral("Índices e restrições inativos: ") + Inativos.join(QStringLiteral(", "));
     l << Total();
     l << Veredito();
-    return l.join(QStringLiteral("\r\n"));
+    return l;
 }
 
 QList<QPair<QString, qint64>> RegistrosDoLogBackup(const QString &_ATextoLog)

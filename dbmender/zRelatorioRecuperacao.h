@@ -1,4 +1,6 @@
 #pragma once
+#include "dbmender/zBancoRecuperado.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -19,10 +21,7 @@ struct TzContagemTabela
 // Índice ou restrição que não pôde ser ativado, com as linhas que o impedem.
 struct TzFalhaAtivacao
 {
-    QString Indice;
-    QString Restricao; // "" para um índice sem restrição
-    QString Tipo;      // "PRIMARY KEY", "UNIQUE", "FOREIGN KEY" ou ""
-    QString Tabela;
+    TzIndiceInativo Indice;
     QString Erro;
     qint64 Violacoes = -1; // -1: não contadas
 };
@@ -42,6 +41,8 @@ struct TzRelatorioRecuperacao
     // "N de M registros recuperados" (sem M quando o log não diz).
     QString Total() const;
     QString Veredito() const;
+    // O que vem depois da tabela: as falhas, os inativos, o total e o veredito.
+    QStringList Resumo() const;
     QString Texto() const;
 };
 

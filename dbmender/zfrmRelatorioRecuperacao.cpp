@@ -48,14 +48,8 @@ TzfrmRelatorioRecuperacao::TzfrmRelatorioRecuperacao(const TzRelatorioRecuperaca
     GridTabelas->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     v->addWidget(GridTabelas, 2);
 
-    QStringList resumo;
-    for (const TzFalhaAtivacao &f : _ARelatorio.Falhas)
-        resumo << QStringLiteral("Não ativado: ") + DescreverFalha(f);
-    if (!_ARelatorio.Inativos.isEmpty())
-        resumo << QStringLiteral("Índices e restrições inativos: ") + _ARelatorio.Inativos.join(QStringLiteral(", "));
-    resumo << _ARelatorio.Total() << _ARelatorio.Veredito();
-    MemoResumo =
-        new QPlainTextEdit(resumo.join(QLatin1Char('\n')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+    MemoResumo = new QPlainTextEdit(
+        _ARelatorio.Resumo().join(QLatin1Char('\n')).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
     MemoResumo->setObjectName(QStringLiteral("MemoResumo"));
     MemoResumo->setReadOnly(true);
     v->addWidget(MemoResumo, 1);

@@ -36,10 +36,8 @@ TEST(RelatorioRecuperacao, ContagensTotalEVeredito)
     EXPECT_EQ(r.Veredito(), QStringLiteral("Validação (gfix -v -full): não feita."));
     r.Validado = true;
     EXPECT_EQ(r.Veredito(), QStringLiteral("Validação (gfix -v -full): nenhum erro no banco novo."));
-    r.Falhas << TzFalhaAtivacao{QStringLiteral("RDB$FOREIGN3"),
-                                QStringLiteral("INTEG_5"),
-                                QStringLiteral("FOREIGN KEY"),
-                                QStringLiteral("PEDIDO"),
+    r.Falhas << TzFalhaAtivacao{{QStringLiteral("RDB$FOREIGN3"), QStringLiteral("PEDIDO"), QStringLiteral("INTEG_5"),
+                                 QStringLiteral("FOREIGN KEY"), QStringLiteral("RDB$PRIMARY1")},
                                 QString(),
                                 66};
     const QString texto = r.Texto();

@@ -267,10 +267,11 @@ TEST_F(RecuperacaoBanco, ChaveEstrangeiraSemPaiNaRecuperacaoAvancada)
                                                    "(select 1 from CLIENTE c where c.ID = p.CLIENTE_ID)"));
     EXPECT_GT(orfaos, 0);
     ASSERT_EQ(mostrado->Falhas.size(), 1);
-    EXPECT_EQ(mostrado->Falhas[0].Tipo, QStringLiteral("FOREIGN KEY"));
-    EXPECT_EQ(mostrado->Falhas[0].Tabela, QStringLiteral("PEDIDO"));
+    EXPECT_EQ(mostrado->Falhas[0].Indice.Tipo, QStringLiteral("FOREIGN KEY"));
+    EXPECT_EQ(mostrado->Falhas[0].Indice.Tabela, QStringLiteral("PEDIDO"));
     EXPECT_EQ(mostrado->Falhas[0].Violacoes, orfaos);
-    EXPECT_TRUE(todo.contains(QStringLiteral("Não ativado: ") + mostrado->Falhas[0].Restricao)) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("Não ativado: ") + mostrado->Falhas[0].Indice.Restricao))
+        << todo.toStdString();
     EXPECT_EQ(
         ConsultarNumero(recuperado, QStringLiteral("select count(*) from rdb$indices where "
                                                    "rdb$index_inactive = 1 and coalesce(rdb$system_flag, 0) = 0")),

@@ -266,10 +266,8 @@ TEST(FrmRelatorioRecuperacao, TabelaPorTabelaEResumo)
     r.Banco = QStringLiteral("/d/mRECUPERADO.fdb");
     r.Tabelas = {
         {QStringLiteral("CLIENTE"), 438, 438}, {QStringLiteral("PEDIDO"), 800, 790}, {QStringLiteral("SOLTA"), -1, 3}};
-    r.Falhas << TzFalhaAtivacao{QStringLiteral("RDB$FOREIGN3"),
-                                QStringLiteral("INTEG_5"),
-                                QStringLiteral("FOREIGN KEY"),
-                                QStringLiteral("PEDIDO"),
+    r.Falhas << TzFalhaAtivacao{{QStringLiteral("RDB$FOREIGN3"), QStringLiteral("PEDIDO"), QStringLiteral("INTEG_5"),
+                                 QStringLiteral("FOREIGN KEY"), QStringLiteral("RDB$PRIMARY1")},
                                 QString(),
                                 66};
     r.Validado = true;
