@@ -16,15 +16,25 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-QString ErrosDoLog(const QString &_ALog)
+QString LerTextoLog(const QString &_ALog, int *_AErro)
 {
     const int fd = ::open(QFile::encodeName(_ALog).constData(), O_RDONLY | O_CLOEXEC);
+    if (_AErro)
+        *_AErro = fd < 0 ? errno : 0;
     if (fd < 0)
-        throw EzErro(QStringLiteral("Não é possível abrir o arquivo \"") + _ALog + QStringLiteral("\". ")
-                     + TextoErroWindows(errno));
+        return {};
     QFile f;
     f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    const QString texto = zCodificacao::DecodificarComBom(f.readAll());
+    return zCodificacao::DecodificarComBom(f.readAll());
+}
+
+QString ErrosDoLog(const QString &_ALog)
+{
+    int erro = 0;
+    const QString texto = LerTextoLog(_ALog, &erro);
+    if (erro != 0)
+        throw EzErro(QStringLiteral("Não é possível abrir o arquivo \"") + _ALog + QStringLiteral("\". ")
+                     + TextoErroWindows(erro));
     QStringList erros;
     static const QRegularExpression fimDeLinha(QStringLiteral("\r\n|\r|\n"));
     for (const QString &linha : texto.split(fimDeLinha))

@@ -5,6 +5,10 @@
 // Arquivos de trabalho do gfix e do gbak: o log, a limpeza antes de uma execução e o
 // afastamento de um arquivo que já existia para um nome livre.
 
+// Texto de um log do gbak, decodificado. Log que não abre: "" e, em *_AErro, o errno
+// (0 quando leu).
+QString LerTextoLog(const QString &_ALog, int *_AErro = nullptr);
+
 // Linhas do log do gbak que contêm "ERROR:", unidas por CR LF. Log ausente: EzErro.
 QString ErrosDoLog(const QString &_ALog);
 

@@ -125,7 +125,8 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
             msg += QStringLiteral("\r\n\r\n") + parcial;
         }
         Concluir(msg, false);
-        TzRecuperacaoAvancada(FContexto, FMovimentos).Oferecer(FCaminhos.FGDBnw, FCaminhos.FGBK, r.Resultado);
+        TzRecuperacaoAvancada(FContexto, FMovimentos)
+            .Oferecer(FCaminhos.FGDBnw, FCaminhos.FGBK, FCaminhos.FGDBnw + QStringLiteral(".log"), r.Resultado);
         return false;
     }
     if (tipo == TzTipoEntrada::BancoLocal && !_ACopiaSegura) {

@@ -1,14 +1,13 @@
 #include "dbmender/zRecuperacaoAvancada.h"
 
+#include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoRecuperado.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zRelatorioBanco.h"
 #include "dbmender/zRestauracaoSegura.h"
-#include "platform/zCodificacao.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 const QString TzRecuperacaoAvancada::Pergunta =
@@ -40,40 +39,37 @@ TzRecuperacaoAvancada::TzRecuperacaoAvancada(const TzContextoDbMender &_AContext
 {}
 
 namespace {
-QString lerLog(const QString &_ALog)
-{
-    QFile f(_ALog);
-    return f.open(QIODevice::ReadOnly) ? zCodificacao::DecodificarComBom(f.readAll()) : QString();
-}
-
 // Registros do log do backup; sem ele (um backup feito fora daqui), os que a restauração que
 // falhou chegou a gravar.
-qint64 registrosNoBackup(const QString &_ALogBackup, const QString &_ALogRestauracao)
+qint64 registrosNoBackup(const QList<QPair<QString, qint64>> &_ABackup, const QString &_ALogRestauracao)
 {
     qint64 t = 0;
-    for (const auto &p : RegistrosDoLogBackup(lerLog(_ALogBackup)))
+    for (const auto &p : _ABackup)
         t += p.second;
     if (t > 0)
         return t;
     static const QRegularExpression restaurados(QStringLiteral("(\\d+) records restored"));
-    for (auto m = restaurados.globalMatch(lerLog(_ALogRestauracao)); m.hasNext();)
+    for (auto m = restaurados.globalMatch(LerTextoLog(_ALogRestauracao)); m.hasNext();)
         t += m.next().captured(1).toLongLong();
     return t;
 }
 } // namespace
 
 QString TzRecuperacaoAvancada::Oferecer(const QString &_ABanco, const QString &_ABackup,
-                                        const QString &_AResultadoFalha)
+                                        const QString &_ALogRestauracao, const QString &_AResultadoFalha)
 {
-    if (!FalhouSoEmRestricoes(_AResultadoFalha)
-        || registrosNoBackup(_ABackup + QStringLiteral(".log"), _ABanco + QStringLiteral(".log")) <= 0)
+    if (!FalhouSoEmRestricoes(_AResultadoFalha))
+        return {};
+    const auto backup = RegistrosDoLogBackup(LerTextoLog(_ABackup + QStringLiteral(".log")));
+    if (registrosNoBackup(backup, _ALogRestauracao) <= 0)
         return {};
     if (zDialogos::PerguntarSimNao(Pergunta) != zDialogos::Botao::Sim)
         return {};
-    return Executar(_ABanco, _ABackup);
+    return Executar(_ABanco, _ABackup, backup);
 }
 
-QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_ABackup)
+QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_ABackup,
+                                        const QList<QPair<QString, qint64>> &_ARegistrosBackup)
 {
     const QString alvo = NomeBancoRecuperado(_ABanco);
     FContexto.Log.Registrar(QString());
@@ -107,7 +103,7 @@ QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_
             falhas << f;
         }
     }
-    RelatarBanco(FContexto, alvo, _ABackup + QStringLiteral(".log"), falhas);
+    RelatarBanco(FContexto, alvo, _ABackup + QStringLiteral(".log"), _ARegistrosBackup, falhas);
     const QString msg = QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ") + alvo
                         + (falhas.isEmpty() ? QString()
                                             : QStringLiteral("\r\n%1 índice(s) ou restrição(ões) não ativado(s); "

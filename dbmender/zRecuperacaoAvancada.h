@@ -2,6 +2,8 @@
 #include "dbmender/zContextoDbMender.h"
 #include "dbmender/zMovimentosArquivo.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Recuperação avançada: quando a restauração normal falhou só em índices e restrições, o
@@ -17,15 +19,19 @@ class TzRecuperacaoAvancada
 public:
     TzRecuperacaoAvancada(const TzContextoDbMender &_AContexto, TzMovimentosArquivo &_AMovimentos);
 
-    // Pergunta quando cabe (falha só em restrições e o log do backup tem registros) e faz.
+    // Pergunta quando cabe (falha só em restrições e o log do backup, ou o da restauração que
+    // falhou, _ALogRestauracao, tem registros) e faz.
     // Devolve o banco recuperado, ou "" quando não foi feita ou falhou.
-    QString Oferecer(const QString &_ABanco, const QString &_ABackup, const QString &_AResultadoFalha);
-    // Sem perguntar.
-    QString Executar(const QString &_ABanco, const QString &_ABackup);
+    QString Oferecer(const QString &_ABanco, const QString &_ABackup, const QString &_ALogRestauracao,
+                     const QString &_AResultadoFalha);
 
     static const QString Pergunta;
 
 private:
+    // _ARegistrosBackup: as contagens do log do backup, lidas uma vez só.
+    QString Executar(const QString &_ABanco, const QString &_ABackup,
+                     const QList<QPair<QString, qint64>> &_ARegistrosBackup);
+
     TzContextoDbMender FContexto;
     TzMovimentosArquivo &FMovimentos;
 };

@@ -117,6 +117,8 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
     Registrar(resultado);
     FContexto.Log.Repintar();
     const QString falhaNormal = resultado;
+    // O log desta restauração fica: sem contagens no log do backup, a oferta se apoia nele.
+    const QString logFalhaNormal = FCaminhos.FGDBnw + QStringLiteral(".log");
     FCaminhos.FGDBnw = NomeBancoSemIndices(_ABanco);
     if (Restaurar(
             QStringLiteral("-c -I"),
@@ -132,7 +134,7 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
         Informar(msg + QStringLiteral("\r\n") + onde);
         // Sem índices, só provou que o backup restaura; não pode ficar para uso.
         ApagarComEspera(FCaminhos.FGDBnw);
-        TzRecuperacaoAvancada(FContexto, FMovimentos).Oferecer(_ABanco, FCaminhos.FGBK, falhaNormal);
+        TzRecuperacaoAvancada(FContexto, FMovimentos).Oferecer(_ABanco, FCaminhos.FGBK, logFalhaNormal, falhaNormal);
         return Resultado::SoBackup;
     }
     Registrar(QString());

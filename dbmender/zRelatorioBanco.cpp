@@ -1,39 +1,33 @@
 #include "dbmender/zRelatorioBanco.h"
 
+#include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoRecuperado.h"
 #include "dbmender/zExecutarCapturando.h"
-#include "platform/zCodificacao.h"
 #include "shared/zExcecao.h"
-
-#include <QFile>
-
-namespace {
-QString lerLog(const QString &_ALog)
-{
-    QFile f(_ALog);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return zCodificacao::DecodificarComBom(f.readAll());
-}
-} // namespace
 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
                                     const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas)
+{
+    return RelatarBanco(_AContexto, _ABanco, _ALogBackup, RegistrosDoLogBackup(LerTextoLog(_ALogBackup)), _AFalhas);
+}
+
+TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
+                                    const QString &_ALogBackup, const QList<QPair<QString, qint64>> &_ABackup,
+                                    const QList<TzFalhaAtivacao> &_AFalhas)
 {
     TzRelatorioRecuperacao r;
     r.Banco = _ABanco;
     r.LogBackup = _ALogBackup;
     r.Falhas = _AFalhas;
-    const auto backup = RegistrosDoLogBackup(lerLog(_ALogBackup));
     QString erroBanco;
     try {
         TzBancoRecuperado banco(_AContexto.Ferramentas, _ABanco);
-        r.Tabelas = CompararContagens(backup, banco.Contagens());
+        r.Tabelas = CompararContagens(_ABackup, banco.Contagens());
         for (const TzIndiceInativo &i : banco.Inativos())
             r.Inativos << i.Descricao();
     } catch (const EzErro &e) {
         erroBanco = e.Mensagem();
-        r.Tabelas = CompararContagens(backup, {});
+        r.Tabelas = CompararContagens(_ABackup, {});
     }
     const TzLinhaFerramenta linha = LinhaValidacao(_AContexto.Ferramentas, _ABanco);
     _AContexto.Log.Registrar(QString());

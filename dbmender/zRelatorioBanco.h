@@ -9,3 +9,7 @@
 // não abre não desfaz a ação: o motivo vai no relatório.
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
                                     const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas = {});
+// O mesmo, com as linhas por tabela do log do backup já lidas.
+TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
+                                    const QString &_ALogBackup, const QList<QPair<QString, qint64>> &_ABackup,
+                                    const QList<TzFalhaAtivacao> &_AFalhas = {});

@@ -184,6 +184,27 @@ TEST_F(RecuperacaoBanco, RestauracaoSemIndicesSoProvaOBackup)
     EXPECT_TRUE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
 }
 
+// Um log de backup sem as contagens (um gbak que não escreve o -v nele): a oferta se apoia nos
+// registros que a restauração que falhou gravou, e o log dela é o do banco NOVO.
+TEST_F(RecuperacaoBanco, BackupSemContagensOfereceComOLogDaRestauracao)
+{
+    const QString gbak = pasta.Caminho(QStringLiteral("gbak-sem-contagens"));
+    zTesteUtil::Gravar(gbak, "#!/bin/sh\ncase \"$1\" in -backup) ;; *) exec /usr/bin/gbak \"$@\";; esac\n"
+                             "for a; do shift; [ \"$a\" = -v ] || set -- \"$@\" \"$a\"; done\n"
+                             "exec /usr/bin/gbak \"$@\"\n");
+    QFile::setPermissions(gbak, QFile::permissions(gbak) | QFileDevice::ExeOwner);
+    ASSERT_TRUE(CriarBancoIndiceQuebrado(banco));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte."));
+    Roteiro().Responder(zDialogos::Botao::Nao, QStringLiteral("Recuperação avançada"));
+    Recuperar(gbak);
+    EXPECT_EQ(caminhos.FGDBnw, pasta.Caminho(QStringLiteral("malveroNOVOSemIndices_nao_utilizar.fdb")));
+    const QByteArray logBackup = zTesteUtil::Ler(pasta.Caminho(QStringLiteral("malvero.fbk.log")));
+    EXPECT_FALSE(logBackup.contains("records written")) << logBackup.toStdString();
+    const QByteArray logRestauracao = zTesteUtil::Ler(pasta.Caminho(QStringLiteral("malveroNOVO.fdb.log")));
+    EXPECT_TRUE(logRestauracao.contains("records restored")) << logRestauracao.toStdString();
+    EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".log")));
+}
+
 TEST_F(RecuperacaoBanco, TresBackupsFalhosNaoRestauram)
 {
     zTesteUtil::Gravar(banco, QByteArray(8192, 'x'));
