@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 int semTela(int argc, char **argv)
@@ -21,19 +20,11 @@ int semTela(int argc, char **argv)
         std::fflush(stdout);
     });
 }
-
-// --version aqui; o --help é o da linha de comando, que também lista as ações.
-std::optional<int> versao(int argc, char **argv)
-{
-    if (argc < 2 || std::strcmp(argv[1], "--version") != 0)
-        return std::nullopt;
-    return TratarAjudaVersao(argc, argv, UsoDbMender());
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (const std::optional<int> r = versao(argc, argv))
+    if (const std::optional<int> r = TratarAjudaVersao(argc, argv, UsoDbMender()))
         return *r;
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)

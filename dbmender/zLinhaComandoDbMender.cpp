@@ -6,6 +6,7 @@
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zReconstrucaoBanco.h"
 #include "dbmender/zRecuperacaoBanco.h"
+#include "dbmender/zUsoDbMender.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zFirebirdInstalacao.h"
@@ -101,31 +102,6 @@ TzOpcoesLinhaComando InterpretarLinhaComando(const QStringList &_AArgumentos)
     return o;
 }
 
-QString TextoAjudaLinhaComando()
-{
-    return QStringLiteral(
-        "Uso: DbMender [BANCO_OU_BACKUP]            abre o assistente\n"
-        "     DbMender AÇÃO ARQUIVO [OPÇÕES]        roda a ação sem tela\n"
-        "\n"
-        "Ações:\n"
-        "  --validar ARQ         gfix -v -full; sai com 0 sem erros, 1 com erros\n"
-        "  --recuperar ARQ       conserto, backups cada vez mais tolerantes e restauração (\"Arrumar\")\n"
-        "  --reconstruir ARQ     backup e restauração; o banco antigo fica em ...VELHO\n"
-        "  --copia-segura ARQ    backup e restauração num nome livre ao lado; o antigo não muda\n"
-        "  --restaurar ARQ.fbk   restaura um backup (.fbk ou .gbk) no banco de mesmo nome\n"
-        "  --help                esta ajuda\n"
-        "\n"
-        "Opções:\n"
-        "  --usuario NOME        usuário do Firebird (padrão SYSDBA)\n"
-        "  --tamanho-pagina N    manter, 4096, 8192 (padrão) ou 16384\n"
-        "\n"
-        "A senha vem da variável ISC_PASSWORD ou da configuração SenhaAdministradorPadrao; nunca\n"
-        "de um argumento. As perguntas do assistente recebem a resposta padrão (não).\n"
-        "O log e o relatório vão para a saída padrão; as mensagens, para a saída de erro.\n"
-        "Saída: 0 a ação deu certo; 1 falhou (ou a validação achou erros); 2 argumentos\n"
-        "inválidos ou banco em uso por outro processo.\n");
-}
-
 namespace {
 
 TzContextoDbMender contextoLinhaComando(const TzOpcoesLinhaComando &_AOpcoes, TzCaminhosAcao &_ACaminhos,
@@ -207,7 +183,7 @@ int ExecutarLinhaComando(const QStringList &_AArgumentos, const std::function<vo
 {
     const TzOpcoesLinhaComando opcoes = InterpretarLinhaComando(_AArgumentos);
     if (opcoes.Tipo == TzOpcoesLinhaComando::Acao::Ajuda) {
-        _AEscrever(TextoAjudaLinhaComando());
+        _AEscrever(TextoAjuda(UsoDbMender()));
         return SaidaOk;
     }
     if (!opcoes.Erro.isEmpty()) {

@@ -18,7 +18,6 @@ struct TzOpcoesLinhaComando
 // true quando os argumentos pedem o modo sem tela (o primeiro começa com "--").
 bool EhLinhaComando(const QStringList &_AArgumentos);
 TzOpcoesLinhaComando InterpretarLinhaComando(const QStringList &_AArgumentos);
-QString TextoAjudaLinhaComando();
 
 // Códigos de saída: 0 a ação deu certo (validação: sem erros), 1 falhou (validação: com
 // erros), 2 argumentos inválidos ou banco em uso.

@@ -5,7 +5,7 @@ TzUsoPrograma UsoDbMender()
     return {
         QStringLiteral("DbMender"),
         QStringLiteral("assistente de validação, conserto e reconstrução de bancos Firebird"),
-        QStringLiteral("[banco-ou-backup]"),
+        QStringLiteral("[banco-ou-backup | --AÇÃO ARQ [--usuario NOME] [--tamanho-pagina N]]"),
         {
             {QStringLiteral("banco-ou-backup"),
              QStringLiteral("caminho completo do banco ou do backup, ou servidor/porta:caminho completo, posto "
@@ -22,13 +22,17 @@ TzUsoPrograma UsoDbMender()
              QStringLiteral("sem tela: restaura um backup (.fbk ou .gbk) no banco de mesmo nome.")},
             {QStringLiteral("--usuario NOME, --tamanho-pagina N"),
              QStringLiteral("com uma ação: usuário do Firebird (padrão SYSDBA) e tamanho de página (manter, 4096, "
-                            "8192 ou 16384). A senha vem de ISC_PASSWORD ou da configuração, nunca de um argumento. "
-                            "Saída 2: argumentos inválidos ou banco em uso. DbMender --help lista as ações.")},
+                            "8192, o padrão, ou 16384).")},
         },
         QStringLiteral("Valida o banco com o gfix, conserta e reconstrói por backup e restore do gbak sem "
                        "sobrescrever arquivo algum; ajusta a memória do firebird.conf e copia as bibliotecas "
                        "UDF do ERP.\n\n"
                        "O assistente precisa de uma tela; sem ela, avisa na saída de erros e sai com o código 2. "
-                       "As ações sem tela rodam por um terminal remoto."),
+                       "As ações sem tela rodam por um terminal remoto.\n\n"
+                       "Sem tela, a senha vem da variável ISC_PASSWORD ou da configuração SenhaAdministradorPadrao; "
+                       "nunca de um argumento. As perguntas do assistente recebem a resposta padrão (não). O log e o "
+                       "relatório vão para a saída padrão; as mensagens, para a saída de erro.\n\n"
+                       "Saída: 0 a ação deu certo; 1 falhou (ou a validação achou erros); 2 argumentos inválidos ou "
+                       "banco em uso por outro processo."),
     };
 }
