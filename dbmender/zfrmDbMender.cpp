@@ -89,8 +89,8 @@ void TzFrmVisual1::MontarControles()
     zSpeedButtonGbak = NovoBotaoProcurar(TabSheet1, QStringLiteral("zSpeedButtonGbak"));
     EditUsuario = NovaEdicao(TabSheet1, QStringLiteral("EditUsuario"), QStringLiteral("SYSDBA"));
     EditUsuario->setValidator(new TzValidadorMaiusculas(EditUsuario));
-    EditSenha = NovaEdicao(TabSheet1, QStringLiteral("EditSenha"), zConfiguracoes::SenhaAdministradorPadrao());
-    EditSenha->setEchoMode(QLineEdit::Password);
+    EditSenha = NovaEdicaoSenha(TabSheet1, QStringLiteral("EditSenha"));
+    EditSenha->setText(zConfiguracoes::SenhaAdministradorPadrao());
     cBoxPageSize = new QComboBox(TabSheet1);
     cBoxPageSize->setObjectName(QStringLiteral("cBoxPageSize"));
     cBoxPageSize->setEditable(false);

@@ -145,8 +145,7 @@ void TzfrmFirebirdConf::montarControles()
     zEditArquivo->setText(QStringLiteral("/opt/zmalvero/malvero.fdb"));
     zEditUsuario = EdicaoComMascara(cima, QStringLiteral("zEditUsuario"));
     zEditUsuario->setText(QStringLiteral("SYSDBA"));
-    zEditSenha = EdicaoComMascara(cima, QStringLiteral("zEditSenha"));
-    zEditSenha->setEchoMode(QLineEdit::Password);
+    zEditSenha = NovaEdicaoSenha(cima, QStringLiteral("zEditSenha"));
     zEditSenha->setText(zConfiguracoes::SenhaAdministradorPadrao());
     g->addWidget(NovoRotulo(cima, QStringLiteral("Servidor"), zEditServidor), l, 0);
     g->addWidget(zEditServidor, l, 1);

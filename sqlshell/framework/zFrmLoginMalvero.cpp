@@ -1,6 +1,7 @@
 #include "sqlshell/framework/zFrmLoginMalvero.h"
 
 #include "platform/zConfiguracoes.h"
+#include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 #include "sqlshell/framework/zConexaoTexto.h"
@@ -20,7 +21,7 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
       EditBanco(new QLineEdit(this)),
       BotaoProcurarBanco(new QPushButton(QStringLiteral("..."), this)),
       EditUsuario(new QLineEdit(this)),
-      EditSenha(new QLineEdit(this)),
+      EditSenha(NovaEdicaoSenha(this, QStringLiteral("EditSenha"))),
       BotaoEntrar(new QPushButton(QStringLiteral("Entrar"), this)),
       BotaoCancelar(new QPushButton(QStringLiteral("Cancelar"), this))
 {
@@ -30,7 +31,6 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
     BotaoProcurarBanco->setObjectName(QStringLiteral("BotaoProcurarBanco"));
     BotaoProcurarBanco->setToolTip(QStringLiteral("Procurar o arquivo do banco de dados"));
     EditUsuario->setObjectName(QStringLiteral("EditUsuario"));
-    EditSenha->setObjectName(QStringLiteral("EditSenha"));
     BotaoEntrar->setObjectName(QStringLiteral("BotaoEntrar"));
     BotaoCancelar->setObjectName(QStringLiteral("BotaoCancelar"));
 
@@ -42,7 +42,6 @@ TzFrmLoginMalvero::TzFrmLoginMalvero(QWidget *_AOwner)
         zDialogos::Informar(MensagemDaExcecao(e), zDialogos::Tipo::Aviso, this);
     }
     EditUsuario->setText(QStringLiteral("SYSDBA"));
-    EditSenha->setEchoMode(QLineEdit::Password);
     EditSenha->setText(zConfiguracoes::SenhaAdministradorPadrao());
 
     auto *campos = new QFormLayout;
