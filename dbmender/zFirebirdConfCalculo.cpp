@@ -208,7 +208,8 @@ QString ChaveLockMemSize() { return QStringLiteral("LockMemSize"); }
 QString ChaveRemoteServicePort() { return QStringLiteral("RemoteServicePort"); }
 
 QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
-                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU)
+                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU,
+                           const std::optional<TzValoresPropostos> &_AValores)
 {
     QStringList faltas;
     const auto memoria = LerInteiro(_AMemoriaMB);
@@ -227,7 +228,7 @@ QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentu
     const auto pagina = LerInteiro(_APageSize);
     if (!pagina || *pagina <= 0)
         faltas << QStringLiteral("\"Tamanho página\" (escolha um, ou informe um banco que possa ser lido)");
-    if (faltas.isEmpty() && !CalcularValores(_AMemoriaMB, _APercentual, _APageSize, _AUsuarios, _AClassic))
+    if (faltas.isEmpty() && !_AValores)
         faltas << QStringLiteral("valores que caibam na conta (os informados são grandes demais)");
     return faltas;
 }

@@ -50,9 +50,11 @@ std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, co
                                                   const QString &_APageSize, const QString &_AUsuarios, bool _AClassic);
 
 // O que falta para haver proposta, com os nomes das caixas, na ordem da janela; vazio quando
-// nada falta. _AIncalculavel: todas as caixas têm números e a conta não fecha mesmo assim.
+// nada falta. _AValores: o CalcularValores das mesmas caixas; sem ele, com todas as caixas
+// preenchidas, a conta não fecha.
 QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
-                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU);
+                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU,
+                           const std::optional<TzValoresPropostos> &_AValores);
 // Dica do memo vazio: o que falta, ou vazio quando há proposta.
 QString DicaSemProposta(const QStringList &_AFaltas);
 

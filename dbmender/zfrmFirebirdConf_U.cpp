@@ -449,38 +449,35 @@ void TzfrmFirebirdConf::MarcarCPUs()
                                                                                             : Qt::Unchecked);
 }
 
-bool TzfrmFirebirdConf::algumaCPUMarcada() const
-{
-    for (int i = 0; i < zCheckListBoxCPU->count(); ++i)
-        if (zCheckListBoxCPU->item(i)->checkState() == Qt::Checked)
-            return true;
-    return false;
-}
-
 void TzfrmFirebirdConf::Calcular()
 {
     Memo1->clear();
     habilitarSalvar(false);
     FTemProposta = false;
+    // "CPU n" é o bit n-1 da máscara; sem nenhuma marcada não há proposta.
+    int64_t mascara = 0;
+    bool algumaCPU = false;
+    for (int i = 0; i < zCheckListBoxCPU->count(); ++i) {
+        if (zCheckListBoxCPU->item(i)->checkState() != Qt::Checked)
+            continue;
+        algumaCPU = true;
+        if (i < 63)
+            mascara |= int64_t(1) << i;
+    }
+    const QString memoria = zEditMemoria->text(), perc = zEditPerc->text(), pagina = ComboBoxPageSize->currentText(),
+                  usuarios = zEditQuantUsuario->text();
+    const bool classic = zCheckBoxClassic->isChecked();
+    const auto v = CalcularValores(memoria, perc, pagina, usuarios, classic);
     // O memo vazio diz o que falta para a proposta.
-    Memo1->setPlaceholderText(
-        DicaSemProposta(FaltasProposta(zEditMemoria->text(), zEditPerc->text(), ComboBoxPageSize->currentText(),
-                                       zEditQuantUsuario->text(), zCheckBoxClassic->isChecked(), algumaCPUMarcada())));
-    const auto v = CalcularValores(zEditMemoria->text(), zEditPerc->text(), ComboBoxPageSize->currentText(),
-                                   zEditQuantUsuario->text(), zCheckBoxClassic->isChecked());
+    Memo1->setPlaceholderText(DicaSemProposta(FaltasProposta(memoria, perc, pagina, usuarios, classic, algumaCPU, v)));
     if (!v)
         return;
     FDefaultDbCachePages = v->DefaultDbCachePages;
     FSortMemBlockSize = v->SortMemBlockSize;
     FSortMemUpperLimit = v->SortMemUpperLimit;
     fLockMemSize = v->LockMemSize;
-
-    // "CPU n" é o bit n-1 da máscara; sem nenhuma marcada não há proposta.
-    FCpuAffinityMask = 0;
-    for (int i = 0; i < zCheckListBoxCPU->count() && i < 63; ++i)
-        if (zCheckListBoxCPU->item(i)->checkState() == Qt::Checked)
-            FCpuAffinityMask |= int64_t(1) << i;
-    if (!algumaCPUMarcada())
+    FCpuAffinityMask = mascara;
+    if (!algumaCPU)
         return;
     Memo1->setPlainText(LinhasProposta(*v).join(QLatin1Char('\n')));
     FTemProposta = true;

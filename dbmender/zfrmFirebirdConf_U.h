@@ -82,7 +82,6 @@ protected:
 private:
     void montarControles();
     void ligarEventos();
-    bool algumaCPUMarcada() const;
     void habilitarSalvar(bool _AHabilitar);
     void zCheckBoxServidorClick();
     void zEditMemoriaChange();

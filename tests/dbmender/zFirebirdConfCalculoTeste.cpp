@@ -190,15 +190,14 @@ TEST(CalculoConf, FaltasDaProposta)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(::testing::Message() << c.memoria << " " << c.pagina << " " << c.usuarios << " " << c.classic);
+        const auto valores = CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
+                                             QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.classic);
         const QStringList faltas =
             FaltasProposta(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc), QString::fromUtf8(c.pagina),
-                           QString::fromUtf8(c.usuarios), c.classic, c.cpu);
+                           QString::fromUtf8(c.usuarios), c.classic, c.cpu, valores);
         EXPECT_EQ(faltas, c.faltas);
         // Falta algo exatamente quando a conta não dá proposta.
-        const bool proposta = c.cpu
-                              && CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
-                                                 QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.classic);
-        EXPECT_EQ(faltas.isEmpty(), proposta);
+        EXPECT_EQ(faltas.isEmpty(), c.cpu && valores.has_value());
     }
     EXPECT_EQ(DicaSemProposta({}), QString());
     EXPECT_EQ(DicaSemProposta({mem, pag}),
