@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
 # Servidor FTP (vsftpd) dos testes, um por pasta: start PASTA [CERTIFICADO CHAVE] | stop PASTA |
-# status PASTA. Com certificado e chave (PEM), o servidor oferece TLS explícito (AUTH TLS) sem
-# exigi-lo: os testes conferem no vsftpd.log que o cliente o usou.
+# status PASTA | religar PASTA. Com certificado e chave (PEM), o servidor oferece TLS explícito
+# (AUTH TLS) sem exigi-lo: os testes conferem no vsftpd.log que o cliente o usou.
+# FTP_TESTE_TAXA=N (bytes/s) limita cada sessão, para um envio durar o bastante para ser
+# interrompido no meio. religar sobe de novo um servidor que caiu (mesmo usuário, porta e raiz),
+# com a taxa de FTP_TESTE_TAXA do momento.
 # Cada servidor tem seu usuário local temporário (senha aleatória), sua pasta raiz e uma porta
 # livre em 127.0.0.1; modos passivo e ativo. Depois do start, a PASTA guarda: raiz/ (a pasta
 # do login), porta, usuario, senha, pid e vsftpd.log.
 set -euo pipefail
 
-uso() { echo "uso: $0 start|stop|status PASTA [CERTIFICADO CHAVE]" >&2; exit 2; }
+uso() { echo "uso: $0 start|stop|status|religar PASTA [CERTIFICADO CHAVE]" >&2; exit 2; }
 [[ $# -eq 2 || ( $# -eq 4 && "$1" == start ) ]] || uso
 acao="$1"
 pasta="$(realpath -m "$2")"
 certificado="${3:-}"
 chave="${4:-}"
 py=/usr/bin/python3
+taxa="${FTP_TESTE_TAXA:-0}"
+[[ "$taxa" =~ ^[0-9]+$ ]] || { echo "ftp-teste.sh: FTP_TESTE_TAXA não é um número: $taxa" >&2; exit 2; }
 
 porta_livre() {
   "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
@@ -27,7 +32,13 @@ porta_escutando() {
   grep -qE "^ *[0-9]+: (0100007F|7F000001):$hex 00000000:0000 0A " /proc/net/tcp
 }
 
-rodando() { [[ -f "$pasta/pid" ]] && kill -0 "$(cat "$pasta/pid")" 2>/dev/null; }
+# Vivo: existe e não é zumbi (quem herda um servidor morto pode demorar a recolhê-lo).
+rodando() {
+  [[ -f "$pasta/pid" ]] || return 1
+  local estado
+  estado="$(sed 's/.*) //' "/proc/$(cat "$pasta/pid")/stat" 2>/dev/null | cut -c1)" || return 1
+  [[ -n "$estado" && "$estado" != Z ]]
+}
 
 # Usuários de servidores cuja pasta já não existe (teste interrompido) saem na próxima partida.
 limpar_orfaos() {
@@ -116,6 +127,19 @@ EOF
   echo "$porta" >"$pasta/porta"
   chmod 600 "$pasta/senha"
 
+  lancar || { stop; exit 1; }
+}
+
+# A taxa de agora no vsftpd.conf (0: sem limite).
+aplicar_taxa() {
+  sed -i '/^local_max_rate=/d' "$pasta/vsftpd.conf"
+  echo "local_max_rate=$taxa" >>"$pasta/vsftpd.conf"
+}
+
+lancar() {
+  local porta
+  porta="$(cat "$pasta/porta")"
+  aplicar_taxa
   # Sessão própria: o stop encerra o grupo inteiro (o servidor e as sessões dele).
   setsid /usr/sbin/vsftpd "$pasta/vsftpd.conf" >"$pasta/saida.log" 2>&1 </dev/null &
   echo $! >"$pasta/pid"
@@ -127,8 +151,15 @@ EOF
   done
   echo "ftp-teste.sh: o vsftpd não abriu a porta $porta" >&2
   cat "$pasta/saida.log" >&2 || true
-  stop
-  exit 1
+  return 1
+}
+
+# O mesmo servidor de novo, depois de uma queda (o pid guardado já morreu).
+religar() {
+  if rodando; then return 0; fi
+  [[ -f "$pasta/vsftpd.conf" && -f "$pasta/usuario" ]] || { echo "ftp-teste.sh: nenhum servidor em $pasta" >&2; exit 1; }
+  rm -f "$pasta/pid"
+  lancar || exit 1
 }
 
 stop() {
@@ -158,6 +189,7 @@ stop() {
 case "$acao" in
   start) start ;;
   stop) stop ;;
+  religar) religar ;;
   status) if rodando && porta_escutando "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
   *) uso ;;
 esac

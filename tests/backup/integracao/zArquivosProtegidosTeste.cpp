@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,13 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <grp.h>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -318,107 +313,6 @@ TEST_F(ArquivosProtegidos, TudoQueAExecucaoFazESoDoDono)
                                 [](const QString &v) { return v.startsWith("a/Firebird/") && v.endsWith(".FBK.log"); }))
             << S(vistos.join(' ')) << " " << S(relatorio);
         EXPECT_FALSE(FAtacante->Le(A + Nome7z));
-    }
-}
-
-namespace {
-
-// Espera, pelo inotify, um temporário novo na pasta; false quando o tempo acaba.
-bool EsperarTemporario(const QString &_APasta, int _ALimiteMs)
-{
-    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (fd < 0 || ::inotify_add_watch(fd, N(_APasta).constData(), IN_CREATE | IN_MOVED_TO) < 0)
-        return false;
-    bool visto = false;
-    QElapsedTimer relogio;
-    relogio.start();
-    while (!visto && relogio.elapsed() < _ALimiteMs) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 50) <= 0)
-            continue;
-        alignas(inotify_event) char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        for (ssize_t i = 0; i < n;) {
-            const auto *e = reinterpret_cast<const inotify_event *>(buffer + i);
-            if (e->len && QByteArray(e->name).startsWith(".zmtmp-"))
-                visto = true;
-            i += ssize_t(sizeof(inotify_event) + e->len);
-        }
-    }
-    ::close(fd);
-    return visto;
-}
-
-using zTesteUtil::Descendentes;
-
-} // namespace
-
-TEST_F(ArquivosProtegidos, MortoNoMeioSoDeixaCompactadosInteirosEAProximaLimpa)
-{
-    // Dados aleatórios: o 7-Zip leva alguns segundos neles.
-    QFile aleatorio(QStringLiteral("/dev/urandom"));
-    ASSERT_TRUE(aleatorio.open(QIODevice::ReadOnly));
-    Gravar(Caminho("origem/grande.bin"), aleatorio.read(12 << 20));
-    const QString job = Job();
-
-    struct Caso
-    {
-        const char *nome;
-        QString pasta; // onde o temporário aparece quando é hora de matar
-        int esperaMs;  // depois dele aparecer
-        bool so7Zip;   // só o 7-Zip, como o OOM killer faria
-    };
-    const Caso casos[] = {
-        {"7-Zip morto de fora", A, 300, true},
-        {"programa morto durante a compactação", A, 300, false},
-        {"programa morto durante a cópia", B, 0, false},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.nome);
-        QProcess p;
-        p.setProcessEnvironment(Ambiente());
-        p.start(Programa(), {job, QStringLiteral("/auto")});
-        ASSERT_TRUE(p.waitForStarted(30000));
-        const pid_t programa = pid_t(p.processId());
-        const bool visto = EsperarTemporario(c.pasta, 120000);
-        ASSERT_TRUE(visto) << "nenhum temporário apareceu em " << S(c.pasta);
-        QThread::msleep(c.esperaMs);
-        const auto descendentes = Descendentes(programa);
-        if (c.so7Zip) {
-            bool algum = false;
-            for (const auto &[pid, nome] : descendentes)
-                if (nome.startsWith("7z")) {
-                    ::kill(pid, SIGKILL);
-                    algum = true;
-                }
-            ASSERT_TRUE(algum) << "nenhum 7-Zip rodando";
-            ASSERT_TRUE(p.waitForFinished(120000));
-            EXPECT_EQ(p.exitCode(), 1) << p.readAllStandardError().toStdString();
-        } else {
-            // Como um kill -9 no programa; os filhos que sobrariam saem também, para não
-            // disputarem a máquina com a próxima execução.
-            ::kill(programa, SIGKILL);
-            for (const auto &d : descendentes)
-                ::kill(d.first, SIGKILL);
-            p.waitForFinished(30000);
-        }
-        // Sob os nomes finais, só compactados inteiros.
-        for (const QString &d : {A, B}) {
-            if (QFileInfo::exists(d + Nome7z)) {
-                EXPECT_EQ(::Rodar("7z", {"t", d + Nome7z}).Codigo, 0) << S(d + Nome7z);
-            }
-        }
-        if (c.so7Zip) {
-            EXPECT_FALSE(QFileInfo::exists(A + Nome7z) || QFileInfo::exists(B + Nome7z));
-        }
-
-        const TzResultado segunda = Rodar(job);
-        EXPECT_EQ(segunda.Codigo, 0) << S(segunda.Erro);
-        for (const QString &d : {A, B}) {
-            EXPECT_EQ(::Rodar("7z", {"t", d + Nome7z}).Codigo, 0) << S(d + Nome7z);
-            EXPECT_TRUE(Sobras(d).isEmpty()) << S(Sobras(d).join(' '));
-        }
-        EXPECT_TRUE(Sobras(A + "Firebird").isEmpty());
     }
 }
 

@@ -12,10 +12,13 @@ namespace {
 
 QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
 
-int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {})
+int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {}, qint64 _ATaxa = 0)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("FTP_TESTE_TAXA"), QString::number(_ATaxa));
+    p.setProcessEnvironment(amb);
     p.start(QStringLiteral("/bin/bash"), QStringList{Script(), _AAcao, _APasta} + _AMais);
     p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -23,25 +26,18 @@ int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMa
 
 QString LerTexto(const QString &_ACaminho) { return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed(); }
 
-// Filhos diretos de um processo, por /proc.
-QList<pid_t> Filhos(pid_t _APid)
-{
-    QList<pid_t> r;
-    const QString base = QStringLiteral("/proc/%1/task").arg(_APid);
-    for (const QString &t : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString &f : LerTexto(base + QLatin1Char('/') + t + QStringLiteral("/children"))
-                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            r.append(pid_t(f.toInt()));
-    return r;
-}
-
 } // namespace
 
 TzServidorFTPTeste::TzServidorFTPTeste(const QString &_ACertificado, const QString &_AChave)
+    : TzServidorFTPTeste(Opcoes{_ACertificado, _AChave})
+{}
+
+TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
     : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
 {
-    const QStringList tls = _ACertificado.isEmpty() ? QStringList() : QStringList{_ACertificado, _AChave};
-    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls) != 0)
+    const QStringList tls =
+        _AOpcoes.Certificado.isEmpty() ? QStringList() : QStringList{_AOpcoes.Certificado, _AOpcoes.Chave};
+    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa) != 0)
         return;
     FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
     FUsuario = LerTexto(FPasta.filePath(QStringLiteral("usuario")));
@@ -64,19 +60,28 @@ QString TzServidorFTPTeste::Log() const
     return QString::fromUtf8(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("vsftpd.log"))));
 }
 
-void TzServidorFTPTeste::DerrubarSessoes() const
+void TzServidorFTPTeste::DerrubarSessoes() const { Matar(false); }
+
+void TzServidorFTPTeste::Derrubar() const { Matar(true); }
+
+bool TzServidorFTPTeste::Religar(qint64 _ATaxa) const
+{
+    return Rodar(QStringLiteral("religar"), FPasta.path(), {}, _ATaxa) == 0;
+}
+
+void TzServidorFTPTeste::Matar(bool _AServidorTambem) const
 {
     const pid_t servidor = pid_t(LerTexto(FPasta.filePath(QStringLiteral("pid"))).toInt());
     if (servidor <= 0)
         return;
-    // Só os processos deste servidor: os filhos e os netos do pid que o script guardou.
-    QList<pid_t> fila = Filhos(servidor);
+    // Só os processos deste servidor: os filhos e os netos do pid que o script guardou, listados
+    // antes de quem escuta morrer (depois os órfãos mudam de pai). Quem escuta morre primeiro:
+    // a reconexão do cliente já encontra a porta fechada.
     QList<pid_t> todos;
-    while (!fila.isEmpty()) {
-        const pid_t p = fila.takeFirst();
-        todos.append(p);
-        fila.append(Filhos(p));
-    }
+    if (_AServidorTambem)
+        todos.append(servidor);
+    for (const auto &d : zTesteUtil::Descendentes(servidor))
+        todos.append(d.first);
     for (const pid_t p : todos)
         ::kill(p, SIGKILL);
     // Morto (ou zumbi) já fechou os sockets: o cliente vê a queda a partir daqui.

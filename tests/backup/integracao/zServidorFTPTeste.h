@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 // Um vsftpd só deste teste (scripts/ftp-teste.sh): usuário local temporário, pasta raiz e porta
 // livre em 127.0.0.1. Com certificado e chave, oferece TLS explícito (AUTH TLS) sem exigi-lo.
@@ -8,7 +9,14 @@
 class TzServidorFTPTeste
 {
 public:
+    struct Opcoes
+    {
+        QString Certificado;
+        QString Chave;
+        qint64 Taxa = 0; // bytes/s de cada sessão (0: sem limite), para um envio durar
+    };
     explicit TzServidorFTPTeste(const QString &_ACertificado = {}, const QString &_AChave = {});
+    explicit TzServidorFTPTeste(const Opcoes &_AOpcoes);
     ~TzServidorFTPTeste();
     TzServidorFTPTeste(const TzServidorFTPTeste &) = delete;
     TzServidorFTPTeste &operator=(const TzServidorFTPTeste &) = delete;
@@ -23,8 +31,14 @@ public:
 
     // Derruba as sessões abertas (os processos filhos do servidor), como uma queda da rede.
     void DerrubarSessoes() const;
+    // Derruba o servidor inteiro (quem escuta e as sessões) por SIGKILL: novas conexões são
+    // recusadas até Religar, que o sobe de novo com o mesmo usuário, porta e raiz.
+    void Derrubar() const;
+    bool Religar(qint64 _ATaxa = 0) const;
 
 private:
+    void Matar(bool _AServidorTambem) const;
+
     QTemporaryDir FPasta;
     bool FNoAr = false;
     int FPorta = 0;
