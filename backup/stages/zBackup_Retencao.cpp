@@ -55,9 +55,9 @@ void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
         Label7->setText(QStringLiteral("Apagando no FTP: ") + i.key());
         Label7->repaint();
         for (const TzApagadoFTP &r : ApagarNoFTP(p, *pasta, i.value())) {
-            if (r.Erro.isEmpty())
+            if (r.Apagado)
                 FRegistro.Retencao.append(QStringLiteral("Apagado do FTP: ") + i.key() + r.Nome);
-            else
+            else if (!r.Erro.isEmpty())
                 falhou(QStringLiteral("Não apagado do FTP: ") + i.key() + r.Nome + QStringLiteral(": ") + r.Erro);
         }
     }

@@ -38,6 +38,12 @@ size_t LerArquivo(char *_ABuffer, size_t _ATamanho, size_t _AQuantidade, void *_
     return n;
 }
 
+size_t GuardarRecebido(char *_ABuffer, size_t _ATamanho, size_t _AQuantidade, void *_ADestino)
+{
+    static_cast<QByteArray *>(_ADestino)->append(_ABuffer, qsizetype(_ATamanho * _AQuantidade));
+    return _ATamanho * _AQuantidade;
+}
+
 void ExigirUmaLinha(const QString &_ATexto)
 {
     if (!TextoDeUmaLinha(_ATexto))
@@ -135,6 +141,44 @@ void TzClienteFTP::Renomear(const QString &_ADe, const QString &_APara)
 }
 
 void TzClienteFTP::Apagar(const QString &_ARemoto) { Comando(QStringLiteral("DELE"), _ARemoto); }
+
+QStringList TzClienteFTP::ListarNomes()
+{
+    if (!FSessao)
+        throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
+    CURL *c = FSessao->Handle();
+    // Sem caminho no endereço e sem CWD próprio do libcurl: NLST da pasta em que a sessão está.
+    const QByteArray url = Url(QString());
+    QByteArray recebido;
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &GuardarRecebido);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
+    // O handle não fica apontando para a lista local, nem pedindo listas.
+    const auto limpar = [c] {
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, nullptr);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
+    };
+    try {
+        Executar(true);
+    } catch (...) {
+        limpar();
+        throw;
+    }
+    limpar();
+    QStringList nomes;
+    for (QByteArray linha : recebido.split('\n')) {
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        if (!linha.isEmpty())
+            nomes << QString::fromUtf8(linha);
+    }
+    return nomes;
+}
 
 void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
 {

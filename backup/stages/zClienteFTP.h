@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <curl/curl.h>
 #include <functional>
@@ -49,6 +50,8 @@ public:
     void Renomear(const QString &_ADe, const QString &_APara);
     // DELE na pasta atual; a recusa sai como EzRecusaServidor.
     void Apagar(const QString &_ARemoto);
+    // Os nomes da pasta atual (NLST), pela conexão de dados com o TLS do envio.
+    QStringList ListarNomes();
 
 private:
     QByteArray Url(const QString &_ANome) const;

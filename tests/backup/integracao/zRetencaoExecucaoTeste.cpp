@@ -5,9 +5,12 @@
 #include "backup/stages/zEnvioFTP.h"
 #include "backup/stages/zRetencao.h"
 #include "backup/stages/zRetencaoFTP.h"
+#include "platform/zConfiguracoes.h"
+#include "tests/backup/integracao/zCertificadosTeste.h"
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -226,7 +229,7 @@ TEST(RetencaoFTP, ServidorQueNaoAtendeFalhaCadaNomeSemLancar)
         EXPECT_FALSE(a.Erro.isEmpty()) << a.Nome.toStdString();
 }
 
-TEST(RetencaoFTP, PastaQueNaoExisteNaoECriadaEArquivoAusenteEFalha)
+TEST(RetencaoFTP, PastaQueNaoExisteNaoECriadaEArquivoQueJaSaiuNaoEFalha)
 {
     TzServidorFTPTeste s;
     ASSERT_TRUE(s.NoAr());
@@ -238,17 +241,68 @@ TEST(RetencaoFTP, PastaQueNaoExisteNaoECriadaEArquivoAusenteEFalha)
     const QList<TzApagadoFTP> semPasta = ApagarNoFTP(p, QStringLiteral("nao/existe"), {"a.zip"});
     ASSERT_EQ(semPasta.size(), 1);
     EXPECT_FALSE(semPasta[0].Erro.isEmpty());
+    EXPECT_FALSE(semPasta[0].Apagado);
     EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/nao")));
 
     QTemporaryDir t;
     Gravar(t.filePath(QStringLiteral("a.zip")), "a");
     p.Pasta = QStringLiteral("bk");
     ASSERT_EQ(EnviarArquivosFTP(p, t.path() + QLatin1Char('/'), {"a.zip"}), QStringList());
+    // Um nome que alguém já tirou do servidor não vira um aviso a cada execução.
     const QList<TzApagadoFTP> r = ApagarNoFTP(p, QStringLiteral("bk"), {"ausente.zip", "a.zip"});
     ASSERT_EQ(r.size(), 2);
-    EXPECT_FALSE(r[0].Erro.isEmpty());
+    EXPECT_EQ(r[0].Erro, QString());
+    EXPECT_FALSE(r[0].Apagado);
     EXPECT_EQ(r[1].Erro, QString());
+    EXPECT_TRUE(r[1].Apagado);
     EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/bk/a.zip")));
+}
+
+// A lista e o DELE pela mesma sessão do envio: AUTH TLS antes do login, dados em PROT P, e o
+// certificado que o envio recusa recusado aqui também.
+TEST(RetencaoFTP, ApagaComOTLSDoEnvio)
+{
+    TzCertificadosTeste certificados;
+    ASSERT_TRUE(certificados.Prontos());
+    TzServidorFTPTeste s(certificados.Certificado(), certificados.Chave());
+    ASSERT_TRUE(s.NoAr());
+    QTemporaryDir t;
+    Gravar(t.filePath(QStringLiteral("a.zip")), "a");
+    Gravar(t.filePath(QStringLiteral("b.zip")), "b");
+    TzParametrosFTP p;
+    p.Host = s.Host();
+    p.Passivo = true;
+    p.Usuario = s.Usuario();
+    p.Senha = s.Senha();
+    p.Pasta = QStringLiteral("bk");
+    {
+        const TzVariavelAmbiente confiar(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
+        // Uma sessão por arquivo: duas conexões de dados em TLS na mesma sessão falham às vezes
+        // neste vsftpd (522), e o que se testa aqui é o apagamento.
+        for (const char *nome : {"a.zip", "b.zip"})
+            ASSERT_EQ(EnviarArquivosFTP(p, t.path() + QLatin1Char('/'), {QString::fromUtf8(nome)}), QStringList());
+        const QList<TzApagadoFTP> r = ApagarNoFTP(p, QStringLiteral("bk"), {"a.zip"});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_TRUE(r[0].Apagado) << r[0].Erro.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/bk/a.zip")));
+    const QString log = s.Log();
+    const qsizetype nlst = log.indexOf(QStringLiteral("\"NLST"));
+    ASSERT_GE(nlst, 0) << log.toStdString();
+    const qsizetype sessao = log.lastIndexOf(QStringLiteral("CONNECT: "), nlst);
+    const qsizetype auth = log.indexOf(QStringLiteral("\"AUTH TLS\""), sessao);
+    const qsizetype user = log.indexOf(QStringLiteral("\"USER "), sessao);
+    const qsizetype prot = log.indexOf(QStringLiteral("\"PROT P\""), sessao);
+    EXPECT_TRUE(auth >= 0 && auth < user) << log.toStdString();
+    EXPECT_TRUE(prot >= 0 && prot < nlst) << log.toStdString();
+
+    const QList<TzApagadoFTP> recusado = ApagarNoFTP(p, QStringLiteral("bk"), {"b.zip"});
+    ASSERT_EQ(recusado.size(), 1);
+    EXPECT_FALSE(recusado[0].Apagado);
+    EXPECT_TRUE(recusado[0].Erro.contains(QStringLiteral("certificado TLS do servidor 127.0.0.1")))
+        << recusado[0].Erro.toStdString();
+    EXPECT_FALSE(recusado[0].Erro.contains(p.Senha));
+    EXPECT_EQ(Ler(s.Raiz() + QStringLiteral("/bk/b.zip")), "b");
 }
 
 } // namespace
