@@ -7,9 +7,10 @@
 #   arvore   instalação: ~2.000 arquivos mistos (textos, binários, alguns grandes), ~120 MB
 #   backup   um arquivo de backup de 512 MiB, metade comprimível
 #   pequenos 50.000 arquivos pequenos
-#   listagem só a listagem da árvore de pequenos, contra o find
+#   listagem só a listagem da árvore de pequenos, contra o find (com e sem o tamanho)
 # Uso: scripts/benchmark-zip.sh [cargas...]   (ZM_BUILD: pasta de build sem sanitizadores,
-#      padrão build/; ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_THREADS_ZIP: threads do nosso)
+#      padrão build/; ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_THREADS_ZIP: threads do nosso;
+#      ZM_BENCH_NUCLEOS: núcleos para o taskset, p.ex. 8-14, longe dos de outras tarefas)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ZM_BUILD:-$raiz/build}"
@@ -32,6 +33,8 @@ if grep -q '^ZM_SANITIZERS:BOOL=ON' "$build/CMakeCache.txt"; then
 fi
 cmake --build "$build" --target zZipPasta >/dev/null
 zzip="$build/bin/zZipPasta"
+fixar=()
+if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
 if [[ -n "${ZM_THREADS_ZIP:-}" ]]; then export ZMALVERO_THREADS_ZIP="$ZM_THREADS_ZIP"; fi
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-zip-XXXXXX")"
@@ -97,7 +100,7 @@ PY
 # Mede um comando: segundos de relógio, de CPU e pico de memória (KiB) numa linha.
 medir() {
   local saida="$trabalho/tempo.txt"
-  /usr/bin/time -f "%e %U %S %M" -o "$saida" "$@" >/dev/null 2>&1 || { echo "falhou: $*" >&2; exit 1; }
+  /usr/bin/time -f "%e %U %S %M" -o "$saida" "${fixar[@]}" "$@" >/dev/null 2>&1 || { echo "falhou: $*" >&2; exit 1; }
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$saida"
 }
 
@@ -118,6 +121,7 @@ rodar() {
         7z) medir 7z a -tzip -mx=5 -bd "$trabalho/$n.zip" "$pasta" ;;
         listar) medir "$zzip" --listar "$pasta" ;;
         find) medir find "$pasta" -type f ;;
+        find-tam) medir find "$pasta" -type f -printf '%s %p\n' ;;
       esac >>"$trabalho/t.$n"
     done
   done
@@ -130,7 +134,8 @@ relatorio() {
   local n base_s base_c base_m base_t
   base_s=$(coluna "$1" 1); base_c=$(coluna "$1" 2); base_m=$(coluna "$1" 3)
   base_t=$( [[ -f "$trabalho/$1.zip" ]] && stat -c %s "$trabalho/$1.zip" || echo 0)
-  printf '\n== %s (medianas de %d rodadas, %d núcleos, %s)\n' "$titulo" "$rodadas" "$(nproc)" "$(date -u +%F)"
+  printf '\n== %s (medianas de %d rodadas, %d núcleos, %s)\n' "$titulo" "$rodadas" "$(nproc --all)" "$(date -u +%F)"
+  printf 'carga da máquina: %s; núcleos do teste: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)" "${ZM_BENCH_NUCLEOS:-todos}"
   printf '%-8s %9s %9s %11s %13s %8s %8s %8s %8s\n' ferram. "relógio s" "CPU s" "pico KiB" "tamanho B" \
     "×relógio" "×CPU" "×pico" "×tamanho"
   for n in "$@"; do
@@ -169,8 +174,11 @@ for carga in "${cargas[@]}"; do
       rm -rf "$trabalho/pequenos" ;;
     listagem)
       gerar pequenos
-      rodar "$trabalho/pequenos" find listar
-      relatorio "listagem de $(find "$trabalho/pequenos" -type f | wc -l) arquivos (× = razão contra o find)" find listar
+      # O find -type f só lê as pastas; a listagem traz também o tamanho de cada arquivo, um
+      # stat por arquivo, como o find -printf '%s'.
+      rodar "$trabalho/pequenos" find find-tam listar
+      relatorio "listagem de $(find "$trabalho/pequenos" -type f | wc -l) arquivos (× = razão contra o find -type f)" find find-tam listar
+      relatorio "a mesma listagem (× = razão contra o find -printf '%s %p', que também lê o tamanho)" find-tam listar
       rm -rf "$trabalho/pequenos" ;;
     *) echo "Carga desconhecida: $carga" >&2; exit 2 ;;
   esac

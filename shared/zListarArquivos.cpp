@@ -4,9 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 #include <QTime>
+
+#include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 int64_t DataHoraDos(const QDateTime &_AData)
 {
@@ -27,6 +33,25 @@ int64_t DataHoraDos(const QDateTime &_AData)
 
 namespace {
 
+// Uma pasta aberta para leitura; fecha ao sair de escopo, também quando a busca é interrompida.
+struct TzPastaAberta
+{
+    DIR *Dir = nullptr;
+    TzPastaAberta(int _APai, const char *_ANome)
+    {
+        const int fd = ::openat(_APai, _ANome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && !(Dir = ::fdopendir(fd)))
+            ::close(fd);
+    }
+    ~TzPastaAberta()
+    {
+        if (Dir)
+            ::closedir(Dir);
+    }
+    TzPastaAberta(const TzPastaAberta &) = delete;
+    TzPastaAberta &operator=(const TzPastaAberta &) = delete;
+};
+
 // Uma busca: o que não muda de uma pasta para outra.
 class TzBuscaArquivos
 {
@@ -44,47 +69,117 @@ public:
 
     void Listar(QString _ADir)
     {
+        Listar(AT_FDCWD, QFile::encodeName(_ADir.isEmpty() ? QStringLiteral(".") : _ADir), _ADir);
+    }
+
+private:
+    // A pasta _ANome (relativa à pasta aberta _APai) é _ADir para quem recebe as listas.
+    // Chamadas de sistema direto, sem um QFileInfo por entrada: a listagem é a parte que se
+    // repete a cada arquivo de uma árvore grande.
+    void Listar(int _APai, const QByteArray &_ANome, QString _ADir)
+    {
         if (!_ADir.isEmpty() && !_ADir.endsWith(u'/'))
             _ADir += u'/';
-        // Um atalho para uma pasta acima faria um laço: cada pasta real entra uma vez por descida.
-        const QString real = QFileInfo(_ADir.isEmpty() ? QStringLiteral(".") : _ADir).canonicalFilePath();
-        if (real.isEmpty() || FDescida.contains(real))
+        TzPastaAberta pasta(_APai, _ANome.constData());
+        struct stat propria;
+        if (!pasta.Dir || ::fstat(::dirfd(pasta.Dir), &propria) != 0)
             return;
-        FDescida.append(real);
+        // Um atalho para uma pasta acima faria um laço: cada pasta real entra uma vez por descida.
+        const TzIdPasta id{propria.st_dev, propria.st_ino};
+        if (std::find(FDescida.begin(), FDescida.end(), id) != FDescida.end())
+            return;
+        FDescida.push_back(id);
 
-        QDirIterator it(_ADir.isEmpty() ? QStringLiteral(".") : _ADir,
-                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            const QFileInfo info = it.nextFileInfo();
-            const QString nome = info.fileName();
+        const int fd = ::dirfd(pasta.Dir);
+        while (const dirent *e = ::readdir(pasta.Dir)) {
+            const char *n = e->d_name;
+            if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+                continue;
+            const QString nome = QFile::decodeName(n);
+            // Um arquivo que as máscaras tiram não precisa de stat, quando o tipo veio da pasta.
+            const bool filtrado = Filtrado(nome);
+            if (filtrado && e->d_type == DT_REG)
+                continue;
+            TzTipo tipo;
+            struct stat info;
+            if (!Classificar(fd, e, tipo, info))
+                continue;
             // Só pastas e arquivos comuns: um atalho quebrado não tem dados, e ler um
             // pipe ou dispositivo travaria quem for empacotar.
-            const bool pasta = info.isDir();
-            if (!pasta && !info.isFile())
-                continue;
-            if (Filtrado(nome)) {
-                if (!pasta)
+            const bool ehPasta = tipo == TzTipo::Pasta;
+            if (filtrado) {
+                if (!ehPasta)
                     continue;
                 if (!FExcluir.Vazia() && FExcluir.Casa(u'/' + nome + u'/'))
                     continue;
             }
             const QString caminho = _ADir + nome;
-            if (pasta) {
+            if (ehPasta) {
                 if (Pastas)
                     Pastas->append(caminho);
                 Contar(ContPastas);
                 if (Recursivo)
-                    Listar(caminho);
+                    Listar(fd, QByteArray(n), caminho);
             } else {
                 if (Arquivos)
-                    Arquivos->append({caminho, PegarData ? DataHoraDos(info.lastModified()) : info.size()});
+                    Arquivos->append({caminho, PegarData
+                                                   ? DataHoraDos(tipo == TzTipo::SemDados ? QDateTime() : Data(info))
+                                                   : (tipo == TzTipo::SemDados ? 0 : int64_t(info.st_size))});
                 Contar(ContArquivos);
             }
         }
-        FDescida.removeLast();
+        FDescida.pop_back();
     }
 
-private:
+    // SemDados: a pasta diz que é um arquivo comum, mas o stat falhou (sem permissão na
+    // pasta): entra com tamanho 0, e quem for empacotar acusa a falha ao abrir.
+    enum class TzTipo { Pasta, Arquivo, SemDados };
+
+    // O tipo da entrada, seguindo atalhos (um atalho para um arquivo ou pasta vale pelo alvo).
+    // Falso para o que não é pasta nem arquivo comum.
+    bool Classificar(int _APasta, const dirent *_AEntrada, TzTipo &_ATipo, struct stat &_AInfo) const
+    {
+        if (_AEntrada->d_type == DT_DIR) {
+            _ATipo = TzTipo::Pasta;
+            return true;
+        }
+        if (_AEntrada->d_type == DT_REG) {
+            if (!PrecisaDoStat()) {
+                _ATipo = TzTipo::SemDados;
+                return true;
+            }
+            if (::fstatat(_APasta, _AEntrada->d_name, &_AInfo, AT_SYMLINK_NOFOLLOW) != 0) {
+                _ATipo = TzTipo::SemDados;
+                return true;
+            }
+            // Trocado por um atalho depois da leitura da pasta: vale o alvo.
+            if (!S_ISLNK(_AInfo.st_mode))
+                return Tipo(_AInfo, _ATipo);
+        }
+        if (_AEntrada->d_type != DT_REG && _AEntrada->d_type != DT_LNK && _AEntrada->d_type != DT_UNKNOWN)
+            return false;
+        return ::fstatat(_APasta, _AEntrada->d_name, &_AInfo, 0) == 0 && Tipo(_AInfo, _ATipo);
+    }
+
+    static bool Tipo(const struct stat &_AInfo, TzTipo &_ATipo)
+    {
+        if (S_ISDIR(_AInfo.st_mode))
+            _ATipo = TzTipo::Pasta;
+        else if (S_ISREG(_AInfo.st_mode))
+            _ATipo = TzTipo::Arquivo;
+        else
+            return false;
+        return true;
+    }
+
+    // Sem lista de arquivos, o tamanho e a data não são pedidos.
+    bool PrecisaDoStat() const { return Arquivos != nullptr; }
+
+    static QDateTime Data(const struct stat &_AInfo)
+    {
+        return QDateTime::fromMSecsSinceEpoch(int64_t(_AInfo.st_mtim.tv_sec) * 1000 + _AInfo.st_mtim.tv_nsec / 1000000);
+    }
+
     bool Filtrado(const QString &_ANome) const
     {
         return (!FIncluir.Vazia() && !FIncluir.Casa(_ANome)) || (!FExcluir.Vazia() && FExcluir.Casa(_ANome));
@@ -100,9 +195,16 @@ private:
             QCoreApplication::processEvents();
     }
 
+    struct TzIdPasta
+    {
+        dev_t Dispositivo;
+        ino_t Inode;
+        bool operator==(const TzIdPasta &) const = default;
+    };
+
     TzMascaras FIncluir;
     TzMascaras FExcluir;
-    QStringList FDescida;
+    std::vector<TzIdPasta> FDescida;
 };
 
 } // namespace

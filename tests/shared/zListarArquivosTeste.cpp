@@ -490,3 +490,46 @@ TEST_F(Listar, AtalhosSemLacoEEntradasEspeciaisDeFora)
 }
 
 } // namespace
+
+namespace {
+
+// A ordem é a da enumeração do sistema de arquivos (sem ordenar), pasta por pasta.
+TEST_F(Listar, OrdemEhADaEnumeracaoDaPasta)
+{
+    std::mt19937 sorteio(17);
+    std::vector<int> numeros(300);
+    for (int k = 0; k < 300; ++k)
+        numeros[std::size_t(k)] = k;
+    std::shuffle(numeros.begin(), numeros.end(), sorteio);
+    for (int k : numeros)
+        Arquivo(QStringLiteral("f%1.txt").arg(k));
+    TzListaNumerada itens;
+    ListarArquivos(raiz.path(), {}, {}, &itens, nullptr, 0);
+    QStringList esperado;
+    for (const QString &n : QDir(raiz.path()).entryList(QDir::Files, QDir::Unsorted))
+        esperado << R + n;
+    QStringList obtido;
+    for (const auto &i : itens)
+        obtido << i.Texto;
+    EXPECT_EQ(obtido, esperado);
+}
+
+// Um atalho para um arquivo vale pelo alvo também na data.
+TEST_F(Listar, AtalhoTrazADataDoAlvo)
+{
+    QTemporaryDir fora;
+    const QString alvo = fora.filePath(QStringLiteral("alvo.txt"));
+    zTesteUtil::Gravar(alvo, "12345");
+    const QDateTime quando(QDate(2021, 2, 3), QTime(4, 5, 6));
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QFile::link(alvo, R + "atalho.txt"));
+    TzListaNumerada datas;
+    ListarArquivos(raiz.path(), {}, {}, &datas, nullptr, olRecursivo, nullptr, nullptr, true);
+    EXPECT_EQ(Texto(datas), Texto(TzListaNumerada{{R + "atalho.txt", DataHoraDos(quando)}}));
+}
+
+} // namespace
