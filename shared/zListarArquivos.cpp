@@ -113,7 +113,10 @@ private:
                 if (!FExcluir.Vazia() && FExcluir.Casa(u'/' + nome + u'/'))
                     continue;
             }
-            const QString caminho = _ADir + nome;
+            // Do tamanho exato: a lista fica com todos os caminhos até o fim do zip.
+            QString caminho;
+            caminho.reserve(_ADir.size() + nome.size());
+            caminho.append(_ADir).append(nome);
             if (ehPasta) {
                 if (Pastas)
                     Pastas->append(caminho);

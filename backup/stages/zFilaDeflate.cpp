@@ -157,7 +157,7 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
         }
         auto a = std::make_shared<TzArquivo>();
         a->Indice = FProximoArquivo;
-        a->Caminho = FArquivos[FProximoArquivo++];
+        a->Caminho = FArquivos.at(FProximoArquivo++);
         FAtual = a;
         FProximoBloco = 0;
         QString erro;
