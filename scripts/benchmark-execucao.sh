@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Uma execução sem ninguém inteira do zMalveroBackup (/auto: gbak de uma base no servidor
+# Firebird de testes, zip do backup e de uma árvore, uma cópia) contra as mesmas ferramentas à
+# mão num script de shell (gbak, zip -r -6, cp), em rodadas intercaladas; imprime as medianas
+# de relógio, CPU e pico de memória e a razão contra o script.
+# A base (ZM_BENCH_BASE_MB, padrão 300 MB) e a árvore (a "arvore" do benchmark-zip.sh) são
+# feitas pelo script e apagadas no fim. O servidor de testes precisa estar no ar
+# (scripts/firebird-teste.sh start); o script roda como root (a pasta da base é do firebird).
+# Uso: scripts/benchmark-execucao.sh   (ZM_BUILD: build sem sanitizadores, padrão build/;
+#      ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_BENCH_NUCLEOS: núcleos do taskset;
+#      ZM_BENCH_PRIORIDADE: 1 para a prioridade baixa do /auto, padrão 0 — o script à mão
+#      roda com a prioridade normal, e numa máquina ocupada a baixa mede a carga dos outros)
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZM_BUILD:-$raiz/build}"
+rodadas="${ZM_BENCH_RODADAS:-5}"
+base_mb="${ZM_BENCH_BASE_MB:-300}"
+
+for p in /usr/bin/time zip unzip gbak isql-fb taskset; do
+  command -v "$p" >/dev/null || { echo "Falta $p (pacotes time, zip, unzip, firebird3.0-utils, util-linux)." >&2; exit 1; }
+done
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_SANITIZERS=OFF >/dev/null
+fi
+if grep -q '^ZM_SANITIZERS:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "$build foi configurada com sanitizadores; use ZM_BUILD com outra pasta." >&2
+  exit 1
+fi
+cmake --build "$build" --target zMalveroBackup zConfigValor >/dev/null
+programa="$build/bin/zMalveroBackup"
+senha="$("$build/bin/zConfigValor" SenhaAdministradorPadrao)"
+(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || { echo "O servidor Firebird de testes não está no ar (scripts/firebird-teste.sh start)." >&2; exit 1; }
+
+fixar=()
+if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
+export ZMALVERO_PRIORIDADE_BAIXA="${ZM_BENCH_PRIORIDADE:-0}"
+export QT_QPA_PLATFORM=offscreen
+
+trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-exec-XXXXXX")"
+chmod 755 "$trabalho"
+trap 'rm -rf "$trabalho"' EXIT
+mkdir -p "$trabalho/base" "$trabalho/casa" "$trabalho/destino" "$trabalho/copia" "$trabalho/mao/destino" "$trabalho/mao/copia"
+chown firebird:firebird "$trabalho/base"
+export HOME="$trabalho/casa" XDG_CONFIG_HOME="$trabalho/casa/.config" XDG_DATA_HOME="$trabalho/casa/.local/share"
+
+# A base: o esquema do ERP (onde o /auto grava o aviso) e uma tabela de movimento, metade texto
+# repetitivo, metade identificadores aleatórios, como as de um ERP.
+banco="$trabalho/base/erp.fdb"
+linhas=$((base_mb * 3000))
+{
+  echo "create database 'localhost/3050:$banco' user SYSDBA password '$senha' page_size 8192 default character set UTF8;"
+  cat "$raiz/scripts/erp/esquema.sql"
+  cat <<SQL
+create table MOVIMENTO (ID integer not null primary key, CLIENTE varchar(60), HISTORICO varchar(400),
+  CHAVE varchar(200), VALOR numeric(15,2));
+commit;
+set term ^;
+execute block as
+  declare i integer = 0;
+begin
+  while (i < $linhas) do
+  begin
+    insert into MOVIMENTO values (:i, 'CLIENTE ' || mod(:i, 5000),
+      'Pedido ' || :i || ' nota fiscal ' || mod(:i * 7, 100000) || ' parcela ' || mod(:i, 12) || ' boleto banco agencia conta saldo cidade estado vendedor comissao',
+      uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i * 1.5);
+    i = i + 1;
+  end
+end^
+set term ;^
+commit;
+SQL
+} | isql-fb -q -b >/dev/null
+/usr/bin/python3 "$raiz/scripts/benchmark-dados.py" "$trabalho" arvore
+echo "Base: $(du -m "$banco" | cut -f1) MB; árvore: $(find "$trabalho/arvore" -type f | wc -l) arquivos, $(du -sm --apparent-size "$trabalho/arvore" | cut -f1) MB"
+
+# A senha cifrada com a ChaveCifra padrão (a mesma de tests/fixtures/backup/job-esperado.zbk):
+# o aviso do /auto é gravado com a senha do job.
+if [[ "$senha" != quietbird || -n "${ZMALVERO_CHAVE_CIFRA:-}" ]]; then
+  echo "O job deste script traz a senha quietbird cifrada com a chave padrão." >&2
+  exit 1
+fi
+job="$trabalho/diario.zbk"
+{
+  printf '[zfrmBackup]\r\nMemoLinhaComando=\r\nMemoBackup=%s\r\nMemoExclusao=\r\n' "$trabalho/arvore/"
+  printf 'EditDestino=%s{#13#10}%s\r\nEditMascara=YYYY-MM-DD_HHNN\r\n' "$trabalho/destino/" "$trabalho/copia/"
+  printf 'CheckBoxDelLocal=0\r\nEditSenhaZip=\r\nCheckBoxHibernar=0\r\nCheckBoxUsar7Zip=0\r\n'
+  printf 'CheckBoxCopiarServidor=0\r\nCheckBoxEnviarEmail=0\r\nCheckBoxRestore=0\r\n'
+  printf '\r\n[fb_0]\r\nEditServidor=localhost\r\nEditPorta=3050\r\nEditBase=%s\r\nEditUser=SYSDBA\r\nEditSenha=C3N5os1xYeOK\r\n' "$banco"
+} >"$job"
+
+# As mesmas ferramentas, à mão.
+mao="$trabalho/mao.sh"
+cat >"$mao" <<SH
+#!/usr/bin/env bash
+set -euo pipefail
+cd "$trabalho"
+gbak -b -user SYSDBA -password '$senha' 'localhost/3050:$banco' mao/destino/erp.fbk
+(cd mao/destino && zip -r -6 -q backup.zip erp.fbk ../../arvore)
+cp mao/destino/backup.zip mao/copia/backup.zip
+SH
+chmod 700 "$mao"
+
+medir() {
+  local saida="$trabalho/tempo.txt"
+  /usr/bin/time -f "%e %U %S %M" -o "$saida" "${fixar[@]}" "$@" >"$trabalho/saida.txt" 2>&1 \
+    || { echo "falhou: $*" >&2; cat "$trabalho/saida.txt" >&2; exit 1; }
+  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$saida"
+}
+limpar() { rm -rf "$trabalho/destino/"* "$trabalho/copia/"* "$trabalho/mao/destino/"* "$trabalho/mao/copia/"*; }
+mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+: >"$trabalho/t.mao"
+: >"$trabalho/t.nosso"
+for ((r = 1; r <= rodadas; r++)); do
+  limpar; sync
+  medir "$mao" >>"$trabalho/t.mao"
+  tamanho_mao=$(stat -c %s "$trabalho/mao/copia/backup.zip")
+  limpar; sync
+  medir "$programa" "$job" /auto >>"$trabalho/t.nosso"
+  shopt -s nullglob
+  zips=("$trabalho/copia/"*.zip)
+  shopt -u nullglob
+  ((${#zips[@]} == 1)) || { echo "A execução não deixou um .zip na cópia." >&2; exit 1; }
+  unzip -tq "${zips[0]}" >/dev/null || { echo "O zip da execução não passou no unzip -t." >&2; exit 1; }
+  tamanho_nosso=$(stat -c %s "${zips[0]}")
+done
+
+coluna() { awk -v c="$2" '{ print $c }' "$trabalho/t.$1" | mediana; }
+printf '\n== execução inteira: gbak + zip + uma cópia (medianas de %d rodadas, %d núcleos, %s)\n' \
+  "$rodadas" "$(nproc --all)" "$(date -u +%F)"
+printf 'carga da máquina: %s; núcleos do teste: %s; prioridade baixa do /auto: %s\n' \
+  "$(cut -d' ' -f1-3 /proc/loadavg)" "${ZM_BENCH_NUCLEOS:-todos}" "$ZMALVERO_PRIORIDADE_BAIXA"
+printf '%-8s %9s %9s %11s %13s %8s %8s\n' quem "relógio s" "CPU s" "pico KiB" "zip B" "×relógio" "×CPU"
+bs=$(coluna mao 1); bc=$(coluna mao 2)
+for n in mao nosso; do
+  t=$([[ $n == mao ]] && echo "$tamanho_mao" || echo "$tamanho_nosso")
+  awk -v n="$n" -v s="$(coluna $n 1)" -v c="$(coluna $n 2)" -v m="$(coluna $n 3)" -v t="$t" -v bs="$bs" -v bc="$bc" \
+    'BEGIN { printf "%-8s %9s %9s %11s %13s %8.3f %8.3f\n", n, s, c, m, t, s / bs, c / bc }'
+done
