@@ -9,7 +9,7 @@ pacotes=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6sql6-ibase libgl-dev qt6-translations-l10n
   firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
-  libzip-dev zlib1g-dev libcurl4-openssl-dev libssl-dev
+  libzip-dev zlib1g-dev libdeflate-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   7zip p7zip-full zip unzip
   xvfb xauth imagemagick fonts-dejavu-core

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <libdeflate.h>
+#include <memory>
 #include <zlib.h>
 
 namespace zDeflateBloco {
@@ -36,11 +38,38 @@ TzCompressor &Compressor(int _ANivel)
     return c;
 }
 
+struct TzLiberarLibdeflate
+{
+    void operator()(libdeflate_compressor *_AC) const { libdeflate_free_compressor(_AC); }
+};
+
+// Um arquivo inteiro de uma vez (sem dicionário, fechando o fluxo): a libdeflate dá o mesmo
+// tamanho com bem menos CPU, mas não sabe continuar um fluxo, por isso só serve aqui.
+std::vector<unsigned char> ComprimirInteiro(const unsigned char *_ADados, std::size_t _ATamanho, int _ANivel)
+{
+    thread_local std::unique_ptr<libdeflate_compressor, TzLiberarLibdeflate> c;
+    thread_local int nivel = -1;
+    if (!c || nivel != _ANivel) {
+        c.reset(libdeflate_alloc_compressor(_ANivel));
+        nivel = c ? _ANivel : -1;
+        if (!c)
+            return {};
+    }
+    std::vector<unsigned char> saida(libdeflate_deflate_compress_bound(c.get(), _ATamanho));
+    const std::size_t n = libdeflate_deflate_compress(c.get(), _ADados, _ATamanho, saida.data(), saida.size());
+    if (n == 0)
+        return {};
+    saida.resize(n);
+    return saida;
+}
+
 } // namespace
 
 std::vector<unsigned char> Comprimir(const unsigned char *_ADicionario, std::size_t _ATamanhoDicionario,
                                      const unsigned char *_ADados, std::size_t _ATamanho, bool _AUltimo, int _ANivel)
 {
+    if (_ATamanhoDicionario == 0 && _AUltimo)
+        return ComprimirInteiro(_ADados, _ATamanho, _ANivel);
     TzCompressor &c = Compressor(_ANivel);
     if (!c.Ok)
         return {};

@@ -78,3 +78,42 @@ TEST(DeflateBloco, BlocosJuntosFormamUmFluxo)
         }
     }
 }
+
+namespace {
+
+// O que o zlib no nível normal faz do arquivo inteiro: a régua do tamanho.
+std::size_t TamanhoNoZlib(const Bytes &_ADados)
+{
+    z_stream z{};
+    deflateInit2(&z, zDeflateBloco::NivelNormal, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    Bytes saida(deflateBound(&z, uLong(_ADados.size())) + 16);
+    z.next_in = const_cast<unsigned char *>(_ADados.data());
+    z.avail_in = uInt(_ADados.size());
+    z.next_out = saida.data();
+    z.avail_out = uInt(saida.size());
+    deflate(&z, Z_FINISH);
+    const std::size_t n = z.total_out;
+    deflateEnd(&z);
+    return n;
+}
+
+} // namespace
+
+// Um arquivo de uma vez só (sem dicionário, fechando o fluxo) vai por outro compressor: o fluxo
+// continua Deflate cru que o zlib lê, e o tamanho fica o do zlib no mesmo nível.
+TEST(DeflateBloco, ArquivoInteiroDeUmaVezTemOTamanhoDoZlib)
+{
+    std::mt19937 r(7);
+    Bytes aleatorio(70000);
+    for (unsigned char &b : aleatorio)
+        b = static_cast<unsigned char>(r());
+    const Bytes casos[] = {{}, {'a'}, Dados(4000, 1), aleatorio, Dados(262144, 2)};
+    for (const Bytes &dados : casos) {
+        const Bytes fluxo = zDeflateBloco::Comprimir(nullptr, 0, dados.data(), dados.size(), true);
+        ASSERT_FALSE(fluxo.empty()) << dados.size();
+        int fim = 0;
+        EXPECT_EQ(Inflar(fluxo, dados.size(), &fim), dados) << dados.size();
+        EXPECT_EQ(fim, Z_STREAM_END) << dados.size();
+        EXPECT_LE(double(fluxo.size()), 1.02 * double(TamanhoNoZlib(dados)) + 8) << dados.size();
+    }
+}
