@@ -12,6 +12,8 @@
 #      roda com a prioridade normal, e numa máquina ocupada a baixa mede a carga dos outros)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=scripts/benchmark-comum.sh
+source "$raiz/scripts/benchmark-comum.sh"
 build="${ZM_BUILD:-$raiz/build}"
 rodadas="${ZM_BENCH_RODADAS:-5}"
 base_mb="${ZM_BENCH_BASE_MB:-300}"
@@ -19,14 +21,7 @@ base_mb="${ZM_BENCH_BASE_MB:-300}"
 for p in /usr/bin/time zip unzip gbak isql-fb taskset; do
   command -v "$p" >/dev/null || { echo "Falta $p (pacotes time, zip, unzip, firebird3.0-utils, util-linux)." >&2; exit 1; }
 done
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_SANITIZERS=OFF >/dev/null
-fi
-if grep -q '^ZM_SANITIZERS:BOOL=ON' "$build/CMakeCache.txt"; then
-  echo "$build foi configurada com sanitizadores; use ZM_BUILD com outra pasta." >&2
-  exit 1
-fi
-cmake --build "$build" --target zMalveroBackup zConfigValor >/dev/null
+compilar_sem_sanitizadores "$build" zMalveroBackup zConfigValor
 programa="$build/bin/zMalveroBackup"
 senha="$("$build/bin/zConfigValor" SenhaAdministradorPadrao)"
 (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || { echo "O servidor Firebird de testes não está no ar (scripts/firebird-teste.sh start)." >&2; exit 1; }
@@ -107,7 +102,6 @@ medir() {
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$saida"
 }
 limpar() { rm -rf "$trabalho/destino/"* "$trabalho/copia/"* "$trabalho/mao/destino/"* "$trabalho/mao/copia/"*; }
-mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$trabalho/t.mao"
 : >"$trabalho/t.nosso"

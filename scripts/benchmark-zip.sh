@@ -13,6 +13,8 @@
 #      ZM_BENCH_NUCLEOS: núcleos para o taskset, p.ex. 8-14, longe dos de outras tarefas)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=scripts/benchmark-comum.sh
+source "$raiz/scripts/benchmark-comum.sh"
 build="${ZM_BUILD:-$raiz/build}"
 rodadas="${ZM_BENCH_RODADAS:-5}"
 escala="${ZM_BENCH_ESCALA:-1}"
@@ -23,15 +25,7 @@ for p in /usr/bin/time zip unzip 7z; do
   command -v "$p" >/dev/null || { echo "Falta $p (pacotes time, zip, unzip, 7zip/p7zip-full)." >&2; exit 1; }
 done
 
-# Sem sanitizadores: é a velocidade do programa que se mede.
-if [[ ! -f "$build/CMakeCache.txt" ]]; then
-  cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZM_SANITIZERS=OFF >/dev/null
-fi
-if grep -q '^ZM_SANITIZERS:BOOL=ON' "$build/CMakeCache.txt"; then
-  echo "$build foi configurada com sanitizadores; use ZM_BUILD com outra pasta." >&2
-  exit 1
-fi
-cmake --build "$build" --target zZipPasta >/dev/null
+compilar_sem_sanitizadores "$build" zZipPasta
 zzip="$build/bin/zZipPasta"
 fixar=()
 if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
@@ -49,7 +43,6 @@ medir() {
   awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$saida"
 }
 
-mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # Rodadas intercaladas de ferramentas sobre uma pasta; guarda os tempos em $trabalho/t.<nome>.
 rodar() {
