@@ -34,7 +34,8 @@ QString TratarSaidaTerminal(const QString &_ATexto)
 }
 
 TzSaidaPrograma ExecutarColetando(const QString &_APrograma, const QStringList &_AArgumentos,
-                                  const QHash<QString, QString> &_AAmbiente, const QByteArray &_AEntrada)
+                                  const QHash<QString, QString> &_AAmbiente, const QByteArray &_AEntrada,
+                                  std::optional<mode_t> _AMascara)
 {
     // O cortador de linhas do ExecutarProcessoSaida não diz se a linha acabou em CR ou em LF,
     // e o tratamento de terminal precisa disso: aqui os bytes vêm crus da mesma camada POSIX.
@@ -44,7 +45,7 @@ TzSaidaPrograma ExecutarColetando(const QString &_APrograma, const QStringList &
         throw EzErro(QStringLiteral("Não foi possível executar ") + nome + QStringLiteral("\r\n")
                      + TextoErroWindows(ENOENT));
     TzProcessoFilho filho;
-    if (filho.Iniciar(_APrograma, _AArgumentos, _AAmbiente, _AEntrada) != TzProcessoFilho::Inicio::Ok)
+    if (filho.Iniciar(_APrograma, _AArgumentos, _AAmbiente, _AEntrada, {}, _AMascara) != TzProcessoFilho::Inicio::Ok)
         throw EzErro(QStringLiteral("Não foi possível executar ") + nome + QStringLiteral("\r\n")
                      + TextoErroWindows(filho.Erro()));
     QByteArray bytes;
@@ -61,5 +62,5 @@ QString ExecutarCapturando(const TzLinhaFerramenta &_ALinha)
 {
     const QString programa = zProcessos::LocalizarPrograma(_ALinha.Programa());
     const QStringList args = QStringList{_ALinha.Programa()} + _ALinha.Argumentos();
-    return TratarSaidaTerminal(ExecutarColetando(programa, args, _ALinha.Ambiente(), QByteArray()).Texto);
+    return TratarSaidaTerminal(ExecutarColetando(programa, args, _ALinha.Ambiente(), QByteArray(), 077).Texto);
 }

@@ -111,6 +111,9 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
     pedido.Backup = FCaminhos.FGBK;
     pedido.Alvo = FCaminhos.FGDBnw;
     pedido.DestinoAntigo = destinoAntigo;
+    // A cópia de um banco local serve a quem usava o original; um remoto não tem arquivo aqui.
+    if (tipo != TzTipoEntrada::BancoRemoto)
+        pedido.Modelo = FCaminhos.FGDBcp;
     const TzResultadoRestauracao r = RestaurarNoLugar(FContexto, FMovimentos, pedido);
     if (!r.Ok()) {
         QString msg = QStringLiteral("Impossível recuperar:\r\n\r\n") + r.Resultado;

@@ -78,6 +78,7 @@ QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_
     pedido.Titulo = QStringLiteral("Recuperação avançada: gbak restaurar com os índices inativos. Aguarde...");
     pedido.Backup = _ABackup;
     pedido.Alvo = alvo;
+    pedido.Modelo = _ABanco;
     FMovimentos.AfastarSeDer(alvo + QStringLiteral(".log"));
     const TzResultadoRestauracao r = RestaurarNoLugar(FContexto, FMovimentos, pedido);
     if (!r.Ok()) {

@@ -63,6 +63,8 @@ bool TzRecuperacaoBanco::Restaurar(const QString &_AChaves, const QString &_ATit
     pedido.Titulo = _ATitulo;
     pedido.Backup = FCaminhos.FGBK;
     pedido.Alvo = FCaminhos.FGDBnw;
+    // O banco novo vai servir a quem usava o danificado.
+    pedido.Modelo = FCaminhos.FGDBcp;
     // O que uma tentativa deixou pela metade é desta execução: vai embora.
     pedido.GuardarFalha = false;
     _AResultado = RestaurarNoLugar(FContexto, FMovimentos, pedido).Resultado;

@@ -148,6 +148,7 @@ struct TzPreparoFilho
     int Entrada = -1; // -1: herda a entrada padrão
     int Saida = -1;
     const char *Pasta = nullptr;
+    int Mascara = -1; // -1: herda o umask
     const char *Programa = nullptr;
     char *const *Argv = nullptr;
     char *const *Envp = nullptr;
@@ -183,6 +184,8 @@ struct TzPreparoFilho
         FalharNoFilho(_AAviso);
     if (_AP.Pasta && ::chdir(_AP.Pasta) != 0)
         FalharNoFilho(_AAviso);
+    if (_AP.Mascara >= 0)
+        ::umask(mode_t(_AP.Mascara));
     // Nada além de 0, 1 e 2 passa ao programa; o aviso (close-on-exec) fecha no exec.
     if (_AAviso > 3)
         ::close_range(3, unsigned(_AAviso) - 1, 0);
@@ -238,7 +241,8 @@ TzProcessoFilho::~TzProcessoFilho()
 
 TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, const QStringList &_AArgumentos,
                                                  const QHash<QString, QString> &_AAmbiente,
-                                                 const std::optional<QByteArray> &_AEntrada, const QString &_APasta)
+                                                 const std::optional<QByteArray> &_AEntrada, const QString &_APasta,
+                                                 std::optional<mode_t> _AMascara)
 {
     int saida[2] = {-1, -1};
     int entrada[2] = {-1, -1};
@@ -265,6 +269,7 @@ TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, cons
     preparo.Entrada = _AEntrada ? entrada[0] : -1;
     preparo.Saida = saida[1];
     preparo.Pasta = _APasta.isEmpty() ? nullptr : pasta.constData();
+    preparo.Mascara = _AMascara ? int(*_AMascara & 0777) : -1;
     preparo.Programa = caminho.constData();
     preparo.Argv = argv.data();
     preparo.Envp = envp.data();

@@ -43,10 +43,12 @@ public:
     // argv[0]). _AAmbiente acrescenta ou troca variáveis só no ambiente do filho. Com
     // _AEntrada, o texto vai para a entrada padrão do filho, que é fechada depois; sem ela,
     // a entrada padrão é herdada. _APasta: pasta de trabalho do filho (vazia: a atual); um
-    // _APrograma relativo é então relativo a ela.
+    // _APrograma relativo é então relativo a ela. _AMascara: o umask do filho (sem ela, o de
+    // quem chama), para o que ele cria nascer só do usuário.
     Inicio Iniciar(const QString &_APrograma, const QStringList &_AArgumentos,
                    const QHash<QString, QString> &_AAmbiente = {},
-                   const std::optional<QByteArray> &_AEntrada = std::nullopt, const QString &_APasta = {});
+                   const std::optional<QByteArray> &_AEntrada = std::nullopt, const QString &_APasta = {},
+                   std::optional<mode_t> _AMascara = std::nullopt);
 
     // errno da falha de Iniciar.
     int Erro() const { return FErro; }

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +169,27 @@ TEST(ProcessoFilho, AmbienteSoDoFilho)
     EXPECT_EQ(f.Esperar(), 0);
     EXPECT_FALSE(qEnvironmentVariableIsSet("ZM_SEGREDO"));
     EXPECT_EQ(qgetenv("HOME"), antes);
+}
+
+TEST(ProcessoFilho, UmaskSoDoFilho)
+{
+    // O umask de quem chama fica como estava; sem máscara, o filho herda o dele.
+    const mode_t antes = ::umask(022);
+    const struct
+    {
+        std::optional<mode_t> mascara;
+        const char *impresso;
+    } casos[] = {{std::nullopt, "0022\n"}, {077, "0077\n"}, {027, "0027\n"}, {0, "0000\n"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.impresso);
+        TzProcessoFilho f;
+        ASSERT_EQ(f.Iniciar("/bin/sh", {"sh", "-c", "umask"}, {}, std::nullopt, {}, c.mascara),
+                  TzProcessoFilho::Inicio::Ok);
+        EXPECT_EQ(LerTudo(f), c.impresso);
+        EXPECT_EQ(f.Esperar(), 0);
+        EXPECT_EQ(::umask(022), mode_t(022));
+    }
+    ::umask(antes);
 }
 
 TEST(ProcessoFilho, EntradaGrandeComFilhoQueEcoaSemTravar)

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <ibase.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,14 +163,34 @@ bool FazerBackup(const QString &_ABanco, const QString &_ABackup)
     return ok;
 }
 
-quint64 Inode(const QString &_ACaminho)
+namespace {
+std::optional<struct stat> Estado(const QString &_ACaminho)
 {
     struct stat st
     {
     };
     if (::stat(QFile::encodeName(_ACaminho).constData(), &st) != 0)
-        return 0;
-    return st.st_ino;
+        return std::nullopt;
+    return st;
+}
+} // namespace
+
+quint64 Inode(const QString &_ACaminho)
+{
+    const auto st = Estado(_ACaminho);
+    return st ? st->st_ino : 0;
+}
+
+int Modo(const QString &_ACaminho)
+{
+    const auto st = Estado(_ACaminho);
+    return st ? int(st->st_mode & 07777) : -1;
+}
+
+long long Dono(const QString &_ACaminho)
+{
+    const auto st = Estado(_ACaminho);
+    return st ? static_cast<long long>(st->st_uid) : -1;
 }
 
 int ContarLinhas(const QString &_ACaminho)

@@ -30,6 +30,9 @@ bool EsperarBancoLivre(const QString &_ACaminho);
 bool FazerBackup(const QString &_ABanco, const QString &_ABackup);
 // Identidade do arquivo (inode): o mesmo banco, movido ou não, mesmo com o cabeçalho atualizado.
 quint64 Inode(const QString &_ACaminho);
+// Modo (as permissões, st_mode & 07777) e dono do arquivo; -1 quando ele não existe.
+int Modo(const QString &_ACaminho);
+long long Dono(const QString &_ACaminho);
 // Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
 int ContarLinhas(const QString &_ACaminho);
 

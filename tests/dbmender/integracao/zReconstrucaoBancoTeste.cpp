@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <unistd.h>
+#include <vector>
 
 using namespace zBancosTeste;
 
@@ -278,4 +280,71 @@ TEST_F(ReconstrucaoBanco, BancoConectadoNaoSaiDoLugar)
     ASSERT_TRUE(EsperarBancoLivre(velho));
     EXPECT_EQ(ContarLinhas(velho), 10);
     EXPECT_EQ(ContarLinhas(Em("x_restaurando.fdb")), 100);
+}
+
+TEST_F(ReconstrucaoBanco, ArquivosSoDoUsuarioEBancoNovoComOAcessoDoAntigo)
+{
+    // O backup e os logs são uma cópia dos dados ao lado do banco: só do usuário. O banco novo
+    // toma o modo e o dono do que ele substitui (ou copia), para o servidor abri-lo como antes;
+    // sem banco de quem tomar, fica só do usuário.
+    struct Arquivo
+    {
+        const char *nome;
+        int modo;
+    };
+    const struct
+    {
+        const char *banco;  // criado pelo servidor e posto em 0640
+        const char *backup; // não nulo: só este backup, feito fora, é entregue
+        bool copiaSegura;
+        const char *novo;
+        bool comModelo;
+        std::vector<Arquivo> arquivos;
+    } casos[] = {
+        {"a.fdb",
+         nullptr,
+         false,
+         "a.fdb",
+         true,
+         {{"a.fbk", 0600}, {"a.fbk.log", 0600}, {"a.fdb.log", 0600}, {"a.fdb", 0640}, {"aVELHO.fdb", 0640}}},
+        {"b.fdb",
+         nullptr,
+         true,
+         "b_1.fdb",
+         true,
+         {{"b.fbk", 0600}, {"b.fbk.log", 0600}, {"b_1.fdb.log", 0600}, {"b_1.fdb", 0640}, {"b.fdb", 0640}}},
+        {"c0.fdb", "c.fbk", false, "c.fdb", false, {{"c.fdb.log", 0600}, {"c.fdb", 0600}}},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.novo);
+        const QString origem = Em(QString::fromUtf8(caso.banco));
+        ASSERT_TRUE(CriarBanco(origem, 50));
+        ASSERT_TRUE(
+            QFile::setPermissions(origem, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const long long dono = Dono(origem);
+        QString entrada = origem;
+        if (caso.backup) {
+            entrada = Em(QString::fromUtf8(caso.backup));
+            ASSERT_TRUE(FazerBackup(origem, entrada));
+        }
+        const QString novo = Em(QString::fromUtf8(caso.novo));
+        Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + novo);
+        Executar(entrada, caso.copiaSegura);
+        Roteiro().Verificar();
+        EXPECT_EQ(ContarLinhas(novo), 50);
+        for (const Arquivo &a : caso.arquivos)
+            EXPECT_EQ(Modo(Em(QString::fromUtf8(a.nome))), a.modo) << a.nome;
+        if (!caso.comModelo)
+            continue;
+        // Só root pode dar o arquivo a outro usuário (o servidor, aqui).
+        if (::geteuid() == 0) {
+            EXPECT_EQ(Dono(novo), dono);
+        }
+        int codigo = -1;
+        const QString saida = zFirebirdTeste::Isql(zFirebirdTeste::Conexao(novo),
+                                                   QStringLiteral("set heading off; select count(*) from T;"), &codigo);
+        EXPECT_EQ(codigo, 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("50"))) << saida.toStdString();
+        ASSERT_TRUE(EsperarBancoLivre(novo));
+    }
 }

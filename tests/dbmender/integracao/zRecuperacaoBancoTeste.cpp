@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <optional>
+#include <unistd.h>
 
 using namespace zBancosTeste;
 
@@ -70,6 +71,8 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     const int total = 3000;
     ASSERT_TRUE(CriarBanco(banco, total));
     ASSERT_EQ(DanificarPaginasDeDados(banco, 3), 3);
+    ASSERT_TRUE(
+        QFile::setPermissions(banco, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
 
     const QString saida = Recuperacao().Validar(banco);
     EXPECT_TRUE(saida.contains(QStringLiteral("validation errors"))) << saida.toStdString();
@@ -106,6 +109,19 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     EXPECT_TRUE(QFile::exists(banco));
     EXPECT_TRUE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
     EXPECT_TRUE(QFile::exists(novo + QStringLiteral(".log")));
+    // O backup e os logs só do usuário; o banco novo com o acesso do danificado, que ele substitui.
+    const struct
+    {
+        QString arquivo;
+        int modo;
+    } modos[] = {{backup, 0600},
+                 {backup + QStringLiteral(".log"), 0600},
+                 {novo + QStringLiteral(".log"), 0600},
+                 {novo, 0640},
+                 {banco, 0640}};
+    for (const auto &m : modos)
+        EXPECT_EQ(Modo(m.arquivo), m.modo) << m.arquivo.toStdString();
+    EXPECT_EQ(Dono(novo), ::geteuid() == 0 ? Dono(banco) : static_cast<long long>(::geteuid()));
 }
 
 TEST_F(RecuperacaoBanco, BackupQueSoPassaNumaTentativaPosterior)
