@@ -34,7 +34,8 @@ start() {
     exit 77
   fi
   echo $! >"$pasta/gerente.pid"
-  for _ in $(seq 1 100); do
+  # O limite só evita um teste preso; numa máquina carregada o gerente demora a subir.
+  for _ in $(seq 1 300); do
     if no_ar; then return 0; fi
     if ! kill -0 "$(cat "$pasta/gerente.pid")" 2>/dev/null; then
       cat "$pasta/gerente.log" >&2

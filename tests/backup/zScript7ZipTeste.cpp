@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -68,11 +67,10 @@ TEST(Script7Zip, AspasResistemAoSh)
         "fim com barra\\",       "\\\"",           "duas\nlinhas",          "ação ç",    "",
     };
     for (const QString &v : valores) {
-        QProcess sh;
-        sh.start("/bin/sh", {"-c", "printf '%s' " + AspasShell(v)});
-        ASSERT_TRUE(sh.waitForFinished(10000));
-        EXPECT_EQ(QString::fromUtf8(sh.readAllStandardOutput()), v) << v.toStdString();
-        EXPECT_EQ(sh.exitCode(), 0);
+        const zTesteUtil::TzSaidaPrograma sh =
+            zTesteUtil::RodarPrograma("/bin/sh", {"-c", "printf '%s' " + AspasShell(v)});
+        EXPECT_EQ(sh.Texto, v) << v.toStdString();
+        EXPECT_EQ(sh.Codigo, 0);
     }
 }
 

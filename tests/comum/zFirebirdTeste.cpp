@@ -1,9 +1,9 @@
 #include "tests/comum/zFirebirdTeste.h"
 
 #include "platform/zConfiguracoes.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTcpSocket>
 
 namespace zFirebirdTeste {
@@ -16,7 +16,8 @@ bool ServidorNoAr()
 {
     QTcpSocket s;
     s.connectToHost(QStringLiteral("127.0.0.1"), 3050);
-    return s.waitForConnected(3000);
+    // Fora do ar a recusa é imediata; o limite largo é para uma máquina carregada.
+    return s.waitForConnected(30000);
 }
 
 PastaBancos::PastaBancos() : FDir(QStringLiteral("/tmp/zm-fb-XXXXXX"))
@@ -29,24 +30,26 @@ PastaBancos::PastaBancos() : FDir(QStringLiteral("/tmp/zm-fb-XXXXXX"))
 
 QString PastaBancos::Caminho(const QString &_ANome) const { return FDir.filePath(_ANome); }
 
-QString Isql(const QString &_ABanco, const QString &_ASql, int *_ACodigo)
+QProcessEnvironment Ambiente()
 {
-    QProcess p;
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(QStringLiteral("ISC_USER"), Usuario());
     amb.insert(QStringLiteral("ISC_PASSWORD"), Senha());
-    p.setProcessEnvironment(amb);
-    p.setProcessChannelMode(QProcess::MergedChannels);
+    return amb;
+}
+
+QString Isql(const QString &_ABanco, const QString &_ASql, int *_ACodigo)
+{
     QStringList args{QStringLiteral("-q"), QStringLiteral("-b")};
     if (!_ABanco.isEmpty())
         args << _ABanco;
-    p.start(QStringLiteral("isql-fb"), args);
-    p.write(_ASql.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Entrada = _ASql.toUtf8();
+    o.Ambiente = Ambiente();
+    const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(QStringLiteral("isql-fb"), args, o);
     if (_ACodigo)
-        *_ACodigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    return QString::fromUtf8(p.readAll());
+        *_ACodigo = s.Codigo;
+    return s.Texto;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@ namespace zFirebirdTeste {
 QString Usuario(); // SYSDBA
 QString Senha();   // a configuração SenhaAdministradorPadrao
 bool ServidorNoAr();
+// O ambiente deste processo com o usuário e a senha para as ferramentas (gbak, isql-fb).
+QProcessEnvironment Ambiente();
 
 // Pasta temporária em que o usuário firebird (o servidor) pode criar e abrir bancos.
 class PastaBancos

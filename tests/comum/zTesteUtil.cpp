@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,23 @@ QProcessEnvironment AmbienteSemTela()
     for (const char *v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         amb.remove(QLatin1String(v));
     return amb;
+}
+
+TzSaidaPrograma RodarPrograma(const QString &_APrograma, const QStringList &_AArgumentos,
+                              const TzOpcoesPrograma &_AOpcoes)
+{
+    QProcess p;
+    p.setProcessEnvironment(_AOpcoes.Ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!_AOpcoes.Pasta.isEmpty())
+        p.setWorkingDirectory(_AOpcoes.Pasta);
+    p.start(_APrograma, _AArgumentos);
+    if (!p.waitForStarted(-1))
+        return {-1, p.errorString()};
+    p.write(_AOpcoes.Entrada);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
 }
 
 } // namespace zTesteUtil

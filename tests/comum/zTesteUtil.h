@@ -3,6 +3,7 @@
 #include <QList>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <sys/types.h>
@@ -33,4 +34,21 @@ bool Esperar(const std::function<bool()> &_ACondicao, int _ALimiteMs = 60000);
 
 // O ambiente deste processo sem tela nenhuma, como o agendamento roda os programas.
 QProcessEnvironment AmbienteSemTela();
+
+// Um programa de fora (unzip, 7z, gbak, isql-fb, systemctl...) até o fim: o código (-1 se não
+// iniciou ou não terminou sozinho) e a saída com o erro juntos. Sem limite de tempo, que numa
+// máquina carregada qualquer limite curto mente; o de cada teste no CTest segura um preso.
+struct TzSaidaPrograma
+{
+    int Codigo = -1;
+    QString Texto;
+};
+struct TzOpcoesPrograma
+{
+    QByteArray Entrada; // a entrada padrão, fechada depois dela
+    QProcessEnvironment Ambiente = QProcessEnvironment::systemEnvironment();
+    QString Pasta; // a pasta de trabalho; vazia, a deste processo
+};
+TzSaidaPrograma RodarPrograma(const QString &_APrograma, const QStringList &_AArgumentos,
+                              const TzOpcoesPrograma &_AOpcoes = {});
 } // namespace zTesteUtil

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -24,27 +23,15 @@ namespace {
 
 const QString Consulta = QStringLiteral("select CODIGOUSUARIO, LOGIN, NOMEUSUARIO from USUARIO order by 1;\n");
 
-// Um programa de fora, com a saída e o código.
-struct TzSaida
-{
-    int codigo = -1;
-    QString texto;
-};
+using TzSaida = zTesteUtil::TzSaidaPrograma;
 
+// Um programa de fora, com o usuário e a senha do servidor de teste no ambiente.
 TzSaida Rodar(const QString &_APrograma, const QStringList &_AArgumentos, const QString &_APasta = {})
 {
-    QProcess p;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("ISC_USER"), Usuario());
-    amb.insert(QStringLiteral("ISC_PASSWORD"), Senha());
-    p.setProcessEnvironment(amb);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (!_APasta.isEmpty())
-        p.setWorkingDirectory(_APasta);
-    p.start(_APrograma, _AArgumentos);
-    p.closeWriteChannel();
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Ambiente = Ambiente();
+    o.Pasta = _APasta;
+    return zTesteUtil::RodarPrograma(_APrograma, _AArgumentos, o);
 }
 
 class ExecucaoServidor : public ComDialogos
@@ -84,7 +71,7 @@ protected:
     {
         const QString nova = FBancos.Caminho(QStringLiteral("restaurada.fdb"));
         const TzSaida r = Rodar(QStringLiteral("gbak"), {QStringLiteral("-c"), _ABackup, Conexao(nova)});
-        EXPECT_EQ(r.codigo, 0) << r.texto.toStdString();
+        EXPECT_EQ(r.Codigo, 0) << r.Texto.toStdString();
         return Isql(Conexao(nova), Consulta);
     }
 
@@ -117,13 +104,13 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
     EXPECT_EQ(QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files),
               QStringList());
     const TzSaida teste = Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), FDestino + QStringLiteral("bk_x.zip")});
-    EXPECT_EQ(teste.codigo, 0) << teste.texto.toStdString();
+    EXPECT_EQ(teste.Codigo, 0) << teste.Texto.toStdString();
 
     const QString extraido = FPasta.filePath(QStringLiteral("extraido"));
     const TzSaida x = Rodar(QStringLiteral("unzip"), {QStringLiteral("-q"), FDestino + QStringLiteral("bk_x.zip"),
                                                       QStringLiteral("-d"), extraido});
     // 1: só o aviso de que a "/" do começo dos nomes saiu na extração.
-    ASSERT_LE(x.codigo, 1) << x.texto.toStdString();
+    ASSERT_LE(x.Codigo, 1) << x.Texto.toStdString();
     EXPECT_EQ(LinhasRestauradas(AcharBackup(extraido)), FLinhas);
     const QRegularExpression resumo(QStringLiteral("^Backup Finalizado! Com [1-9]\\d*,00 kb Em \\d\\d:\\d\\d:\\d\\d,"));
     EXPECT_TRUE(resumo.match(j.Label7->text()).hasMatch()) << j.Label7->text().toStdString();
@@ -143,11 +130,11 @@ TEST_F(ExecucaoServidor, Com7ZipESenhaOArquivoLevaBancoEPastaECopiaParaOSegundoD
 
     const QString arquivo = segundo + QStringLiteral("bk.7z");
     ASSERT_TRUE(QFileInfo::exists(arquivo));
-    EXPECT_NE(Rodar(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p"), arquivo}).codigo, 0);
+    EXPECT_NE(Rodar(QStringLiteral("7z"), {QStringLiteral("t"), QStringLiteral("-p"), arquivo}).Codigo, 0);
     const QString extraido = FPasta.filePath(QStringLiteral("extraido"));
     const TzSaida x = Rodar(QStringLiteral("7z"), {QStringLiteral("x"), QStringLiteral("-ps3nh@ zip"),
                                                    QStringLiteral("-o") + extraido, arquivo});
-    ASSERT_EQ(x.codigo, 0) << x.texto.toStdString();
+    ASSERT_EQ(x.Codigo, 0) << x.Texto.toStdString();
     EXPECT_EQ(LinhasRestauradas(AcharBackup(extraido)), FLinhas);
     QDirIterator notas(extraido, {QStringLiteral("notas.txt")}, QDir::Files, QDirIterator::Subdirectories);
     ASSERT_TRUE(notas.hasNext());

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -184,16 +183,12 @@ protected:
     QString RestaurarComGbak(const QString &_ABackup, const QString &_ANome)
     {
         const QString alvo = FPasta.Caminho(_ANome);
-        QProcess p;
-        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-        amb.insert(QStringLiteral("ISC_PASSWORD"), Senha());
-        p.setProcessEnvironment(amb);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("gbak"),
-                {QStringLiteral("-c"), _ABackup, Conexao(alvo), QStringLiteral("-user"), Usuario()});
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        zTesteUtil::TzOpcoesPrograma o;
+        o.Ambiente = Ambiente();
+        const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(
+            QStringLiteral("gbak"), {QStringLiteral("-c"), _ABackup, Conexao(alvo), QStringLiteral("-user"), Usuario()},
+            o);
+        EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
         return alvo;
     }
 

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -14,21 +13,13 @@ using namespace zUnidadesTarefa;
 
 namespace {
 
-struct Saida
-{
-    int codigo = -1;
-    QString texto;
-};
+using Saida = zTesteUtil::TzSaidaPrograma;
 
 Saida Rodar(const QString &_APrograma, const QStringList &_AArgs, const QProcessEnvironment &_AAmbiente)
 {
-    QProcess p;
-    p.setProcessEnvironment(_AAmbiente);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(_APrograma, _AArgs);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Ambiente = _AAmbiente;
+    return zTesteUtil::RodarPrograma(_APrograma, _AArgs, o);
 }
 
 class UnidadesSystemd : public ::testing::Test
@@ -109,8 +100,8 @@ TEST_F(UnidadesSystemd, TodaUnidadeGeradaPassaNoVerify)
         zTesteUtil::Gravar(timer, TextoTimer(t).toUtf8());
         const Saida s = Rodar(QStringLiteral("systemd-analyze"),
                               {QStringLiteral("verify"), QStringLiteral("--user"), timer, servico}, FAmbiente);
-        EXPECT_EQ(s.codigo, 0) << t.Nome.toStdString() << "\n" << s.texto.toStdString();
-        EXPECT_EQ(s.texto.trimmed(), QString()) << t.Nome.toStdString();
+        EXPECT_EQ(s.Codigo, 0) << t.Nome.toStdString() << "\n" << s.Texto.toStdString();
+        EXPECT_EQ(s.Texto.trimmed(), QString()) << t.Nome.toStdString();
         QFile::remove(servico);
         QFile::remove(timer);
     }
@@ -132,9 +123,9 @@ TEST_F(UnidadesSystemd, CalendarioDaProximaExecucao)
             Rodar(QStringLiteral("systemd-analyze"),
                   {QStringLiteral("calendar"), QStringLiteral("--base-time=") + QString::fromLatin1(c.base), expressao},
                   FAmbiente);
-        ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
-        const auto m = QRegularExpression(QStringLiteral("Next elapse: \\w+ (\\S+ \\S+)")).match(s.texto);
-        EXPECT_EQ(m.captured(1), QString::fromLatin1(c.proxima)) << c.base << "\n" << s.texto.toStdString();
+        ASSERT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+        const auto m = QRegularExpression(QStringLiteral("Next elapse: \\w+ (\\S+ \\S+)")).match(s.Texto);
+        EXPECT_EQ(m.captured(1), QString::fromLatin1(c.proxima)) << c.base << "\n" << s.Texto.toStdString();
     }
 }
 
@@ -144,11 +135,11 @@ TEST_F(UnidadesSystemd, NomesEscapadosComoOSystemdEscape)
     for (const char *n : nomes) {
         const QString nome = QString::fromUtf8(n);
         const Saida s = Rodar(QStringLiteral("systemd-escape"), {QStringLiteral("--"), nome}, FAmbiente);
-        ASSERT_EQ(s.codigo, 0) << s.texto.toStdString();
-        EXPECT_EQ(zEscapeSystemd::EscaparNomeUnidade(nome), s.texto.trimmed()) << n;
+        ASSERT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+        EXPECT_EQ(zEscapeSystemd::EscaparNomeUnidade(nome), s.Texto.trimmed()) << n;
         const Saida volta = Rodar(QStringLiteral("systemd-escape"),
-                                  {QStringLiteral("--unescape"), QStringLiteral("--"), s.texto.trimmed()}, FAmbiente);
-        EXPECT_EQ(zEscapeSystemd::DesescaparNomeUnidade(s.texto.trimmed()), volta.texto.trimmed()) << n;
+                                  {QStringLiteral("--unescape"), QStringLiteral("--"), s.Texto.trimmed()}, FAmbiente);
+        EXPECT_EQ(zEscapeSystemd::DesescaparNomeUnidade(s.Texto.trimmed()), volta.Texto.trimmed()) << n;
     }
 }
 
@@ -185,7 +176,7 @@ TEST_F(UnidadesSystemd, CondicaoDeDiasRodaNosDiasCertos)
         amb.insert(QStringLiteral("TZ"), QStringLiteral("America/Sao_Paulo"));
         const Saida s =
             Rodar(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), ScriptCondicaoDias(primeiro, c.intervalo)}, amb);
-        EXPECT_EQ(s.codigo, c.roda ? 0 : 1)
-            << c.intervalo << " " << c.hoje.toString().toStdString() << s.texto.toStdString();
+        EXPECT_EQ(s.Codigo, c.roda ? 0 : 1)
+            << c.intervalo << " " << c.hoje.toString().toStdString() << s.Texto.toStdString();
     }
 }

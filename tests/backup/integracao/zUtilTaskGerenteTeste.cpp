@@ -18,11 +18,7 @@ const QString Script = QStringLiteral(ZM_RAIZ "/scripts/systemd-usuario-teste.sh
 
 QString Systemctl(const QStringList &_AArgs)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + _AArgs);
-    p.waitForFinished(120000);
-    return QString::fromUtf8(p.readAll());
+    return zTesteUtil::RodarPrograma(QStringLiteral("systemctl"), QStringList{QStringLiteral("--user")} + _AArgs).Texto;
 }
 
 class GerenteUsuario : public ::testing::Test
@@ -38,14 +34,13 @@ protected:
         qputenv("XDG_CONFIG_HOME", (FPasta.path() + QStringLiteral("/cfg")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", (FPasta.path() + QStringLiteral("/run")).toUtf8());
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"), {Script, QStringLiteral("start"), FPasta.path()});
-        p.waitForFinished(60000);
+        // Até o fim do script: com um limite, um gerente lento de subir passaria por pronto.
+        const zTesteUtil::TzSaidaPrograma s =
+            zTesteUtil::RodarPrograma(QStringLiteral("bash"), {Script, QStringLiteral("start"), FPasta.path()});
         FIniciado = true;
-        if (p.exitCode() == 77)
-            GTEST_SKIP() << "sem gerente do usuário nesta máquina: " << p.readAll().toStdString();
-        ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+        if (s.Codigo == 77)
+            GTEST_SKIP() << "sem gerente do usuário nesta máquina: " << s.Texto.toStdString();
+        ASSERT_EQ(s.Codigo, 0) << s.Texto.toStdString();
     }
     void TearDown() override
     {

@@ -1,7 +1,8 @@
 #pragma once
+#include "tests/comum/zTesteUtil.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -62,21 +63,12 @@ inline QList<TzEntradaCentral> LerCentral(const QByteArray &_AZip)
     return r;
 }
 
-struct TzSaida
-{
-    int Codigo = -1;
-    QString Texto;
-};
+using TzSaida = zTesteUtil::TzSaidaPrograma;
 
 // Uma ferramenta de verdade (unzip, 7z), com saída e erro juntos.
 inline TzSaida Rodar(const QString &_APrograma, const QStringList &_AArgumentos, const QByteArray &_AEntrada = {})
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(_APrograma, _AArgumentos);
-    p.write(_AEntrada);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(-1))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Entrada = _AEntrada;
+    return zTesteUtil::RodarPrograma(_APrograma, _AArgumentos, o);
 }

@@ -1,11 +1,11 @@
 #include "tests/dbmender/integracao/zBancosTeste.h"
 
 #include "platform/zTravaArquivo.h"
+#include "tests/comum/zTesteUtil.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 
 #include <cstring>
 #include <ibase.h>
@@ -140,27 +140,18 @@ bool CriarTransacaoEmLimbo(const QString &_ACaminho)
 
 bool EsperarBancoLivre(const QString &_ACaminho)
 {
-    for (int i = 0; i < 600; ++i) {
-        if (zTravaArquivo::TzTravaExclusiva(_ACaminho).Obtida())
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return zTesteUtil::Esperar([&] { return zTravaArquivo::TzTravaExclusiva(_ACaminho).Obtida(); });
 }
 
 bool FazerBackup(const QString &_ABanco, const QString &_ABackup)
 {
-    QProcess gbak;
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
-    gbak.setProcessEnvironment(amb);
-    gbak.setProcessChannelMode(QProcess::MergedChannels);
-    gbak.start(QStringLiteral("/usr/bin/gbak"),
-               {QStringLiteral("-b"), _ABanco, _ABackup, QStringLiteral("-user"), zFirebirdTeste::Usuario()});
-    gbak.closeWriteChannel();
-    const bool ok = gbak.waitForFinished(120000) && gbak.exitCode() == 0;
-    EXPECT_TRUE(ok) << gbak.readAll().toStdString();
-    return ok;
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Ambiente = zFirebirdTeste::Ambiente();
+    const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(
+        QStringLiteral("/usr/bin/gbak"),
+        {QStringLiteral("-b"), _ABanco, _ABackup, QStringLiteral("-user"), zFirebirdTeste::Usuario()}, o);
+    EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+    return s.Codigo == 0;
 }
 
 namespace {
@@ -208,10 +199,7 @@ qint64 ConsultarNumero(const QString &_ACaminho, const QString &_ASelect)
 
 ConexaoAberta::ConexaoAberta(const QString &_ABanco)
 {
-    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
-    amb.insert(QStringLiteral("ISC_USER"), zFirebirdTeste::Usuario());
-    amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
-    FIsql.setProcessEnvironment(amb);
+    FIsql.setProcessEnvironment(zFirebirdTeste::Ambiente());
     FIsql.setProcessChannelMode(QProcess::MergedChannels);
     FIsql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), zFirebirdTeste::Conexao(_ABanco)});
     FIsql.write("select 'CONECTADO' from rdb$database;\n");

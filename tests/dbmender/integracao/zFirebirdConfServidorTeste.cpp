@@ -147,15 +147,13 @@ public:
 
     QString Isql(const QStringList &_AArgs, const QString &_ASql, int *_ACodigo)
     {
-        QProcess p;
-        p.setProcessEnvironment(FAmbiente);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q")} + _AArgs);
-        p.write(_ASql.toUtf8());
-        p.closeWriteChannel();
-        p.waitForFinished(120000);
-        *_ACodigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return QString::fromUtf8(p.readAll());
+        zTesteUtil::TzOpcoesPrograma o;
+        o.Entrada = _ASql.toUtf8();
+        o.Ambiente = FAmbiente;
+        const zTesteUtil::TzSaidaPrograma s =
+            zTesteUtil::RodarPrograma(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q")} + _AArgs, o);
+        *_ACodigo = s.Codigo;
+        return s.Texto;
     }
 
 private:

@@ -3,12 +3,9 @@
 #include "shared/zExcecao.h"
 #include "tests/comum/zTesteUtil.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -17,22 +14,11 @@ using zTesteUtil::Ler;
 
 namespace {
 
-struct Saida
-{
-    int codigo = -1;
-    QString texto;
-};
+using Saida = zTesteUtil::TzSaidaPrograma;
 
 Saida Rodar(const QString &_APrograma, const QStringList &_AArgumentos)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(_APrograma, _AArgumentos);
-    Saida s;
-    if (p.waitForStarted() && p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
-        s.codigo = p.exitCode();
-    s.texto = QString::fromUtf8(p.readAll());
-    return s;
+    return zTesteUtil::RodarPrograma(_APrograma, _AArgumentos);
 }
 
 // HOME do freedesktop só deste teste: dados e configurações numa pasta temporária.
@@ -81,8 +67,8 @@ TEST_F(RegistroTipo, ArquivoZbkAbreNoProgramaPelasFerramentasDoFreedesktop)
     RegistrarExtensao(QString(), "zBackup", programa, "zbk", QString()); // a cada início do programa
 
     const Saida valida = Rodar("desktop-file-validate", {Desktop()});
-    EXPECT_EQ(valida.codigo, 0) << valida.texto.toStdString();
-    EXPECT_TRUE(valida.texto.trimmed().isEmpty()) << valida.texto.toStdString();
+    EXPECT_EQ(valida.Codigo, 0) << valida.Texto.toStdString();
+    EXPECT_TRUE(valida.Texto.trimmed().isEmpty()) << valida.Texto.toStdString();
 
     EXPECT_TRUE(QString::fromUtf8(Ler(Dados() + "/mime/globs2")).contains("application/x-zbackup:*.zbk"))
         << "update-mime-database não viu o tipo";
@@ -91,7 +77,7 @@ TEST_F(RegistroTipo, ArquivoZbkAbreNoProgramaPelasFerramentasDoFreedesktop)
         << "update-desktop-database não viu o programa";
 
     const Saida padrao = Rodar("xdg-mime", {"query", "default", "application/x-zbackup"});
-    EXPECT_EQ(padrao.texto.trimmed(), "zmalvero-zbackup.desktop");
+    EXPECT_EQ(padrao.Texto.trimmed(), "zmalvero-zbackup.desktop");
 
     EXPECT_EQ(QString::fromUtf8(Ler(Config() + "/mimeapps.list")),
               "[Default Applications]\ntext/plain=gedit.desktop;\napplication/x-zbackup=zmalvero-zbackup.desktop;\n\n"
@@ -103,14 +89,12 @@ TEST_F(RegistroTipo, ArquivoZbkAbreNoProgramaPelasFerramentasDoFreedesktop)
     const QString job = FDir.filePath("tarefa da noite.zbk");
     Gravar(job, "[zfrmBackup]\n");
     const Saida tipo = Rodar("gio", {"info", "-a", "standard::content-type", job});
-    EXPECT_TRUE(tipo.texto.contains("standard::content-type: application/x-zbackup")) << tipo.texto.toStdString();
+    EXPECT_TRUE(tipo.Texto.contains("standard::content-type: application/x-zbackup")) << tipo.Texto.toStdString();
 
     const Saida abrir = Rodar("gio", {"launch", Desktop(), job});
-    EXPECT_EQ(abrir.codigo, 0) << abrir.texto.toStdString();
+    EXPECT_EQ(abrir.Codigo, 0) << abrir.Texto.toStdString();
     // Espera o programa anotar os argumentos (prontidão, não tempo).
-    const QDeadlineTimer limite(30000);
-    while (!QFile::exists(pastaProg + "/args") && !limite.hasExpired())
-        QThread::msleep(20);
+    zTesteUtil::Esperar([&] { return QFile::exists(pastaProg + "/args"); });
     EXPECT_EQ(QString::fromUtf8(Ler(pastaProg + "/args")), "1\n" + job + "\n");
 }
 
