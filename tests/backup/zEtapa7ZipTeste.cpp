@@ -168,11 +168,14 @@ TEST_F(Etapa7Zip, FalhaDeUmNaoImpedeOsOutros)
 }
 
 // O pedido de parada, que chega enquanto a tela atende uma linha, para o 7-Zip na linha
-// seguinte; o pedaço feito sai e o próximo arquivo é feito do começo, com a marca zerada.
+// seguinte; o pedaço feito sai e o próximo arquivo é feito do começo, com a marca zerada. O 7-Zip
+// de mentira fica parado depois da segunda linha: só a parada o encerra antes do fim, por mais que
+// a máquina carregada atrase este processo.
 TEST_F(Etapa7Zip, CancelarParaOArquivoEmCurso)
 {
-    SeteZip(QStringLiteral("case \"$arq\" in *lento*) : > \"$arq\"; for i in 1 2 3 4 5 6 7 8 9; do echo \"${i}0%\"; "
-                           "sleep 0.2; done;; esac\necho 'Everything is Ok'; : > \"$arq\""));
+    SeteZip(QStringLiteral("case \"$arq\" in *lento*) : > \"$arq\"; echo 10%; echo 20%; sleep 60; "
+                           "for i in 3 4 5 6 7 8 9; do echo \"${i}0%\"; done;; esac\n"
+                           "echo 'Everything is Ok'; : > \"$arq\""));
     Arquivo(QStringLiteral("lento.7z"));
     Arquivo(QStringLiteral("depois.7z"));
     c.Etapa.Atender = [this] {

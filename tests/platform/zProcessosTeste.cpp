@@ -264,12 +264,23 @@ TEST(ProcessoFilho, MorreJuntoComQuemOIniciouMesmoPorSigkill)
 
 TEST(ProcessoFilho, LeituraComEsperaVoltaQuandoOFilhoFicaCalado)
 {
+    // O filho só fala depois da primeira leitura: ele espera a vez num fifo, e não um tempo que a
+    // máquina carregada pode engolir.
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const QString vez = d.filePath(QStringLiteral("vez"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(vez).constData(), 0600), 0);
     TzProcessoFilho filho;
-    ASSERT_EQ(filho.Iniciar(QStringLiteral("/bin/sh"),
-                            {QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.5; echo fim")}),
+    ASSERT_EQ(filho.Iniciar(QStringLiteral("/bin/sh"), {QStringLiteral("sh"), QStringLiteral("-c"),
+                                                        QStringLiteral("read x < \"$0\"; echo fim"), vez}),
               TzProcessoFilho::Inicio::Ok);
     char b[64];
     EXPECT_EQ(filho.Ler(b, sizeof b, 20), TzProcessoFilho::LeituraExpirou);
+    {
+        QFile f(vez); // abre quando o filho abrir o outro lado
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\n");
+    }
     QByteArray r;
     qint64 n;
     while ((n = filho.Ler(b, sizeof b, 20)) != 0)
