@@ -80,7 +80,18 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
             const QStringList niveis = NiveisPastaFTP(pasta);
             EntrarNaPasta(cliente, niveis);
             const TzMarcaEnviando marca(_AEventos.Enviando);
+            // Uma sessão de comando por arquivo: no TLS 1.3 a conexão de dados retoma a sessão TLS
+            // do comando (o vsftpd exige, require_ssl_reuse) com um bilhete que o servidor aceita
+            // uma vez só, e o bilhete novo que ele manda na conexão de dados um envio não chega a
+            // ler; o segundo arquivo da mesma sessão seria recusado ("522") ao acaso.
+            bool bilheteUsado = false;
             for (const QString &nome : _ANomes) {
+                if (bilheteUsado) {
+                    cliente.Desconectar();
+                    cliente.Conectar();
+                    EntrarNaPasta(cliente, niveis);
+                }
+                bilheteUsado = true;
                 Avisar(_AEventos.Status, QStringLiteral("FTP: ") + _ADirDestino + nome);
                 // Enviado com um nome temporário e renomeado no servidor só no fim: um envio pela
                 // metade nunca fica com o nome do arquivo, e uma troca de nome recusada é uma
@@ -103,6 +114,8 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
                         // Nada foi gravado com esse nome, ou o servidor não deixa apagar: a
                         // falha que vale é a do envio.
                     }
+                    // O DELE não abre conexão de dados: a sessão nova serve ao próximo arquivo.
+                    bilheteUsado = false;
                 }
             }
         } catch (...) {

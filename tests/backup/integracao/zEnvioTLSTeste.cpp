@@ -94,6 +94,18 @@ QStringList SessoesFTP(const QString &_ALog)
     return r;
 }
 
+// Um STOR de uma sessão que devia pôr os dados em TLS (passivo, ou ativo num libcurl que o faz)
+// antes de o PROT P ser aceito.
+bool StorSemPROTP(const QString &_ASessao)
+{
+    const qsizetype stor = _ASessao.indexOf(QStringLiteral("\"STOR "));
+    const bool ativo = _ASessao.contains(QStringLiteral("\"EPRT ")) || _ASessao.contains(QStringLiteral("\"PORT "));
+    if (stor < 0 || (ativo && !TLSNosDadosDoModoAtivo()))
+        return false;
+    const qsizetype prot = _ASessao.indexOf(QStringLiteral("\"PROT P\""));
+    return prot < 0 || prot > stor;
+}
+
 TEST_P(EnvioTLS, FTP)
 {
     TzServidorFTPTeste servidor(certificados.Certificado(), certificados.Chave());
@@ -134,13 +146,45 @@ TEST_P(EnvioTLS, FTP)
         if (!GetParam().Aceito) {
             EXPECT_FALSE(s.contains(QStringLiteral("\"USER "))) << s.toStdString();
         }
-        const qsizetype stor = s.indexOf(QStringLiteral("\"STOR "));
-        const bool ativo = s.contains(QStringLiteral("\"EPRT ")) || s.contains(QStringLiteral("\"PORT "));
-        if (stor >= 0 && (!ativo || TLSNosDadosDoModoAtivo())) {
-            const qsizetype prot = s.indexOf(QStringLiteral("\"PROT P\""));
-            EXPECT_TRUE(prot >= 0 && prot < stor) << s.toStdString();
-        }
+        EXPECT_FALSE(StorSemPROTP(s)) << s.toStdString();
     }
+}
+
+// Vários arquivos num envio só: com TLS 1.3, cada conexão de dados precisa retomar a sessão TLS
+// (require_ssl_reuse, padrão do vsftpd) com um bilhete que o servidor ainda aceite.
+TEST(EnvioTLSVariosArquivos, TodosChegamComTLSNosDados)
+{
+    TzCertificadosTeste certificados;
+    ASSERT_TRUE(certificados.Prontos()) << "scripts/certificados-teste.sh falhou";
+    const TzVariavelAmbiente autoridades(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
+    TzServidorFTPTeste servidor(certificados.Certificado(), certificados.Chave());
+    ASSERT_TRUE(servidor.NoAr());
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString dir = local.path() + QLatin1Char('/');
+    const QStringList nomes{"a.7z", "a_docs.7z", "b.zip", "c.zip"};
+    for (qsizetype i = 0; i < nomes.size(); ++i)
+        Gravar(dir + nomes[i], QByteArray(70000 + int(i), char('a' + i)));
+    for (const bool passivo : {true, false}) {
+        SCOPED_TRACE(passivo ? "passivo" : "ativo");
+        TzParametrosFTP p;
+        p.Host = servidor.Host();
+        p.Passivo = passivo;
+        p.Usuario = servidor.Usuario();
+        p.Senha = servidor.Senha();
+        p.Pasta = passivo ? "p" : "a";
+
+        const QStringList erros = EnviarArquivosFTP(p, dir, nomes);
+
+        EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+        for (const QString &n : nomes)
+            EXPECT_EQ(Ler(dir + n), Ler(servidor.Raiz() + "/" + p.Pasta + "/" + n)) << n.toStdString();
+    }
+    // Nenhuma conexão de dados recusada, e cada STOR do modo passivo só depois do PROT P da sessão.
+    const QString log = servidor.Log();
+    EXPECT_FALSE(log.contains(QStringLiteral("\"522 "))) << log.toStdString();
+    for (const QString &s : SessoesFTP(log))
+        EXPECT_FALSE(StorSemPROTP(s)) << s.toStdString();
 }
 
 TEST_P(EnvioTLS, SMTPComSTARTTLS)
