@@ -106,6 +106,18 @@ bool StorSemPROTP(const QString &_ASessao)
     return prot < 0 || prot > stor;
 }
 
+// Login no servidor do teste, numa pasta de cada modo.
+TzParametrosFTP ParametrosFTP(const TzServidorFTPTeste &_AServidor, bool _APassivo)
+{
+    TzParametrosFTP p;
+    p.Host = _AServidor.Host();
+    p.Passivo = _APassivo;
+    p.Usuario = _AServidor.Usuario();
+    p.Senha = _AServidor.Senha();
+    p.Pasta = _APassivo ? "p" : "a";
+    return p;
+}
+
 TEST_P(EnvioTLS, FTP)
 {
     TzServidorFTPTeste servidor(certificados.Certificado(), certificados.Chave());
@@ -114,12 +126,7 @@ TEST_P(EnvioTLS, FTP)
     Gravar(dir + "a.7z", dados);
     for (const bool passivo : {true, false}) {
         SCOPED_TRACE(passivo ? "passivo" : "ativo");
-        TzParametrosFTP p;
-        p.Host = servidor.Host();
-        p.Passivo = passivo;
-        p.Usuario = servidor.Usuario();
-        p.Senha = servidor.Senha();
-        p.Pasta = passivo ? "p" : "a";
+        const TzParametrosFTP p = ParametrosFTP(servidor, passivo);
 
         const QStringList erros = EnviarArquivosFTP(p, dir, {"a.7z"});
 
@@ -167,12 +174,7 @@ TEST(EnvioTLSVariosArquivos, TodosChegamComTLSNosDados)
         Gravar(dir + nomes[i], QByteArray(70000 + int(i), char('a' + i)));
     for (const bool passivo : {true, false}) {
         SCOPED_TRACE(passivo ? "passivo" : "ativo");
-        TzParametrosFTP p;
-        p.Host = servidor.Host();
-        p.Passivo = passivo;
-        p.Usuario = servidor.Usuario();
-        p.Senha = servidor.Senha();
-        p.Pasta = passivo ? "p" : "a";
+        const TzParametrosFTP p = ParametrosFTP(servidor, passivo);
 
         const QStringList erros = EnviarArquivosFTP(p, dir, nomes);
 
