@@ -175,12 +175,16 @@ QList<pid_t> Esperar7ZipComprimindo(pid_t _APrograma, const QString &_APasta)
 }
 
 // Como um kill -9 no programa: os filhos (gbak, 7-Zip) morrem com ele em vez de seguirem.
-void MatarPrograma(QProcess &_AP)
+// false quando o programa já tinha terminado sozinho antes de ser parado.
+[[nodiscard]] bool MatarPrograma(QProcess &_AP)
 {
     const pid_t programa = pid_t(_AP.processId());
     // Parado na hora, para que a lista dos filhos não atrase a morte.
     ::kill(programa, SIGSTOP);
-    ASSERT_TRUE(Vivo(programa)) << "o programa terminou antes de ser morto";
+    if (!Vivo(programa)) {
+        _AP.waitForFinished(60000);
+        return false;
+    }
     const auto filhos = Descendentes(programa);
     ::kill(programa, SIGKILL);
     _AP.waitForFinished(60000);
@@ -190,6 +194,7 @@ void MatarPrograma(QProcess &_AP)
         if (!morreu)
             ::kill(pid, SIGKILL);
     }
+    return true;
 }
 
 // Senhas de cada campo do job: nenhuma pode aparecer no registro nem no stderr.
@@ -490,7 +495,7 @@ TEST_F(FalhasExecucao, CadaFalhaChegaAoCodigoDeSaidaEASegundaExecucaoTerminaBem)
              Iniciar(p, {t.FJob, QStringLiteral("/auto")});
              ASSERT_FALSE(Esperar7ZipComprimindo(pid_t(p.processId()), t.FDestino).isEmpty())
                  << "o 7-Zip não chegou a comprimir";
-             MatarPrograma(p);
+             ASSERT_TRUE(MatarPrograma(p)) << "o programa terminou antes de ser morto";
          },
          Morto,
          {},
@@ -502,17 +507,24 @@ TEST_F(FalhasExecucao, CadaFalhaChegaAoCodigoDeSaidaEASegundaExecucaoTerminaBem)
          {}},
         {"programa morto durante a cópia",
          [](FalhasExecucao &t) {
-             zTesteUtil::Gravar(t.FOrigem + QStringLiteral("grande.bin"), Aleatorio(12 << 20));
+             zTesteUtil::Gravar(t.FOrigem + QStringLiteral("grande.bin"), Aleatorio(32 << 20));
              t.GravarJob(
                  [&t](TzfrmBackup &j) { j.EditDestino->setPlainText(t.FDestino + QLatin1Char('\n') + t.FSegundo); });
              return true;
          },
          [](FalhasExecucao &t, QProcess &p) {
-             // O primeiro temporário da segunda pasta é a cópia começando.
-             const TzVigiaTemporario copia(t.FSegundo);
-             Iniciar(p, {t.FJob, QStringLiteral("/auto")});
-             ASSERT_TRUE(copia.Esperar(pid_t(p.processId()))) << "a cópia não começou";
-             MatarPrograma(p);
+             // A cópia é rápida (cópia no kernel): numa máquina carregada ela pode acabar antes de a
+             // morte chegar. Então de novo, até a morte cair no meio dela, o que a sobra prova.
+             for (int tentativa = 0; tentativa < 8; ++tentativa) {
+                 QFile::remove(t.FSegundo + t.FArquivo);
+                 // O primeiro temporário da segunda pasta é a cópia começando.
+                 const TzVigiaTemporario copia(t.FSegundo);
+                 Iniciar(p, {t.FJob, QStringLiteral("/auto")});
+                 ASSERT_TRUE(copia.Esperar(pid_t(p.processId()))) << "a cópia não começou";
+                 if (MatarPrograma(p) && !Sobras(t.FSegundo).isEmpty())
+                     return;
+             }
+             FAIL() << "a cópia sempre acabou antes de o programa ser morto";
          },
          Morto,
          {},
@@ -671,7 +683,7 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     EXPECT_TRUE(std::any_of(filhos.cbegin(), filhos.cend(), [](const auto &_AF) { return _AF.second == "gbak"; }))
         << "o gbak não estava rodando";
     // O gbak, descendente dele, não segue sozinho escrevendo a base temporária.
-    MatarPrograma(p);
+    ASSERT_TRUE(MatarPrograma(p)) << "o programa terminou antes de ser morto";
     // No caminho de sempre, a base antiga, com todas as linhas.
     EXPECT_EQ(Isql(Conexao(FBanco), contagem), antes);
 
