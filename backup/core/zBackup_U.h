@@ -2,6 +2,7 @@
 #include "backup/core/zBackupTipos.h"
 #include "backup/core/zRegistroExecucao.h"
 #include "backup/stages/zContextoEtapa.h"
+#include "backup/stages/zEnvioFTP.h"
 
 #include <QList>
 #include <QMap>
@@ -115,6 +116,8 @@ public:
 
     // O que toda etapa recebe da janela: destino, modo, FErro, linha de situação e barra.
     TzContextoEtapa ContextoEtapa();
+    // Servidor, modo, usuário e senha da página FTP: o envio e a retenção falam com o mesmo.
+    TzParametrosFTP ParametrosFTP() const;
 
     // As etapas (backup/stages/zEtapa*.h) não veem a janela: cada método abaixo preenche o
     // contexto de uma com os controles e a roda.

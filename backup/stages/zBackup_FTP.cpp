@@ -4,15 +4,22 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+TzParametrosFTP TzfrmBackup::ParametrosFTP() const
+{
+    TzParametrosFTP p;
+    p.Host = EditHost->text();
+    p.Passivo = CheckBoxModoPassivo->isChecked();
+    p.Usuario = EditUsuario->text();
+    p.Senha = EditSenhaServidor->text();
+    return p;
+}
+
 void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
 {
     TzContextoFTP c;
     c.Etapa = ContextoEtapa();
     c.Etapa.EmCurso = &EmFTP;
-    c.Parametros.Host = EditHost->text();
-    c.Parametros.Passivo = CheckBoxModoPassivo->isChecked();
-    c.Parametros.Usuario = EditUsuario->text();
-    c.Parametros.Senha = EditSenhaServidor->text();
+    c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = EditDiretorio->text();
     FRegistro.FtpServidor = c.Parametros.Host;
     c.PastaComBarras = [this](const QString &_APasta) {

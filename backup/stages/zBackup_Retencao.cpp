@@ -43,11 +43,7 @@ void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
     }
 
     // O FTP só com o envio ligado e no servidor do job: a senha é a dele.
-    TzParametrosFTP p;
-    p.Host = EditHost->text();
-    p.Passivo = CheckBoxModoPassivo->isChecked();
-    p.Usuario = EditUsuario->text();
-    p.Senha = EditSenhaServidor->text();
+    const TzParametrosFTP p = ParametrosFTP();
     for (auto i = noFtp.cbegin(); i != noFtp.cend() && CheckBoxCopiarServidor->isChecked(); ++i) {
         const std::optional<QString> pasta = PastaDoLocalFTP(i.key(), p.Host);
         if (!pasta)
