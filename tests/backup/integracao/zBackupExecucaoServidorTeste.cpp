@@ -1,6 +1,6 @@
-#include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "tests/backup/integracao/zQuadroServidorTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
@@ -55,12 +55,7 @@ protected:
         ASSERT_TRUE(FLinhas.contains(QStringLiteral("Conferência"))) << FLinhas.toStdString();
 
         FDestino = FPasta.filePath(QStringLiteral("destino/"));
-        TfraFbBase *q = j.AdicionarBase();
-        q->EditServidor->setText(QStringLiteral("localhost"));
-        q->EditPorta->setText(QStringLiteral("3050"));
-        q->EditBase->setText(FBanco);
-        q->EditUser->setText(Usuario());
-        q->EditSenha->setText(Senha());
+        AdicionarBaseDoServidor(j, FBanco);
         j.EditDestino->setPlainText(FDestino);
         j.EditMascara->setText(QStringLiteral("'bk'"));
         j.MemoBackup->clear();

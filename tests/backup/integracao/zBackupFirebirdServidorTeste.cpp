@@ -2,6 +2,7 @@
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilConfig.h"
+#include "tests/backup/integracao/zQuadroServidorTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
@@ -156,12 +157,7 @@ protected:
     // Quadro como carregado de um job: senha guardada, caixa com a máscara.
     TfraFbBase *Quadro(const QString &_ABanco, const QString &_ASenha = Senha())
     {
-        TfraFbBase *q = j.AdicionarBase();
-        q->EditServidor->setText(QStringLiteral("localhost"));
-        q->EditPorta->setText(QStringLiteral("3050"));
-        q->EditBase->setText(_ABanco);
-        q->EditUser->setText(Usuario());
-        q->EditSenha->setText(_ASenha);
+        TfraFbBase *q = AdicionarBaseDoServidor(j, _ABanco, _ASenha);
         q->OcultarSenha();
         return q;
     }

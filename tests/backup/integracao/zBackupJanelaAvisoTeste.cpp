@@ -1,6 +1,7 @@
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "shared/zExcecao.h"
+#include "tests/backup/integracao/zQuadroServidorTeste.h"
 #include "tests/comum/zFirebirdTeste.h"
 
 #include <QLineEdit>
@@ -20,12 +21,7 @@ protected:
         ASSERT_TRUE(FPasta.Valida());
         FBanco = FPasta.Caminho(QStringLiteral("erp.fdb"));
         ASSERT_TRUE(CriarBancoErp(FBanco));
-        TfraFbBase *q = j.AdicionarBase();
-        q->EditServidor->setText(QStringLiteral("localhost"));
-        q->EditPorta->setText(QStringLiteral("3050"));
-        q->EditBase->setText(FBanco);
-        q->EditUser->setText(Usuario());
-        q->EditSenha->setText(Senha());
+        TfraFbBase *q = AdicionarBaseDoServidor(j, FBanco);
         q->OcultarSenha();
         // O segundo quadro não é o do aviso.
         j.AdicionarBase()->EditBase->setText(QStringLiteral("/nao/existe.fdb"));

@@ -2,9 +2,9 @@
 // Firebird, o gbak, o zip, o 7-Zip e servidores de FTP e de e-mail em 127.0.0.1: cada falha
 // chega ao stderr e ao código de saída, o que fica no disco com nome final é inteiro, e a
 // execução seguinte, com a causa removida, termina bem e limpa o que a falha deixou.
-#include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackup_U.h"
 #include "backup/core/zRegistroExecucao.h"
+#include "tests/backup/integracao/zQuadroServidorTeste.h"
 #include "tests/backup/integracao/zServidorFTPTeste.h"
 #include "tests/backup/integracao/zServidorSMTPTeste.h"
 #include "tests/backup/integracao/zZipCentral.h"
@@ -241,12 +241,7 @@ public:
     void GravarJob(const std::function<void(TzfrmBackup &)> &_AAjustar = {})
     {
         TzfrmBackup j;
-        TfraFbBase *q = j.AdicionarBase();
-        q->EditServidor->setText(QStringLiteral("localhost"));
-        q->EditPorta->setText(QStringLiteral("3050"));
-        q->EditBase->setText(FBanco);
-        q->EditUser->setText(Usuario());
-        q->EditSenha->setText(Senha());
+        AdicionarBaseDoServidor(j, FBanco);
         j.CheckBoxUsar7Zip->setChecked(false);
         j.EditSenhaZip->setText(SenhaZip);
         j.EditSenhaServidor->setText(SenhaFtp);
