@@ -3,341 +3,156 @@
 #include "backup/stages/zDeflateBloco.h"
 #include "backup/stages/zDestinoZip.h"
 #include "backup/stages/zFilaDeflate.h"
+#include "backup/stages/zFormatoZip.h"
 #include "platform/zConfiguracoes.h"
 
 #include <QSet>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
-#include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 namespace {
 
-struct TzGravacao;
-
-// O que se sabe de uma entrada: basta para gravá-la e, depois, para copiá-la para outro zip.
-// Uma por arquivo, guardadas juntas até o fim do zip: compacta, sem o caminho (que está na
-// lista) nem o estado da leitura (que é de uma entrada por vez, na gravação).
-struct TzEntrada
-{
-    TzGravacao *Gravacao = nullptr;
-    uint64_t Tamanho = 0;
-    uint64_t Comprimido = 0;
-    int64_t Inicio = -1; // onde começam os dados no zip
-    int64_t Data = 0;
-    uint32_t Crc = 0;
-    uint32_t Modo = 0;
-    bool Guardada = false; // sem compressão
-    bool Completa = false;
-    bool Iniciada = false;
-    bool Terminada = false;
-};
-
-// A gravação de um zip: o que as entradas dividem, e o estado da que está sendo lida (a libzip
-// lê uma entrada por vez, na ordem).
-struct TzGravacao
-{
-    const TzZipEscritor::TzAoArquivo *AoArquivo = nullptr;
-    const TzZipEscritor::TzAoProgresso *AoProgresso = nullptr;
-    std::function<void()> Esperar;
-    TzFilaDeflate *Fila = nullptr;
-    const TzDestinoZip *Destino = nullptr;
-    const QStringList *Arquivos = nullptr;
-    std::vector<TzEntrada> Entradas;
-    int64_t Bytes = 0;
-    qsizetype Falhou = -1; // a origem que encerrou o zip
-    QString Mensagem;
-    zip_error_t Erro{};
-    // A entrada sendo lida:
-    uint64_t Previsto = 0;
-    std::shared_ptr<TzFilaDeflate::TzBloco> Bloco;
-    const unsigned char *Pedaco = nullptr; // o que falta entregar do bloco atual
-    std::size_t Resta = 0;
-    std::vector<unsigned char> Historico; // os últimos 32 KiB já entregues
-    // Na cópia de um zip que não foi concluído:
-    int FdCopia = -1;
-    uint64_t Lido = 0;
-
-    TzGravacao() { zip_error_init(&Erro); }
-    ~TzGravacao() { zip_error_fini(&Erro); }
-    TzGravacao(const TzGravacao &) = delete;
-    TzGravacao &operator=(const TzGravacao &) = delete;
-
-    qsizetype Indice(const TzEntrada &_AEntrada) const { return qsizetype(&_AEntrada - Entradas.data()); }
-    const QString &Caminho(const TzEntrada &_AEntrada) const { return Arquivos->at(Indice(_AEntrada)); }
-};
-
-// A libzip pede o stat antes de ler (o método dito aqui é Deflate, para que ela não comprima
-// de novo) e depois (o método de verdade, o CRC e os tamanhos, que ela põe no cabeçalho).
-zip_int64_t Stat(TzEntrada &_AEntrada, uint64_t _APrevisto, void *_ADados, zip_uint64_t _ATamanho)
-{
-    auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, _ADados, _ATamanho, &_AEntrada.Gravacao->Erro);
-    if (!st)
-        return -1;
-    zip_stat_init(st);
-    st->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME | ZIP_STAT_COMP_METHOD;
-    st->mtime = time_t(_AEntrada.Data);
-    st->comp_method = ZIP_CM_DEFLATE;
-    st->size = _APrevisto;
-    if (_AEntrada.Terminada) {
-        st->valid |= ZIP_STAT_CRC | ZIP_STAT_COMP_SIZE;
-        st->size = _AEntrada.Tamanho;
-        st->crc = _AEntrada.Crc;
-        st->comp_size = _AEntrada.Comprimido;
-        st->comp_method = _AEntrada.Guardada ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    }
-    return sizeof(zip_stat_t);
-}
-
-// Permissões Unix na entrada, para que a extração as devolva.
-zip_int64_t Atributos(TzEntrada &_AEntrada, void *_ADados, zip_uint64_t _ATamanho)
-{
-    auto *a = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, _ADados, _ATamanho, &_AEntrada.Gravacao->Erro);
-    if (!a)
-        return -1;
-    a->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
-    a->host_system = ZIP_OPSYS_UNIX;
-    a->external_file_attributes = (_AEntrada.Modo & 0xFFFFu) << 16;
-    return 0;
-}
-
-// Um arquivo de origem, com os blocos que as threads comprimiram, na ordem.
-class TzFonteFila
+// A gravação de um zip: as entradas já gravadas (só o que o diretório central precisa; o
+// caminho está na lista) e o estado da que está sendo gravada, uma por vez, na ordem.
+class TzGravacao
 {
 public:
-    explicit TzFonteFila(TzEntrada &_AEntrada) : E(_AEntrada), G(*_AEntrada.Gravacao) {}
-
-    zip_int64_t Comando(void *_ADados, zip_uint64_t _ATamanho, zip_source_cmd_t _AComando)
+    TzGravacao(const TzZipEscritor::TzAoArquivo &_AAoArquivo, const TzZipEscritor::TzAoProgresso &_AAoProgresso,
+               const TzZipEscritor::TzAoEsperar &_AEsperar, TzFilaDeflate &_AFila, TzDestinoZip &_ADestino,
+               const QStringList &_AArquivos)
+        : AoArquivo(_AAoArquivo),
+          AoProgresso(_AAoProgresso),
+          Esperar(_AEsperar),
+          Fila(_AFila),
+          Destino(_ADestino),
+          Arquivos(_AArquivos)
     {
-        switch (_AComando) {
-        case ZIP_SOURCE_STAT:
-            return Iniciar() ? Stat(E, E.Terminada ? E.Tamanho : G.Previsto, _ADados, _ATamanho) : -1;
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
-            return Iniciar() ? Atributos(E, _ADados, _ATamanho) : -1;
-        case ZIP_SOURCE_OPEN:
-            E.Inicio = G.Destino->Posicao();
-            return Iniciar() && Aceitar() ? 0 : -1;
-        case ZIP_SOURCE_READ:
-            return Ler(_ADados, _ATamanho);
-        case ZIP_SOURCE_CLOSE:
-            E.Completa = E.Terminada;
-            G.Bloco.reset();
-            G.Historico.clear();
-            return 0;
-        default:
-            return -1;
-        }
+        Entradas.resize(std::size_t(_AArquivos.size()));
     }
 
-private:
-    TzEntrada &E;
-    TzGravacao &G;
-
-    bool Falhar(const QString &_AMensagem)
+    // Grava as entradas em ordem; para na primeira origem que falha (Falhou, Mensagem) ou
+    // quando o disco recusa (Destino.Erro).
+    void Gravar()
     {
-        if (G.Falhou < 0) {
-            G.Falhou = G.Indice(E);
-            G.Mensagem = _AMensagem;
+        for (qsizetype i = 0; i < Arquivos.size(); ++i)
+            if (!Entrada(i))
+                return;
+    }
+
+    // O diretório central das entradas completas.
+    bool Fechar()
+    {
+        const std::size_t quantas = std::size_t(Falhou < 0 ? Arquivos.size() : Falhou);
+        return zFormatoZip::Fechar(Destino, Entradas, quantas,
+                                   [this](std::size_t _AIndice) { return Arquivos.at(qsizetype(_AIndice)).toUtf8(); });
+    }
+
+    qsizetype Falhou = -1; // a origem que encerrou o zip
+    QString Mensagem;
+
+private:
+    const TzZipEscritor::TzAoArquivo &AoArquivo;
+    const TzZipEscritor::TzAoProgresso &AoProgresso;
+    const TzZipEscritor::TzAoEsperar &Esperar;
+    TzFilaDeflate &Fila;
+    TzDestinoZip &Destino;
+    const QStringList &Arquivos;
+    std::vector<zFormatoZip::TzEntrada> Entradas;
+    int64_t Bytes = 0;
+    std::shared_ptr<TzFilaDeflate::TzBloco> Bloco;
+    std::vector<unsigned char> Historico; // os últimos 32 KiB já gravados da entrada
+
+    bool Entrada(qsizetype _AIndice)
+    {
+        const QString &caminho = Arquivos.at(_AIndice);
+        zFormatoZip::TzEntrada &e = Entradas[std::size_t(_AIndice)];
+        if (AoArquivo)
+            AoArquivo(caminho);
+        const int64_t inicio = Destino.Posicao();
+        if (!Pegar(_AIndice))
+            return false;
+        const struct stat &info = Bloco->Arquivo->Info;
+        e.DataDos = zFormatoZip::DataDos(info.st_mtime);
+        e.Modo = info.st_mode;
+        // O método sai do primeiro bloco: um arquivo de um bloco só que não diminui vai guardado.
+        e.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
+        const QByteArray nome = caminho.toUtf8();
+        Historico.clear();
+        if (!zFormatoZip::Comecar(Destino, e, nome, uint64_t(info.st_size)))
+            return false;
+        for (;;) {
+            if (!Aceitar(_AIndice, e))
+                return false;
+            if (Bloco->Ultimo)
+                break;
+            if (!Pegar(_AIndice))
+                return Descartar(inicio);
         }
-        G.Fila->Parar();
-        zip_error_set(&G.Erro, ZIP_ER_READ, 0);
+        Bloco.reset();
+        if (zFormatoZip::Terminar(Destino, e, std::size_t(nome.size())))
+            return true;
+        if (!Destino.Erro.isEmpty())
+            return false;
+        Falhar(_AIndice, QStringLiteral("O arquivo \"%1\" passou de 4 GiB enquanto era lido.").arg(caminho));
+        return Descartar(inicio);
+    }
+
+    // A entrada que não terminou sai do zip: o arquivo volta a acabar onde ela começava.
+    bool Descartar(int64_t _AInicio)
+    {
+        Destino.Voltar(_AInicio);
         return false;
     }
 
-    // O próximo bloco deste arquivo; a fila entrega na ordem da lista.
-    bool Pegar()
+    void Falhar(qsizetype _AIndice, const QString &_AMensagem)
     {
-        G.Bloco = G.Fila->Proximo(G.Esperar);
-        if (!G.Bloco || G.Bloco->Arquivo->Indice != G.Indice(E))
-            return Falhar(QStringLiteral("Compressão interrompida em \"%1\".").arg(G.Caminho(E)));
-        return G.Bloco->Erro.isEmpty() || Falhar(G.Bloco->Erro);
+        Falhou = _AIndice;
+        Mensagem = _AMensagem;
+        Fila.Parar();
     }
 
-    // O primeiro stat é o começo do arquivo: o evento, e o primeiro bloco (ou o erro de abrir).
-    bool Iniciar()
+    // O próximo bloco deste arquivo; a fila entrega na ordem da lista.
+    bool Pegar(qsizetype _AIndice)
     {
-        if (E.Iniciada) {
-            const bool ok = G.Falhou < 0 || G.Falhou > G.Indice(E);
-            if (!ok)
-                zip_error_set(&G.Erro, ZIP_ER_READ, 0);
-            return ok;
-        }
-        E.Iniciada = true;
-        if (*G.AoArquivo)
-            (*G.AoArquivo)(G.Caminho(E));
-        if (!Pegar())
-            return false;
-        const struct stat &info = G.Bloco->Arquivo->Info;
-        E.Data = info.st_mtime;
-        E.Modo = info.st_mode;
-        G.Previsto = uint64_t(info.st_size);
-        return true;
+        Bloco = Fila.Proximo(Esperar);
+        if (!Bloco || Bloco->Arquivo->Indice != _AIndice)
+            Falhar(_AIndice, QStringLiteral("Compressão interrompida em \"%1\".").arg(Arquivos.at(_AIndice)));
+        else if (!Bloco->Erro.isEmpty())
+            Falhar(_AIndice, Bloco->Erro);
+        return Falhou < 0;
     }
 
     // Um bloco vira a parte seguinte dos dados, com o CRC e o tamanho somados.
-    bool Aceitar()
+    bool Aceitar(qsizetype _AIndice, zFormatoZip::TzEntrada &_AEntrada)
     {
-        TzFilaDeflate::TzBloco &b = *G.Bloco;
-        if (b.Numero > 0 && b.Dicionario != G.Historico) {
-            TzFilaDeflate::Refazer(b, G.Historico);
-            if (!b.Erro.isEmpty())
-                return Falhar(b.Erro);
+        TzFilaDeflate::TzBloco &b = *Bloco;
+        if (b.Numero > 0 && b.Dicionario != Historico) {
+            TzFilaDeflate::Refazer(b, Historico);
+            if (!b.Erro.isEmpty()) {
+                Falhar(_AIndice, b.Erro);
+                return Descartar(int64_t(_AEntrada.Cabecalho));
+            }
         }
-        E.Guardada = b.Numero == 0 && b.Ultimo && b.Saida.size() >= b.Lidos;
-        const std::vector<unsigned char> &dados = E.Guardada ? b.Dados : b.Saida;
-        G.Pedaco = dados.data();
-        G.Resta = E.Guardada ? std::size_t(b.Lidos) : dados.size();
-        E.Crc = b.Numero == 0 ? b.Crc : zDeflateBloco::JuntarCrc(E.Crc, b.Crc, b.Lidos);
-        E.Tamanho += b.Lidos;
-        E.Comprimido += G.Resta;
-        G.Historico.insert(G.Historico.end(), b.Cauda.begin(), b.Cauda.end());
-        if (G.Historico.size() > zDeflateBloco::TamanhoDicionario)
-            G.Historico.erase(G.Historico.begin(),
-                              G.Historico.end() - std::ptrdiff_t(zDeflateBloco::TamanhoDicionario));
-        G.Bytes += int64_t(b.Lidos);
-        if (*G.AoProgresso)
-            (*G.AoProgresso)(G.Bytes);
+        const std::vector<unsigned char> &dados = _AEntrada.Guardada ? b.Dados : b.Saida;
+        const std::size_t n = _AEntrada.Guardada ? std::size_t(b.Lidos) : dados.size();
+        if (!Destino.Escrever(dados.data(), n))
+            return false;
+        _AEntrada.Crc = b.Numero == 0 ? b.Crc : zDeflateBloco::JuntarCrc(_AEntrada.Crc, b.Crc, b.Lidos);
+        _AEntrada.Tamanho += b.Lidos;
+        _AEntrada.Comprimido += n;
+        Historico.insert(Historico.end(), b.Cauda.begin(), b.Cauda.end());
+        if (Historico.size() > zDeflateBloco::TamanhoDicionario)
+            Historico.erase(Historico.begin(), Historico.end() - std::ptrdiff_t(zDeflateBloco::TamanhoDicionario));
+        Bytes += int64_t(b.Lidos);
+        if (AoProgresso)
+            AoProgresso(Bytes);
         return true;
     }
-
-    zip_int64_t Ler(void *_ADados, zip_uint64_t _ATamanho)
-    {
-        while (G.Resta == 0) {
-            if (G.Bloco->Ultimo) {
-                E.Terminada = true;
-                return 0;
-            }
-            if (!Pegar() || !Aceitar())
-                return -1;
-        }
-        const std::size_t n = std::min<std::size_t>(G.Resta, std::size_t(_ATamanho));
-        std::memcpy(_ADados, G.Pedaco, n);
-        G.Pedaco += n;
-        G.Resta -= n;
-        return zip_int64_t(n);
-    }
 };
 
-// Uma entrada já comprimida, lida de volta de um zip que não foi concluído.
-zip_int64_t LerCopia(TzEntrada &_AEntrada, void *_ADados, zip_uint64_t _ATamanho)
-{
-    TzGravacao &g = *_AEntrada.Gravacao;
-    const uint64_t quer = std::min<uint64_t>(_ATamanho, _AEntrada.Comprimido - g.Lido);
-    for (;;) {
-        const ssize_t n = ::pread(g.FdCopia, _ADados, std::size_t(quer), off_t(_AEntrada.Inicio + int64_t(g.Lido)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || (n == 0 && quer > 0)) {
-            zip_error_set(&g.Erro, ZIP_ER_READ, n < 0 ? errno : EIO);
-            return -1;
-        }
-        g.Lido += uint64_t(n);
-        _AEntrada.Terminada = g.Lido == _AEntrada.Comprimido;
-        return n;
-    }
-}
-
-// Os comandos que toda fonte atende igual; o resto vai para _AProprio.
-template <typename TzProprio>
-zip_int64_t ComandoFonte(void *_AEntrada, void *_ADados, zip_uint64_t _ATamanho, zip_source_cmd_t _AComando)
-{
-    TzEntrada &e = *static_cast<TzEntrada *>(_AEntrada);
-    switch (_AComando) {
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&e.Gravacao->Erro, _ADados, _ATamanho);
-    case ZIP_SOURCE_FREE:
-        return 0;
-    case ZIP_SOURCE_STAT:
-    case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
-    case ZIP_SOURCE_OPEN:
-    case ZIP_SOURCE_READ:
-    case ZIP_SOURCE_CLOSE:
-        return TzProprio::Comando(e, _ADados, _ATamanho, _AComando);
-    default:
-        zip_error_set(&e.Gravacao->Erro, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
-}
-
-struct TzComandoFila
-{
-    static zip_int64_t Comando(TzEntrada &_AEntrada, void *_ADados, zip_uint64_t _ATamanho, zip_source_cmd_t _AComando)
-    {
-        return TzFonteFila(_AEntrada).Comando(_ADados, _ATamanho, _AComando);
-    }
-};
-
-struct TzComandoCopia
-{
-    static zip_int64_t Comando(TzEntrada &_AEntrada, void *_ADados, zip_uint64_t _ATamanho, zip_source_cmd_t _AComando)
-    {
-        switch (_AComando) {
-        case ZIP_SOURCE_STAT:
-            return Stat(_AEntrada, _AEntrada.Tamanho, _ADados, _ATamanho);
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES:
-            return Atributos(_AEntrada, _ADados, _ATamanho);
-        case ZIP_SOURCE_OPEN:
-            _AEntrada.Gravacao->Lido = 0;
-            return 0;
-        case ZIP_SOURCE_READ:
-            return LerCopia(_AEntrada, _ADados, _ATamanho);
-        default:
-            return 0;
-        }
-    }
-};
-
-struct TzDescartarZip
-{
-    void operator()(zip_t *_AZip) const { zip_discard(_AZip); }
-};
-using TzZip = std::unique_ptr<zip_t, TzDescartarZip>;
-
-// Um zip com as primeiras _AQuantas entradas da gravação, cada uma lida pelo _AComando; vazio
-// quando deu certo, senão a falha que não é de uma origem (a de uma origem fica na gravação).
-QString Montar(TzDestinoZip &_ADestino, TzGravacao &_AGravacao, qsizetype _AQuantas, zip_source_callback _AComando)
-{
-    if (_AQuantas == 0) {
-        _ADestino.GravarVazio();
-        return _ADestino.Erro;
-    }
-    zip_error_t erro;
-    zip_error_init(&erro);
-    zip_source_t *destino = _ADestino.Fonte(&erro);
-    TzZip zip(destino ? zip_open_from_source(destino, ZIP_CREATE | ZIP_TRUNCATE, &erro) : nullptr);
-    if (!zip) {
-        if (destino)
-            zip_source_free(destino);
-        const QString m = _ADestino.MensagemLibzip(&erro);
-        zip_error_fini(&erro);
-        return m;
-    }
-    zip_error_fini(&erro);
-    for (qsizetype i = 0; i < _AQuantas; ++i) {
-        zip_source_t *fonte = zip_source_function(zip.get(), _AComando, &_AGravacao.Entradas[std::size_t(i)]);
-        if (!fonte)
-            return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
-        if (zip_file_add(zip.get(), _AGravacao.Arquivos->at(i).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(fonte);
-            return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
-        }
-    }
-    if (zip_close(zip.get()) == 0) {
-        zip.release();
-        return {};
-    }
-    return _ADestino.MensagemLibzip(zip_get_error(zip.get()));
-}
-
-// A lista sem caminhos vazios nem repetidos (a libzip recusa dois nomes iguais num zip); a
-// mesma lista, sem cópia, quando não há o que tirar.
+// A lista sem caminhos vazios nem repetidos (dois nomes iguais num zip confundem quem extrai);
+// a mesma lista, sem cópia, quando não há o que tirar.
 QStringList SemRepetidos(const QStringList &_AArquivos)
 {
     QSet<QString> vistos;
@@ -373,47 +188,14 @@ TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const
         r.Erro = destino.Erro;
         return r;
     }
-    TzGravacao g;
-    g.AoArquivo = &FAoArquivo;
-    g.AoProgresso = &FAoProgresso;
-    g.Esperar = FAoEsperar;
-    g.Destino = &destino;
-    g.Arquivos = &arquivos;
-    g.Entradas.resize(std::size_t(arquivos.size()));
-    for (TzEntrada &e : g.Entradas)
-        e.Gravacao = &g;
-    QString erroZip;
-    {
-        TzFilaDeflate fila(arquivos, FThreads);
-        g.Fila = &fila;
-        erroZip = Montar(destino, g, arquivos.size(), ComandoFonte<TzComandoFila>);
-    }
-    if (g.Falhou < 0) {
-        r.Entradas = erroZip.isEmpty() ? arquivos.size() : 0;
-        r.Erro = erroZip;
-        return r;
-    }
-
-    // Uma origem falhou e a libzip desistiu do zip: as entradas anteriores, já gravadas no
-    // temporário, vão para um zip novo como estão.
+    TzFilaDeflate fila(arquivos, FThreads);
+    TzGravacao g(FAoArquivo, FAoProgresso, FAoEsperar, fila, destino, arquivos);
+    g.Gravar();
+    // Uma origem que falha encerra o zip ali: as entradas anteriores ficam, já gravadas.
+    if (destino.Erro.isEmpty() && g.Fechar() && destino.Confirmar())
+        r.Entradas = g.Falhou < 0 ? arquivos.size() : g.Falhou;
     r.Erro = g.Mensagem;
-    for (qsizetype i = 0; i < g.Falhou; ++i)
-        if (!g.Entradas[std::size_t(i)].Completa) {
-            r.Erro += u' ' + erroZip;
-            return r;
-        }
-    TzDestinoZip refeito(_AArquivo);
-    if (!refeito.Criar()) {
-        r.Erro += u' ' + refeito.Erro;
-        return r;
-    }
-    for (qsizetype i = 0; i < g.Falhou; ++i)
-        g.Entradas[std::size_t(i)].Terminada = false;
-    g.FdCopia = destino.Fd();
-    const QString erroCopia = Montar(refeito, g, g.Falhou, ComandoFonte<TzComandoCopia>);
-    if (!erroCopia.isEmpty())
-        r.Erro += u' ' + erroCopia;
-    else
-        r.Entradas = g.Falhou;
+    if (!destino.Erro.isEmpty())
+        r.Erro += (r.Erro.isEmpty() ? QString() : QStringLiteral(" ")) + destino.Erro;
     return r;
 }
