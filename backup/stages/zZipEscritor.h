@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-// Gravador de .zip: a libzip monta o arquivo e as threads de trabalho comprimem (Deflate
-// nível 6; um arquivo pequeno que não diminui vai sem compressão, um grande é comprimido em
-// blocos paralelos num fluxo só). Cada arquivo entra sob o caminho como veio (UTF-8, com o bit
+// Gravador de .zip: a thread de quem chama grava os registros do formato (zFormatoZip), em
+// ordem, e as threads de trabalho comprimem (Deflate nível 6; um arquivo pequeno que não diminui vai sem compressão, um
+// grande é comprimido em blocos paralelos num fluxo só). Cada arquivo entra sob o caminho como veio (UTF-8, com o bit
 // 11 nos nomes que não são ASCII), Zip64 quando os tamanhos ou o número de entradas pedem, na
 // ordem da lista. O zip é gravado com outro nome na pasta do destino e só toma o lugar do
-// arquivo final quando fica completo. Os eventos e a libzip rodam na thread de quem chama.
+// arquivo final quando fica completo. Os eventos e a gravação rodam na thread de quem chama.
 class TzZipEscritor
 {
 public:
@@ -38,7 +38,7 @@ public:
 
     // Grava _AArquivo com os arquivos na ordem da lista; um caminho repetido entra uma vez.
     // Um arquivo que não pode ser lido encerra o zip ali: ficam as entradas anteriores a
-    // ele (copiadas, não comprimidas de novo), e a mensagem volta em Erro. Sem nenhuma
+    // ele (a entrada dele sai do fim do arquivo), e a mensagem volta em Erro. Sem nenhuma
     // entrada, grava um zip vazio.
     TzResultado Gravar(const QString &_AArquivo, const QStringList &_AArquivos) const;
 
