@@ -29,7 +29,7 @@ const TzDefinicao definicoes[] = {
     {ChaveGrupoArquivos, AmbienteGrupoArquivos, nullptr,
      "Grupo que pode ler os arquivos compactados (ficam 0640 com ele); vazio: 0600 como o resto."},
     {ChaveThreadsZip, AmbienteThreadsZip, "0",
-     "Threads que comprimem os arquivos zip, de 1 a 1024; 0: todos os processadores."},
+     "Threads que comprimem os arquivos zip, de 1 a 1024; 0: uma por processador que o programa pode usar."},
     {ChavePrioridadeBaixa, AmbientePrioridadeBaixa, "1",
      "1: a execução automática (/auto) baixa a própria prioridade (nice 10, E/S 7); 0: mantém a de quem chamou."},
     {ChaveAutoridadesTLS, AmbienteAutoridadesTLS, nullptr,
@@ -149,7 +149,7 @@ int ThreadsZip()
     if (!ok || n < 0 || n > MaximoThreads)
         throw std::invalid_argument("A configuração ThreadsZip (ZMALVERO_THREADS_ZIP ou zmalvero.conf) não é válida: "
                                     "use um número de 0 (todos os processadores) a 1024.");
-    return n == 0 ? zRecursosMaquina::QuantidadeProcessadores() : n;
+    return n == 0 ? zRecursosMaquina::ProcessadoresDisponiveis() : n;
 }
 
 bool PrioridadeBaixaAutomatico()

@@ -19,7 +19,7 @@ inline constexpr const char *ChaveGruposInternos = "GruposTrabalhoInternos"; // 
 inline constexpr const char *AmbienteGruposInternos = "ZMALVERO_GRUPOS_INTERNOS";
 inline constexpr const char *ChaveGrupoArquivos = "GrupoArquivos"; // grupo que lê os compactados
 inline constexpr const char *AmbienteGrupoArquivos = "ZMALVERO_GRUPO_ARQUIVOS";
-inline constexpr const char *ChaveThreadsZip = "ThreadsZip"; // 0: todos os processadores
+inline constexpr const char *ChaveThreadsZip = "ThreadsZip"; // 0: um por processador disponível
 inline constexpr const char *AmbienteThreadsZip = "ZMALVERO_THREADS_ZIP";
 inline constexpr const char *ChavePrioridadeBaixa = "PrioridadeBaixaAutomatico"; // 1 ou 0
 inline constexpr const char *AmbientePrioridadeBaixa = "ZMALVERO_PRIORIDADE_BAIXA";
@@ -61,8 +61,8 @@ QStringList GruposTrabalhoInternos();
 
 // Grupo que pode ler os arquivos compactados (modo 0640); vazio: só o dono (0600).
 QString GrupoArquivos();
-// Threads que comprimem o zip: o valor da configuração, ou todos os processadores quando ela
-// é 0 ou ausente. Valor que não é um número de 0 a 1024: std::invalid_argument.
+// Threads que comprimem o zip: o valor da configuração, ou uma por processador que o processo
+// pode usar quando ela é 0 ou ausente. Valor que não é um número de 0 a 1024: std::invalid_argument.
 int ThreadsZip();
 
 // Se a execução automática baixa a própria prioridade de CPU e de disco (padrão: sim).

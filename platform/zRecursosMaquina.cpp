@@ -1,5 +1,6 @@
 #include "platform/zRecursosMaquina.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace zRecursosMaquina {
@@ -17,6 +18,16 @@ int QuantidadeProcessadores()
 {
     const long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int ProcessadoresDisponiveis()
+{
+    cpu_set_t conjunto;
+    CPU_ZERO(&conjunto);
+    if (sched_getaffinity(0, sizeof(conjunto), &conjunto) != 0)
+        return QuantidadeProcessadores();
+    const int n = CPU_COUNT(&conjunto);
+    return n > 0 ? n : 1;
 }
 
 } // namespace zRecursosMaquina

@@ -10,4 +10,7 @@ int64_t MemoriaFisica();
 // Processadores lógicos em uso; ao menos 1.
 int QuantidadeProcessadores();
 
+// Processadores em que este processo pode rodar (taskset, cpuset); ao menos 1.
+int ProcessadoresDisponiveis();
+
 } // namespace zRecursosMaquina

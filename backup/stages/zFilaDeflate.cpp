@@ -90,7 +90,8 @@ void TzFilaDeflate::Parar()
 {
     std::lock_guard<std::mutex> l(FTrava);
     FParar = true;
-    FMudou.notify_all();
+    FPronto.notify_all();
+    FEspaco.notify_all();
 }
 
 std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::function<void()> &_AEsperando)
@@ -104,12 +105,12 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
             std::shared_ptr<TzBloco> b = std::move(FFila.front());
             FFila.pop_front();
             FEmCurso -= b->Planejado + Folga;
-            FMudou.notify_all();
+            FEspaco.notify_one();
             return b;
         }
         if (FFila.empty() && (FFim || FParar))
             return {};
-        FMudou.wait_for(l, Intervalo);
+        FPronto.wait_for(l, Intervalo);
         if (_AEsperando && Relogio::now() - ultima >= Intervalo) {
             l.unlock();
             _AEsperando();
@@ -119,19 +120,24 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
     }
 }
 
+bool TzFilaDeflate::TemEspaco() const
+{
+    return !FAbrindo && FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite);
+}
+
 void TzFilaDeflate::Trabalhar()
 {
     for (;;) {
         std::shared_ptr<TzBloco> b;
         {
             std::unique_lock<std::mutex> l(FTrava);
-            FMudou.wait(l, [this] {
-                return FParar || FFim
-                       || (FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite));
-            });
+            FEspaco.wait(l, [this] { return FParar || FFim || TemEspaco(); });
             if (FParar || FFim)
                 return;
-            b = Emitir();
+            b = Emitir(l);
+            // Uma vaga por vez acorda uma thread; se sobrou vaga, a próxima.
+            if (TemEspaco())
+                FEspaco.notify_one();
             if (!b || b->Pronto)
                 continue;
         }
@@ -139,34 +145,53 @@ void TzFilaDeflate::Trabalhar()
         std::lock_guard<std::mutex> l(FTrava);
         b->Pronto = true;
         // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
-        if (!b->Erro.isEmpty())
+        if (!b->Erro.isEmpty()) {
             FFim = true;
-        FMudou.notify_all();
+            FEspaco.notify_all();
+        }
+        if (FFila.front() == b)
+            FPronto.notify_one();
     }
 }
 
-// Com a trava: o próximo bloco, abrindo o próximo arquivo quando preciso. Um arquivo que não
-// abre vira um bloco já pronto com o erro, e nada depois dele é emitido.
-std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
+// Abre o arquivo de origem; vazio quando deu certo, senão a mensagem.
+QString TzFilaDeflate::Abrir(TzArquivo &_AArquivo)
+{
+    // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
+    _AArquivo.Fd = ::open(QFile::encodeName(_AArquivo.Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (_AArquivo.Fd < 0 || ::fstat(_AArquivo.Fd, &_AArquivo.Info) != 0)
+        return ErroSistema(FalhaAbrir, _AArquivo.Caminho);
+    if (!S_ISREG(_AArquivo.Info.st_mode))
+        return FalhaLer.arg(_AArquivo.Caminho, NaoComum);
+    ::fcntl(_AArquivo.Fd, F_SETFL, ::fcntl(_AArquivo.Fd, F_GETFL) & ~O_NONBLOCK);
+    ::posix_fadvise(_AArquivo.Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return {};
+}
+
+// Com a trava: o próximo bloco, abrindo o próximo arquivo quando preciso (sem a trava, para que
+// as outras threads e quem consome sigam enquanto isso). Um arquivo que não abre vira um bloco
+// já pronto com o erro, e nada depois dele é emitido.
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir(std::unique_lock<std::mutex> &_ATrava)
 {
     if (!FAtual) {
         if (FProximoArquivo >= FArquivos.size()) {
             FFim = true;
-            FMudou.notify_all();
+            FPronto.notify_all();
+            FEspaco.notify_all();
             return {};
         }
         auto a = std::make_shared<TzArquivo>();
         a->Indice = FProximoArquivo;
         a->Caminho = FArquivos.at(FProximoArquivo++);
+        FAbrindo = true;
+        _ATrava.unlock();
+        const QString erro = Abrir(*a);
+        _ATrava.lock();
+        FAbrindo = false;
+        if (FParar)
+            return {};
         FAtual = a;
         FProximoBloco = 0;
-        QString erro;
-        // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
-        a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
-            erro = ErroSistema(FalhaAbrir, a->Caminho);
-        else if (!S_ISREG(a->Info.st_mode))
-            erro = FalhaLer.arg(a->Caminho, NaoComum);
         if (!erro.isEmpty()) {
             auto b = std::make_shared<TzBloco>();
             b->Arquivo = a;
@@ -176,11 +201,10 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
             b->Planejado = -Folga;
             FFila.push_back(b);
             FFim = true;
-            FMudou.notify_all();
+            FPronto.notify_all();
+            FEspaco.notify_all();
             return b;
         }
-        ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
-        ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
         const int64_t tamanho = a->Info.st_size;
         a->Blocos = int(std::max<int64_t>(1, (tamanho + TamanhoBloco - 1) / TamanhoBloco));
     }

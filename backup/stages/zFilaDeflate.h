@@ -72,19 +72,23 @@ public:
 
 private:
     void Trabalhar();
-    std::shared_ptr<TzBloco> Emitir();
+    std::shared_ptr<TzBloco> Emitir(std::unique_lock<std::mutex> &_ATrava);
+    static QString Abrir(TzArquivo &_AArquivo);
+    bool TemEspaco() const;
     static void Comprimir(TzBloco &_ABloco);
 
     QStringList FArquivos;
     qsizetype FProximoArquivo = 0;
     std::shared_ptr<TzArquivo> FAtual; // arquivo cujos blocos ainda estão sendo emitidos
     int FProximoBloco = 0;
-    bool FFim = false;   // nada mais a emitir
-    bool FParar = false; // o consumidor desistiu
+    bool FFim = false;     // nada mais a emitir
+    bool FParar = false;   // o consumidor desistiu
+    bool FAbrindo = false; // uma thread abre o próximo arquivo, sem a trava
     int64_t FEmCurso = 0;
     int64_t FLimite = 0;
     std::deque<std::shared_ptr<TzBloco>> FFila;
     std::mutex FTrava;
-    std::condition_variable FMudou;
+    std::condition_variable FPronto; // quem consome espera o primeiro bloco da fila
+    std::condition_variable FEspaco; // as threads esperam vaga na fila
     std::vector<std::thread> FThreads;
 };

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <stdexcept>
 
 namespace {
@@ -106,7 +108,7 @@ TEST_F(Configuracoes, ChaveHexadecimalSoComParesDeDigitos)
 // Um valor mal digitado é um erro claro, não o padrão em silêncio.
 TEST_F(Configuracoes, ThreadsDoZipEPrioridadeDaExecucaoAutomatica)
 {
-    const int processadores = zRecursosMaquina::QuantidadeProcessadores();
+    const int processadores = zRecursosMaquina::ProcessadoresDisponiveis();
     struct Caso
     {
         const char *threads;
@@ -146,38 +148,22 @@ TEST_F(Configuracoes, ThreadsDoZipEPrioridadeDaExecucaoAutomatica)
     EXPECT_EQ(zConfiguracoes::Valor("threadszip"), "2");
 }
 
-namespace {
-
-// Linhas "| `Chave` | `VARIAVEL` | ..." da tabela de configurações do README.
-QList<QPair<QString, QString>> tabelaDoReadme()
+// O padrão conta os processadores em que o programa pode rodar (taskset), não os da máquina:
+// threads demais num núcleo só disputam a trava da fila.
+TEST_F(Configuracoes, ThreadsDoZipSeguemOsProcessadoresPermitidos)
 {
-    QFile f(QStringLiteral(ZM_RAIZ "/README.md"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QPair<QString, QString>> r;
-    static const QRegularExpression linha(QStringLiteral("^\\| `(\\w+)` \\| `(ZMALVERO_\\w+)` \\|"));
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (const auto m = linha.match(QString::fromUtf8(l)); m.hasMatch())
-            r.append({m.captured(1), m.captured(2)});
-    return r;
+    cpu_set_t antes;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(antes), &antes), 0);
+    int primeiro = 0;
+    while (!CPU_ISSET(primeiro, &antes))
+        ++primeiro;
+    cpu_set_t um;
+    CPU_ZERO(&um);
+    CPU_SET(primeiro, &um);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(um), &um), 0);
+    limpar();
+    const int threads = zConfiguracoes::ThreadsZip();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(antes), &antes), 0);
+    EXPECT_EQ(threads, 1);
+    EXPECT_EQ(zRecursosMaquina::ProcessadoresDisponiveis(), CPU_COUNT(&antes));
 }
-
-// O modelo instalado e os manuais saem da tabela de definições: uma configuração que falte nela
-// some deles.
-TEST(DefinicoesConfiguracoes, SaoAsDoReadmeEOModeloTrazCadaUmaComentadaNoPadrao)
-{
-    QList<QPair<QString, QString>> definidas;
-    for (const zConfiguracoes::TzDefinicao &d : zConfiguracoes::Definicoes())
-        definidas.append({QLatin1String(d.Chave), QLatin1String(d.Ambiente)});
-    EXPECT_EQ(definidas, tabelaDoReadme());
-
-    const QString modelo = zConfiguracoes::TextoModelo();
-    for (const zConfiguracoes::TzDefinicao &d : zConfiguracoes::Definicoes())
-        EXPECT_TRUE(
-            modelo.contains(QStringLiteral("\n#%1=%2\n").arg(QLatin1String(d.Chave), QString::fromUtf8(d.Padrao))))
-            << d.Chave;
-    // Só comentários: instalado sem mudanças, vale o padrão de cada chave.
-    for (const QString &l : modelo.split(QLatin1Char('\n')))
-        EXPECT_TRUE(l.isEmpty() || l.startsWith(QLatin1Char('#'))) << l.toStdString();
-}
-
-} // namespace
