@@ -20,6 +20,8 @@ enum TzOpcaoListar : int { olRecursivo = 1 };
 
 // Arquivos vão para _AArquivos com o tamanho em bytes (ou, com _APegarData, a data-hora
 // compactada do DOS) como número anexo; pastas vão para _APastas. Listas e contadores podem ser nulos.
+// Com _AThreads > 1 (só o estágio do zip), uma busca recursiva lê as pastas em paralelo, com as
+// mesmas listas na mesma ordem; contadores e atendimento da janela seguem na thread que chamou.
 void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
                     TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas = nullptr,
-                    int *_AContArquivos = nullptr, bool _APegarData = false);
+                    int *_AContArquivos = nullptr, bool _APegarData = false, int _AThreads = 1);

@@ -1,5 +1,6 @@
 #include "backup/stages/zSelecaoZip.h"
 
+#include "platform/zConfiguracoes.h"
 #include "shared/zListarArquivos.h"
 
 #include <QRegularExpression>
@@ -18,13 +19,15 @@ QString ExclusoesDoMemo(const QString &_ATexto)
 TzSelecaoZip SelecaoDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes)
 {
     TzListaNumerada lista;
-    ListarArquivos(_ADir, MascaraDoItem(_AFileName), _AExclusoes, &lista, nullptr, olRecursivo);
+    // Um stat por arquivo pesa numa árvore grande: as pastas são lidas pelas threads do zip.
+    ListarArquivos(_ADir, MascaraDoItem(_AFileName), _AExclusoes, &lista, nullptr, olRecursivo, nullptr, nullptr, false,
+                   zConfiguracoes::ThreadsZip());
     TzSelecaoZip r;
     r.Arquivos.reserve(lista.size());
-    for (const TzItemNumerado &i : lista)
+    for (TzItemNumerado &i : lista)
         if (!i.Texto.isEmpty()) {
-            r.Arquivos.append(i.Texto);
             r.Bytes += i.Numero;
+            r.Arquivos.append(std::move(i.Texto));
         }
     return r;
 }

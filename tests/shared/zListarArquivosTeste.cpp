@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <vector>
@@ -269,12 +271,22 @@ TEST(DataHoraDos, CompactaDataEHoraLocais)
         EXPECT_EQ(DataHoraDos(c.quando), c.dos) << c.quando.toString(Qt::ISODate).toStdString();
 }
 
-// Árvore real numa pasta temporária.
-class Listar : public ::testing::Test
+// Árvore real numa pasta temporária. O parâmetro é o número de threads da busca: a mesma
+// tabela vale para a busca em série (1) e para a paralela.
+class Listar : public ::testing::TestWithParam<int>
 {
 protected:
     QTemporaryDir raiz;
     QString R = raiz.path() + u'/';
+
+    // Os testes chamam a busca por aqui, com as threads do parâmetro.
+    void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
+                        TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas = nullptr,
+                        int *_AContArquivos = nullptr, bool _APegarData = false)
+    {
+        ::ListarArquivos(_ADir, _AIncluir, _AExcluir, _AArquivos, _APastas, _AOpcoes, _AContPastas, _AContArquivos,
+                         _APegarData, GetParam());
+    }
 
     void Arquivo(const QString &_ARelativo, const QByteArray &_AConteudo = "x")
     {
@@ -304,7 +316,7 @@ protected:
     }
 };
 
-TEST_F(Listar, RegrasDeInclusaoEExclusao)
+TEST_P(Listar, RegrasDeInclusaoEExclusao)
 {
     for (const char *p :
          {"a.fdb", "b.txt", "x.tmp", "temp", ".oculto.fdb", "sub/c.FDB", "sub/meutemp.fdb", "sub/fundo/d.fdb",
@@ -351,7 +363,7 @@ TEST_F(Listar, RegrasDeInclusaoEExclusao)
     }
 }
 
-TEST_F(Listar, SemRecursaoListaSoOPrimeiroNivel)
+TEST_P(Listar, SemRecursaoListaSoOPrimeiroNivel)
 {
     Arquivo(QStringLiteral("a.txt"));
     Arquivo(QStringLiteral("sub/b.txt"));
@@ -360,7 +372,7 @@ TEST_F(Listar, SemRecursaoListaSoOPrimeiroNivel)
     EXPECT_EQ(Texto(r.pastas), "sub");
 }
 
-TEST_F(Listar, CaminhosComUmaSoBarraETamanhoOuDataAnexos)
+TEST_P(Listar, CaminhosComUmaSoBarraETamanhoOuDataAnexos)
 {
     Arquivo(QStringLiteral("tres.bin"), "123");
     Arquivo(QStringLiteral("sub/vazio.bin"), "");
@@ -381,7 +393,7 @@ TEST_F(Listar, CaminhosComUmaSoBarraETamanhoOuDataAnexos)
 }
 
 // Primeiro em profundidade: tudo o que está abaixo de uma pasta vem num bloco só.
-TEST_F(Listar, DescePrimeiroEmProfundidade)
+TEST_P(Listar, DescePrimeiroEmProfundidade)
 {
     for (const char *p : {"1.txt", "a/2.txt", "a/3.txt", "a/x/4.txt", "a/x/5.txt", "6.txt", "b/7.txt", "b/8.txt",
                           "b/y/9.txt", "c/10.txt"})
@@ -402,7 +414,7 @@ TEST_F(Listar, DescePrimeiroEmProfundidade)
     EXPECT_LT(pastas.indexOf(R + "a"), pastas.indexOf(R + "a/x"));
 }
 
-TEST_F(Listar, PastaInexistenteOuArquivoNoLugarNaoAcrescentaNada)
+TEST_P(Listar, PastaInexistenteOuArquivoNoLugarNaoAcrescentaNada)
 {
     Arquivo(QStringLiteral("arquivo.txt"));
     for (const QString &dir :
@@ -417,7 +429,7 @@ TEST_F(Listar, PastaInexistenteOuArquivoNoLugarNaoAcrescentaNada)
     }
 }
 
-TEST_F(Listar, ContadoresEAtendimentoDaJanelaACadaVinte)
+TEST_P(Listar, ContadoresEAtendimentoDaJanelaACadaVinte)
 {
     for (int k = 0; k < 25; ++k)
         Arquivo(QStringLiteral("p%1/f.txt").arg(k));
@@ -443,7 +455,7 @@ TEST_F(Listar, ContadoresEAtendimentoDaJanelaACadaVinte)
     EXPECT_EQ(soArquivos, 25);
 }
 
-TEST_F(Listar, SemListaNenhumaNaoFazNada)
+TEST_P(Listar, SemListaNenhumaNaoFazNada)
 {
     Arquivo(QStringLiteral("a.txt"));
     int contPastas = 0, contArquivos = 0;
@@ -451,7 +463,7 @@ TEST_F(Listar, SemListaNenhumaNaoFazNada)
     EXPECT_EQ(contPastas + contArquivos, 0);
 }
 
-TEST_F(Listar, PastaVaziaEhAPastaAtualComNomesRelativos)
+TEST_P(Listar, PastaVaziaEhAPastaAtualComNomesRelativos)
 {
     Arquivo(QStringLiteral("a.txt"));
     Arquivo(QStringLiteral("sub/b.txt"));
@@ -468,7 +480,7 @@ TEST_F(Listar, PastaVaziaEhAPastaAtualComNomesRelativos)
 }
 
 // Atalhos, pipes e atalhos quebrados: só entra o que tem dados para ler, e sem laços.
-TEST_F(Listar, AtalhosSemLacoEEntradasEspeciaisDeFora)
+TEST_P(Listar, AtalhosSemLacoEEntradasEspeciaisDeFora)
 {
     QTemporaryDir fora;
     zTesteUtil::Gravar(fora.filePath(QStringLiteral("alvo.txt")), "12345");
@@ -494,7 +506,7 @@ TEST_F(Listar, AtalhosSemLacoEEntradasEspeciaisDeFora)
 namespace {
 
 // A ordem é a da enumeração do sistema de arquivos (sem ordenar), pasta por pasta.
-TEST_F(Listar, OrdemEhADaEnumeracaoDaPasta)
+TEST_P(Listar, OrdemEhADaEnumeracaoDaPasta)
 {
     std::mt19937 sorteio(17);
     std::vector<int> numeros(300);
@@ -515,7 +527,7 @@ TEST_F(Listar, OrdemEhADaEnumeracaoDaPasta)
 }
 
 // Um atalho para um arquivo vale pelo alvo também na data.
-TEST_F(Listar, AtalhoTrazADataDoAlvo)
+TEST_P(Listar, AtalhoTrazADataDoAlvo)
 {
     QTemporaryDir fora;
     const QString alvo = fora.filePath(QStringLiteral("alvo.txt"));
@@ -530,6 +542,127 @@ TEST_F(Listar, AtalhoTrazADataDoAlvo)
     TzListaNumerada datas;
     ListarArquivos(raiz.path(), {}, {}, &datas, nullptr, olRecursivo, nullptr, nullptr, true);
     EXPECT_EQ(Texto(datas), Texto(TzListaNumerada{{R + "atalho.txt", DataHoraDos(quando)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerieEParalela, Listar, ::testing::Values(1, 4),
+                         [](const ::testing::TestParamInfo<int> &_AInfo) {
+                             return _AInfo.param == 1 ? std::string("Serie") : "Threads" + std::to_string(_AInfo.param);
+                         });
+
+// Uma árvore de alguns milhares de arquivos, com pastas aninhadas, ocultos, atalhos (para
+// arquivo, para pasta ao lado, para fora, para cima, quebrados), um pipe e datas variadas.
+class BuscaParalela : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        Raiz = new QTemporaryDir;
+        Fora = new QTemporaryDir;
+        const QString r = Raiz->path() + u'/';
+        std::mt19937 sorteio(1717);
+        const char *extensoes[] = {".txt", ".fdb", ".tmp", ".TXT", ""};
+        int arquivos = 0;
+        std::function<void(const QString &, int)> criar = [&](const QString &_APasta, int _ANivel) {
+            QDir().mkpath(_APasta);
+            const int n = int(sorteio() % 45);
+            for (int k = 0; k < n; ++k) {
+                const QString nome = QStringLiteral("%1a%2%3")
+                                         .arg(sorteio() % 9 == 0 ? QStringLiteral(".") : QString())
+                                         .arg(arquivos++)
+                                         .arg(QString::fromLatin1(extensoes[sorteio() % 5]));
+                const QString c = _APasta + u'/' + nome;
+                zTesteUtil::Gravar(c, QByteArray(int(sorteio() % 300), 'x'));
+                const timespec quando[2] = {{0, UTIME_OMIT}, {time_t(1600000000 + sorteio() % 100000000), 0}};
+                ::utimensat(AT_FDCWD, QFile::encodeName(c).constData(), quando, 0);
+            }
+            if (_ANivel < 4)
+                for (int k = int(sorteio() % 6); k > 0; --k) {
+                    static const char *pastas[] = {"d", "temp", "cache", ".oculta", "dados.tmp"};
+                    criar(_APasta + u'/' + QString::fromLatin1(pastas[sorteio() % 5])
+                              + QString::number(sorteio() % 1000),
+                          _ANivel + 1);
+                }
+        };
+        for (int k = 0; k < 14; ++k)
+            criar(r + QStringLiteral("g%1").arg(k), 1);
+        zTesteUtil::Gravar(Fora->filePath(QStringLiteral("alvo.txt")), "12345");
+        QDir().mkpath(Fora->filePath(QStringLiteral("sub")));
+        zTesteUtil::Gravar(Fora->filePath(QStringLiteral("sub/dentro.txt")), "abc");
+        const QString umArquivo = QDir(r + QStringLiteral("g0")).entryList(QDir::Files).value(0);
+        ASSERT_FALSE(umArquivo.isEmpty());
+        ASSERT_TRUE(QFile::link(r + QStringLiteral("g0/") + umArquivo, r + QStringLiteral("g1/atalho.txt")));
+        ASSERT_TRUE(QFile::link(r + QStringLiteral("g2"), r + QStringLiteral("g3/ao-lado")));
+        ASSERT_TRUE(QFile::link(Raiz->path(), r + QStringLiteral("g4/volta")));
+        ASSERT_TRUE(QFile::link(Fora->path(), r + QStringLiteral("g5/fora")));
+        ASSERT_TRUE(QFile::link(Fora->filePath(QStringLiteral("alvo.txt")), r + QStringLiteral("alvo.txt")));
+        ASSERT_TRUE(QFile::link(r + QStringLiteral("nada"), r + QStringLiteral("g6/quebrado.txt")));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(r + QStringLiteral("g7/fila.txt")).constData(), 0600), 0);
+        ASSERT_GT(arquivos, 2000);
+    }
+    static void TearDownTestSuite()
+    {
+        delete Raiz;
+        delete Fora;
+    }
+    static inline QTemporaryDir *Raiz = nullptr;
+    static inline QTemporaryDir *Fora = nullptr;
+};
+
+// A paralela dá exatamente as listas da série, na mesma ordem, com os mesmos números e as
+// mesmas contagens, qualquer que seja o número de threads.
+TEST_F(BuscaParalela, MesmasListasDaSerieNaMesmaOrdem)
+{
+    struct Caso
+    {
+        const char *incluir, *excluir;
+        bool pegarData, soPastas;
+    };
+    const std::vector<Caso> casos = {
+        {"", "", false, false},
+        {"", "", true, false},
+        {"*.txt", "", false, false},
+        {"", "*temp*;/cache*/", false, false},
+        {">*.tmp", "/.oculta*/;.*", true, false},
+        {"*.fdb;*.txt", "*1*", false, false},
+        // Sem lista de arquivos não há stat: o tipo vem só da pasta.
+        {"", "", false, true},
+        {"*.txt", "*temp*", false, true},
+    };
+    struct Busca
+    {
+        TzListaNumerada itens;
+        QStringList pastas;
+        int contPastas = 0, contArquivos = 0;
+    };
+    auto buscar = [](const Caso &c, int threads) {
+        Busca b;
+        ::ListarArquivos(Raiz->path(), QString::fromUtf8(c.incluir), QString::fromUtf8(c.excluir),
+                         c.soPastas ? nullptr : &b.itens, &b.pastas, olRecursivo, &b.contPastas, &b.contArquivos,
+                         c.pegarData, threads);
+        return b;
+    };
+    // A primeira posição em que as listas diferem, para a falha mostrar onde.
+    auto diferenca = [](const auto &a, const auto &b) {
+        for (qsizetype k = 0; k < std::min(a.size(), b.size()); ++k)
+            if (!(a[k] == b[k]))
+                return k;
+        return a.size() == b.size() ? qsizetype(-1) : std::min(a.size(), b.size());
+    };
+    for (const auto &c : casos) {
+        const Busca serie = buscar(c, 1);
+        ASSERT_GT(serie.pastas.size(), 50);
+        ASSERT_GT(c.soPastas ? serie.contArquivos : int(serie.itens.size()), 300);
+        for (int threads : {2, 5}) {
+            const Busca paralela = buscar(c, threads);
+            const std::string onde = std::string("incluir \"") + c.incluir + "\" excluir \"" + c.excluir + "\" data "
+                                     + std::to_string(c.pegarData) + " só pastas " + std::to_string(c.soPastas)
+                                     + " threads " + std::to_string(threads);
+            EXPECT_EQ(diferenca(paralela.itens, serie.itens), -1) << onde;
+            EXPECT_EQ(diferenca(paralela.pastas, serie.pastas), -1) << onde;
+            EXPECT_EQ(paralela.contPastas, serie.contPastas) << onde;
+            EXPECT_EQ(paralela.contArquivos, serie.contArquivos) << onde;
+        }
+    }
 }
 
 } // namespace
