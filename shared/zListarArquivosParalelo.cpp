@@ -97,6 +97,8 @@ private:
             while (const dirent *e = ::readdir(pasta.get())) {
                 if (!FRegras.Avaliar(fd, e, dir, item.Achado))
                     continue;
+                // O tipo e a descida são decididos juntos, aqui: um arquivo trocado por um atalho
+                // para uma pasta entre a leitura e o stat entra como pasta, como na série.
                 if (item.Achado.Pasta) {
                     item.Filha = std::make_unique<TzTarefa>();
                     item.Filha->Pai = pasta;
