@@ -97,3 +97,33 @@ TEST(FormatoZip, DataDosNosLimitesDoFormato)
     qunsetenv("TZ");
     tzset();
 }
+
+// Num zip de mais de 4 GiB, o diretório central leva no Zip64 só o que não cabe em 32 bits, na
+// ordem do formato (tamanho, comprimido, posição): o que o zipfile do Python lê dele.
+TEST(FormatoZip, CentralComTamanhosEPosicoesAlemDe4GiB)
+{
+    QTemporaryDir t;
+    const QString zip = t.path() + "/z.zip";
+    TzDestinoZip d(zip);
+    ASSERT_TRUE(d.Criar());
+    constexpr uint64_t GiB = uint64_t(1) << 30;
+    std::vector<zFormatoZip::TzEntrada> e(3);
+    e[0].Tamanho = e[0].Comprimido = 10;
+    e[1].Tamanho = 6 * GiB;
+    e[1].Comprimido = 3 * GiB; // só o tamanho passa de 32 bits, mas os dois vão juntos
+    e[1].Cabecalho = 100;
+    e[2].Tamanho = e[2].Comprimido = 7;
+    e[2].Cabecalho = 5 * GiB + 3; // só a posição
+    const QStringList nomes{"a", "b", "c"};
+    ASSERT_TRUE(zFormatoZip::Fechar(d, e, 3, [&](std::size_t i) { return nomes.at(qsizetype(i)).toUtf8(); }));
+    ASSERT_TRUE(d.Confirmar());
+    const TzSaida python =
+        Rodar("/usr/bin/python3",
+              {"-c",
+               "import sys, zipfile\n"
+               "z = zipfile.ZipFile(sys.argv[1])\n"
+               "print(' '.join('%s:%d:%d:%d' % (i.filename, i.file_size, i.compress_size, i.header_offset) "
+               "for i in z.infolist()))",
+               zip});
+    EXPECT_EQ(S(python.Texto.trimmed()), "a:10:10:0 b:6442450944:3221225472:100 c:7:7:5368709123");
+}
