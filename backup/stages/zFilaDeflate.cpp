@@ -21,6 +21,8 @@ const QString SemMemoria = QStringLiteral("Memória insuficiente para comprimir.
 // Blocos prontos e não consumidos: cada um segura um descritor, e o limite de descritores
 // do processo costuma ser 1024.
 constexpr std::size_t MaximoNaFila = 512;
+// Arquivos abertos à frente do que já virou bloco.
+constexpr std::size_t JanelaAbertura = 64;
 // Um arquivo de um bloco lê um pouco além do tamanho visto na abertura: os do /proc dizem 0.
 constexpr int64_t Folga = 4096;
 
@@ -74,6 +76,7 @@ TzFilaDeflate::TzFilaDeflate(const QStringList &_AArquivos, int _AThreads) : FAr
     const int n = std::max(1, _AThreads);
     // Dois blocos por thread: um sendo comprimido, outro esperando a vez de ser gravado.
     FLimite = int64_t(n) * 2 * TamanhoBloco;
+    FFim = FArquivos.isEmpty();
     FThreads.reserve(std::size_t(n));
     for (int i = 0; i < n; ++i)
         FThreads.emplace_back([this] { Trabalhar(); });
@@ -122,27 +125,36 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
 
 bool TzFilaDeflate::TemEspaco() const
 {
-    return !FAbrindo && FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite);
+    return FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite);
 }
+
+bool TzFilaDeflate::PodeEmitir() const
+{
+    return TemEspaco() && (FAtual || (!FAbertos.empty() && FAbertos.front()->Aberto));
+}
+
+bool TzFilaDeflate::PodeAbrir() const { return FProximoAbrir < FArquivos.size() && FAbertos.size() < JanelaAbertura; }
 
 void TzFilaDeflate::Trabalhar()
 {
+    std::unique_lock<std::mutex> l(FTrava);
     for (;;) {
-        std::shared_ptr<TzBloco> b;
-        {
-            std::unique_lock<std::mutex> l(FTrava);
-            FEspaco.wait(l, [this] { return FParar || FFim || TemEspaco(); });
-            if (FParar || FFim)
-                return;
-            b = Emitir(l);
-            // Uma vaga por vez acorda uma thread; se sobrou vaga, a próxima.
-            if (TemEspaco())
-                FEspaco.notify_one();
-            if (!b || b->Pronto)
-                continue;
+        FEspaco.wait(l, [this] { return FParar || FFim || PodeEmitir() || PodeAbrir(); });
+        if (FParar || FFim)
+            return;
+        if (!PodeEmitir()) {
+            Abrir(l);
+            continue;
         }
+        std::shared_ptr<TzBloco> b = Emitir();
+        // Uma vaga acorda uma thread; se ainda há o que fazer, a próxima.
+        if (PodeEmitir() || PodeAbrir())
+            FEspaco.notify_one();
+        if (b->Pronto)
+            continue;
+        l.unlock();
         Comprimir(*b);
-        std::lock_guard<std::mutex> l(FTrava);
+        l.lock();
         b->Pronto = true;
         // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
         if (!b->Erro.isEmpty()) {
@@ -154,51 +166,50 @@ void TzFilaDeflate::Trabalhar()
     }
 }
 
-// Abre o arquivo de origem; vazio quando deu certo, senão a mensagem.
-QString TzFilaDeflate::Abrir(TzArquivo &_AArquivo)
+// Com a trava: abre o próximo arquivo da lista sem ela, à frente de quem emite os blocos, para
+// que as aberturas (um caminho inteiro a percorrer cada uma) corram em paralelo.
+void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
 {
+    auto a = std::make_shared<TzArquivo>();
+    a->Indice = FProximoAbrir;
+    a->Caminho = FArquivos.at(FProximoAbrir++);
+    FAbertos.push_back(a);
+    _ATrava.unlock();
     // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
-    _AArquivo.Fd = ::open(QFile::encodeName(_AArquivo.Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (_AArquivo.Fd < 0 || ::fstat(_AArquivo.Fd, &_AArquivo.Info) != 0)
-        return ErroSistema(FalhaAbrir, _AArquivo.Caminho);
-    if (!S_ISREG(_AArquivo.Info.st_mode))
-        return FalhaLer.arg(_AArquivo.Caminho, NaoComum);
-    ::fcntl(_AArquivo.Fd, F_SETFL, ::fcntl(_AArquivo.Fd, F_GETFL) & ~O_NONBLOCK);
-    ::posix_fadvise(_AArquivo.Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return {};
+    a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    QString erro;
+    if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
+        erro = ErroSistema(FalhaAbrir, a->Caminho);
+    else if (!S_ISREG(a->Info.st_mode))
+        erro = FalhaLer.arg(a->Caminho, NaoComum);
+    else {
+        ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
+        ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    _ATrava.lock();
+    a->Erro = erro;
+    a->Aberto = true;
+    if (FAbertos.front() == a)
+        FEspaco.notify_one();
 }
 
-// Com a trava: o próximo bloco, abrindo o próximo arquivo quando preciso (sem a trava, para que
-// as outras threads e quem consome sigam enquanto isso). Um arquivo que não abre vira um bloco
-// já pronto com o erro, e nada depois dele é emitido.
-std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir(std::unique_lock<std::mutex> &_ATrava)
+// Com a trava: o próximo bloco, passando ao próximo arquivo (já aberto) quando preciso. Um
+// arquivo que não abriu vira um bloco já pronto com o erro, e nada depois dele é emitido.
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
 {
     if (!FAtual) {
-        if (FProximoArquivo >= FArquivos.size()) {
-            FFim = true;
-            FPronto.notify_all();
-            FEspaco.notify_all();
-            return {};
-        }
-        auto a = std::make_shared<TzArquivo>();
-        a->Indice = FProximoArquivo;
-        a->Caminho = FArquivos.at(FProximoArquivo++);
-        FAbrindo = true;
-        _ATrava.unlock();
-        const QString erro = Abrir(*a);
-        _ATrava.lock();
-        FAbrindo = false;
-        if (FParar)
-            return {};
+        std::shared_ptr<TzArquivo> a = std::move(FAbertos.front());
+        FAbertos.pop_front();
         FAtual = a;
         FProximoBloco = 0;
-        if (!erro.isEmpty()) {
+        if (!a->Erro.isEmpty()) {
             auto b = std::make_shared<TzBloco>();
             b->Arquivo = a;
-            b->Erro = erro;
+            b->Erro = a->Erro;
             b->Ultimo = true;
             b->Pronto = true;
             b->Planejado = -Folga;
+            FAtual.reset();
             FFila.push_back(b);
             FFim = true;
             FPronto.notify_all();
@@ -214,8 +225,15 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir(std::unique_lock<s
     b->Inicio = int64_t(b->Numero) * TamanhoBloco;
     b->Ultimo = b->Numero == FAtual->Blocos - 1;
     b->Planejado = b->Ultimo ? std::max<int64_t>(0, FAtual->Info.st_size - b->Inicio) : TamanhoBloco;
-    if (b->Ultimo)
+    if (b->Ultimo) {
         FAtual.reset();
+        // O último bloco do último arquivo: nada mais a emitir.
+        if (FAbertos.empty() && FProximoAbrir >= FArquivos.size()) {
+            FFim = true;
+            FPronto.notify_all();
+            FEspaco.notify_all();
+        }
+    }
     FEmCurso += b->Planejado + Folga;
     FFila.push_back(b);
     return b;

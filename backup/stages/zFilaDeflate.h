@@ -33,6 +33,8 @@ public:
         {
         };
         int Blocos = 0;
+        bool Aberto = false; // a abertura terminou (Erro diz se falhou)
+        QString Erro;
         ~TzArquivo();
     };
 
@@ -72,18 +74,20 @@ public:
 
 private:
     void Trabalhar();
-    std::shared_ptr<TzBloco> Emitir(std::unique_lock<std::mutex> &_ATrava);
-    static QString Abrir(TzArquivo &_AArquivo);
+    std::shared_ptr<TzBloco> Emitir();
+    void Abrir(std::unique_lock<std::mutex> &_ATrava);
     bool TemEspaco() const;
+    bool PodeEmitir() const;
+    bool PodeAbrir() const;
     static void Comprimir(TzBloco &_ABloco);
 
     QStringList FArquivos;
-    qsizetype FProximoArquivo = 0;
     std::shared_ptr<TzArquivo> FAtual; // arquivo cujos blocos ainda estão sendo emitidos
     int FProximoBloco = 0;
-    bool FFim = false;     // nada mais a emitir
-    bool FParar = false;   // o consumidor desistiu
-    bool FAbrindo = false; // uma thread abre o próximo arquivo, sem a trava
+    bool FFim = false;   // nada mais a emitir
+    bool FParar = false; // o consumidor desistiu
+    qsizetype FProximoAbrir = 0;
+    std::deque<std::shared_ptr<TzArquivo>> FAbertos; // abertos (ou abrindo), ainda sem bloco
     int64_t FEmCurso = 0;
     int64_t FLimite = 0;
     std::deque<std::shared_ptr<TzBloco>> FFila;
