@@ -12,6 +12,12 @@
 
 namespace {
 
+// Pastas lidas pelas threads e ainda não juntadas: cada uma segura as entradas lidas e,
+// enquanto tem pastas de baixo por abrir, um descritor. O limite mantém a leitura perto da
+// junção: a memória não vira uma segunda cópia da árvore, e os descritores ficam longe do
+// limite do processo (uma pasta que não abre sairia da lista).
+constexpr std::size_t LimiteLidas = 256;
+
 // Uma pasta a ler. Fica com quem a achou (a pasta de cima) até a thread que chamou juntar as
 // listas dela; só então é liberada, com tudo o que está abaixo já juntado.
 struct TzTarefa
@@ -25,6 +31,7 @@ struct TzTarefa
     TzNoDescida No;
 
     TzEstado Estado = Pendente; // sob o mutex da busca
+    bool DaFila = false;        // lida pela fila: conta em FLidas até ser juntada
     struct TzItem
     {
         TzAchado Achado;
@@ -139,7 +146,7 @@ private:
     {
         std::unique_lock trava(FMutex);
         for (;;) {
-            FTemTarefa.wait(trava, [this] { return FFim || !FFila.empty(); });
+            FTemTarefa.wait(trava, [this] { return FFim || (!FFila.empty() && FLidas < LimiteLidas); });
             if (FFim)
                 return;
             LerDaFila(trava);
@@ -156,6 +163,8 @@ private:
         Ler(*t);
         _ATrava.lock();
         t->Estado = TzTarefa::Pronta;
+        t->DaFila = true;
+        ++FLidas;
         FPronta.notify_all();
     }
 
@@ -172,7 +181,7 @@ private:
             return;
         }
         while (_ATarefa.Estado != TzTarefa::Pronta) {
-            if (FFila.empty())
+            if (FFila.empty() || FLidas >= LimiteLidas)
                 FPronta.wait(trava);
             else
                 LerDaFila(trava);
@@ -201,6 +210,13 @@ private:
             }
         }
         std::vector<TzTarefa::TzItem>().swap(_ATarefa.Itens);
+        if (_ATarefa.DaFila) {
+            {
+                const std::lock_guard trava(FMutex);
+                --FLidas;
+            }
+            FTemTarefa.notify_one();
+        }
     }
 
     const TzRegrasBusca &FRegras;
@@ -211,6 +227,7 @@ private:
     std::deque<TzTarefa *> FFila;
     std::vector<std::thread> FThreads;
     bool FFim = false;
+    std::size_t FLidas = 0;
     std::unique_ptr<TzTarefa> FRaiz;
 };
 
