@@ -23,6 +23,8 @@ const QString SemMemoria = QStringLiteral("Memória insuficiente para comprimir.
 constexpr std::size_t MaximoNaFila = 512;
 // Arquivos abertos à frente do que já virou bloco.
 constexpr std::size_t JanelaAbertura = 64;
+// Arquivos que uma thread abre, ou comprime, numa passagem pela trava.
+constexpr std::size_t LoteMaximo = 48;
 // Um arquivo de um bloco lê um pouco além do tamanho visto na abertura: os do /proc dizem 0.
 constexpr int64_t Folga = 4096;
 
@@ -101,14 +103,24 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
 {
     using Relogio = std::chrono::steady_clock;
     constexpr auto Intervalo = std::chrono::milliseconds(50);
+    if (!FProntos.empty()) {
+        std::shared_ptr<TzBloco> b = std::move(FProntos.front());
+        FProntos.pop_front();
+        return b;
+    }
     auto ultima = Relogio::now();
     std::unique_lock<std::mutex> l(FTrava);
     for (;;) {
-        if (!FFila.empty() && FFila.front()->Pronto) {
-            std::shared_ptr<TzBloco> b = std::move(FFila.front());
+        // Todos os prontos da frente de uma vez: uma passagem pela trava para vários arquivos.
+        while (!FFila.empty() && FFila.front()->Pronto) {
+            FEmCurso -= FFila.front()->Planejado + Folga;
+            FProntos.push_back(std::move(FFila.front()));
             FFila.pop_front();
-            FEmCurso -= b->Planejado + Folga;
+        }
+        if (!FProntos.empty()) {
             FEspaco.notify_one();
+            std::shared_ptr<TzBloco> b = std::move(FProntos.front());
+            FProntos.pop_front();
             return b;
         }
         if (FFila.empty() && (FFim || FParar))
@@ -138,6 +150,7 @@ bool TzFilaDeflate::PodeAbrir() const { return FProximoAbrir < FArquivos.size() 
 void TzFilaDeflate::Trabalhar()
 {
     std::unique_lock<std::mutex> l(FTrava);
+    std::vector<std::shared_ptr<TzBloco>> lote;
     for (;;) {
         FEspaco.wait(l, [this] { return FParar || FFim || PodeEmitir() || PodeAbrir(); });
         if (FParar || FFim)
@@ -146,50 +159,71 @@ void TzFilaDeflate::Trabalhar()
             Abrir(l);
             continue;
         }
-        std::shared_ptr<TzBloco> b = Emitir();
-        // Uma vaga acorda uma thread; se ainda há o que fazer, a próxima.
+        // Arquivos pequenos vão em lote: a trava disputada por muitas threads custa mais que
+        // comprimir um arquivo de poucos KiB.
+        lote.clear();
+        int64_t bytes = 0;
+        do {
+            std::shared_ptr<TzBloco> b = Emitir();
+            if (b->Pronto)
+                break;
+            bytes += b->Planejado;
+            lote.push_back(std::move(b));
+        } while (lote.size() < LoteMaximo && bytes < TamanhoBloco && lote.back()->Numero == 0 && lote.back()->Ultimo
+                 && PodeEmitir());
+        // Se ainda há o que fazer, outra thread.
         if (PodeEmitir() || PodeAbrir())
             FEspaco.notify_one();
-        if (b->Pronto)
+        if (lote.empty())
             continue;
         l.unlock();
-        Comprimir(*b);
+        for (const std::shared_ptr<TzBloco> &b : lote)
+            Comprimir(*b);
         l.lock();
-        b->Pronto = true;
+        bool erro = false;
+        for (const std::shared_ptr<TzBloco> &b : lote) {
+            b->Pronto = true;
+            erro = erro || !b->Erro.isEmpty();
+        }
         // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
-        if (!b->Erro.isEmpty()) {
+        if (erro) {
             FFim = true;
             FEspaco.notify_all();
         }
-        if (FFila.front() == b)
+        if (FFila.front() == lote.front())
             FPronto.notify_one();
     }
 }
 
-// Com a trava: abre o próximo arquivo da lista sem ela, à frente de quem emite os blocos, para
-// que as aberturas (um caminho inteiro a percorrer cada uma) corram em paralelo.
+// Com a trava: abre os próximos arquivos da lista sem ela, à frente de quem emite os blocos,
+// para que as aberturas (um caminho inteiro a percorrer cada uma) corram em paralelo.
 void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
 {
-    auto a = std::make_shared<TzArquivo>();
-    a->Indice = FProximoAbrir;
-    a->Caminho = FArquivos.at(FProximoAbrir++);
-    FAbertos.push_back(a);
+    std::vector<std::shared_ptr<TzArquivo>> lote;
+    while (lote.size() < LoteMaximo && PodeAbrir()) {
+        auto a = std::make_shared<TzArquivo>();
+        a->Indice = FProximoAbrir;
+        a->Caminho = FArquivos.at(FProximoAbrir++);
+        FAbertos.push_back(a);
+        lote.push_back(std::move(a));
+    }
     _ATrava.unlock();
-    // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
-    a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    QString erro;
-    if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
-        erro = ErroSistema(FalhaAbrir, a->Caminho);
-    else if (!S_ISREG(a->Info.st_mode))
-        erro = FalhaLer.arg(a->Caminho, NaoComum);
-    else {
-        ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
-        ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    for (const std::shared_ptr<TzArquivo> &a : lote) {
+        // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
+        a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
+            a->Erro = ErroSistema(FalhaAbrir, a->Caminho);
+        else if (!S_ISREG(a->Info.st_mode))
+            a->Erro = FalhaLer.arg(a->Caminho, NaoComum);
+        else {
+            ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
+            ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
     }
     _ATrava.lock();
-    a->Erro = erro;
-    a->Aberto = true;
-    if (FAbertos.front() == a)
+    for (const std::shared_ptr<TzArquivo> &a : lote)
+        a->Aberto = true;
+    if (FAbertos.front() == lote.front())
         FEspaco.notify_one();
 }
 

@@ -91,6 +91,7 @@ private:
     int64_t FEmCurso = 0;
     int64_t FLimite = 0;
     std::deque<std::shared_ptr<TzBloco>> FFila;
+    std::deque<std::shared_ptr<TzBloco>> FProntos; // já tirados da fila, só de quem consome
     std::mutex FTrava;
     std::condition_variable FPronto; // quem consome espera o primeiro bloco da fila
     std::condition_variable FEspaco; // as threads esperam vaga na fila
