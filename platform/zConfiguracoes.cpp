@@ -148,7 +148,7 @@ int ThreadsZip()
     const int n = ler(ChaveThreadsZip).trimmed().toInt(&ok);
     if (!ok || n < 0 || n > MaximoThreads)
         throw std::invalid_argument("A configuração ThreadsZip (ZMALVERO_THREADS_ZIP ou zmalvero.conf) não é válida: "
-                                    "use um número de 0 (todos os processadores) a 1024.");
+                                    "use um número de 0 (um por processador disponível) a 1024.");
     return n == 0 ? zRecursosMaquina::ProcessadoresDisponiveis() : n;
 }
 

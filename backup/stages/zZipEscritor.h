@@ -32,7 +32,7 @@ public:
     void AoArquivo(TzAoArquivo _AEvento) { FAoArquivo = std::move(_AEvento); }
     void AoProgresso(TzAoProgresso _AEvento) { FAoProgresso = std::move(_AEvento); }
     void AoEsperar(TzAoEsperar _AEvento) { FAoEsperar = std::move(_AEvento); }
-    // Threads de compressão; o padrão vem da configuração (todos os processadores).
+    // Threads de compressão; o padrão vem da configuração (um por processador disponível).
     void Threads(int _AThreads) { FThreads = _AThreads; }
     int Threads() const { return FThreads; }
 
