@@ -110,10 +110,19 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
     }
     auto ultima = Relogio::now();
     std::unique_lock<std::mutex> l(FTrava);
+    // Os entregues da vez anterior já foram consumidos: deixam de contar.
+    if (FEntregues > 0) {
+        FEmCurso -= FEntreguesBytes;
+        FEntreguesBytes = 0;
+        FEntregues = 0;
+        FEspaco.notify_one();
+    }
     for (;;) {
         // Todos os prontos da frente de uma vez: uma passagem pela trava para vários arquivos.
+        // Contam como se ainda estivessem na fila até a próxima vez, pelos descritores abertos.
         while (!FFila.empty() && FFila.front()->Pronto) {
-            FEmCurso -= FFila.front()->Planejado + Folga;
+            FEntreguesBytes += FFila.front()->Planejado + Folga;
+            ++FEntregues;
             FProntos.push_back(std::move(FFila.front()));
             FFila.pop_front();
         }
@@ -137,7 +146,8 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
 
 bool TzFilaDeflate::TemEspaco() const
 {
-    return FFila.size() < MaximoNaFila && (FFila.empty() || FEmCurso + TamanhoBloco <= FLimite);
+    const std::size_t naFila = FFila.size() + FEntregues;
+    return naFila < MaximoNaFila && (naFila == 0 || FEmCurso + TamanhoBloco <= FLimite);
 }
 
 bool TzFilaDeflate::PodeEmitir() const
@@ -192,6 +202,8 @@ void TzFilaDeflate::Trabalhar()
         }
         if (FFila.front() == lote.front())
             FPronto.notify_one();
+        // Cada bloco segura o arquivo aberto: só a fila fica com eles.
+        lote.clear();
     }
 }
 

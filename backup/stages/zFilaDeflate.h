@@ -92,6 +92,8 @@ private:
     int64_t FLimite = 0;
     std::deque<std::shared_ptr<TzBloco>> FFila;
     std::deque<std::shared_ptr<TzBloco>> FProntos; // já tirados da fila, só de quem consome
+    std::size_t FEntregues = 0;                    // blocos passados a FProntos na última vez
+    int64_t FEntreguesBytes = 0;
     std::mutex FTrava;
     std::condition_variable FPronto; // quem consome espera o primeiro bloco da fila
     std::condition_variable FEspaco; // as threads esperam vaga na fila

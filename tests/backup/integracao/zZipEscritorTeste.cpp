@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -315,4 +317,33 @@ TEST_F(ZipEscritor, MaisDe65535EntradasVaoEmZip64)
     EXPECT_EQ(S(python.Texto.trimmed()), std::to_string(quantos) + " " + std::to_string(quantos - 1) + " None");
     const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
     EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto.right(500));
+}
+
+// Milhares de arquivos pequenos com o limite de descritores de um serviço comum: os arquivos
+// abertos à frente e os blocos prontos e ainda não gravados (cada um com o seu arquivo aberto)
+// cabem no limite, e nenhum arquivo falha ao abrir.
+TEST_F(ZipEscritor, MilharesDePequenosNoLimiteDeDescritores)
+{
+    QStringList arquivos;
+    for (int i = 0; i < 3000; ++i)
+        arquivos << Origem(QString("p%1/a%2.txt").arg(i % 10).arg(i), Texto(200 + i % 700, unsigned(i)));
+    struct rlimit antes;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &antes), 0);
+    struct rlimit limite = antes;
+    limite.rlim_cur = std::min<rlim_t>(antes.rlim_cur, 700);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limite), 0);
+    TzZipEscritor zip;
+    zip.Threads(8);
+    // Quem grava vai mais devagar que as threads: os prontos se acumulam.
+    qsizetype n = 0;
+    zip.AoArquivo([&](const QString &) {
+        if (++n % 100 == 0)
+            ::usleep(30000);
+    });
+    const auto r = zip.Gravar(Zip(), arquivos);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &antes), 0);
+    EXPECT_EQ(S(r.Erro), "");
+    EXPECT_EQ(r.Entradas, arquivos.size());
+    const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
+    EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto.right(300));
 }
