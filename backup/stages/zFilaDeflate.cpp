@@ -127,7 +127,6 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::functi
             FFila.pop_front();
         }
         if (!FProntos.empty()) {
-            FEspaco.notify_one();
             std::shared_ptr<TzBloco> b = std::move(FProntos.front());
             FProntos.pop_front();
             return b;
