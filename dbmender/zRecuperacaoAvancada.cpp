@@ -5,6 +5,7 @@
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zRelatorioBanco.h"
 #include "dbmender/zRestauracaoSegura.h"
+#include "shared/zContagemGbak.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
@@ -48,9 +49,8 @@ qint64 registrosNoBackup(const QList<QPair<QString, qint64>> &_ABackup, const QS
         t += p.second;
     if (t > 0)
         return t;
-    static const QRegularExpression restaurados(QStringLiteral("(\\d+) records restored"));
-    for (auto m = restaurados.globalMatch(LerTextoLog(_ALogRestauracao)); m.hasNext();)
-        t += m.next().captured(1).toLongLong();
+    for (const auto &p : ContagemGbak(LerTextoLog(_ALogRestauracao)))
+        t += p.second;
     return t;
 }
 } // namespace
@@ -60,7 +60,7 @@ QString TzRecuperacaoAvancada::Oferecer(const QString &_ABanco, const QString &_
 {
     if (!FalhouSoEmRestricoes(_AResultadoFalha))
         return {};
-    const auto backup = RegistrosDoLogBackup(LerTextoLog(_ABackup + QStringLiteral(".log")));
+    const auto backup = ContagemGbak(LerTextoLog(_ABackup + QStringLiteral(".log")));
     if (registrosNoBackup(backup, _ALogRestauracao) <= 0)
         return {};
     if (zDialogos::PerguntarSimNao(Pergunta) != zDialogos::Botao::Sim)

@@ -3,12 +3,13 @@
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoRecuperado.h"
 #include "dbmender/zExecutarCapturando.h"
+#include "shared/zContagemGbak.h"
 #include "shared/zExcecao.h"
 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
                                     const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas)
 {
-    return RelatarBanco(_AContexto, _ABanco, _ALogBackup, RegistrosDoLogBackup(LerTextoLog(_ALogBackup)), _AFalhas);
+    return RelatarBanco(_AContexto, _ABanco, _ALogBackup, ContagemGbak(LerTextoLog(_ALogBackup)), _AFalhas);
 }
 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,

@@ -1,7 +1,5 @@
 #include "dbmender/zRelatorioRecuperacao.h"
 
-#include <QRegularExpression>
-
 QString TzContagemTabela::Diferenca() const
 {
     return NoBackup < 0 ? QStringLiteral("-") : QString::number(std::max<qint64>(NoBanco, 0) - NoBackup);
@@ -93,26 +91,6 @@ QStringList TzRelatorioRecuperacao::Resumo() const
     l << Total();
     l << Veredito();
     return l;
-}
-
-QList<QPair<QString, qint64>> RegistrosDoLogBackup(const QString &_ATextoLog)
-{
-    static const QRegularExpression tabela(QStringLiteral("writing data for table (.+)$"));
-    static const QRegularExpression registros(QStringLiteral("(\\d+) records written"));
-    QList<QPair<QString, qint64>> r;
-    QString atual;
-    for (const QString &linha : _ATextoLog.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        if (const auto m = tabela.match(linha); m.hasMatch()) {
-            atual = m.captured(1).trimmed();
-            if (atual.size() > 1 && atual.startsWith(QLatin1Char('"')) && atual.endsWith(QLatin1Char('"')))
-                atual = atual.mid(1, atual.size() - 2);
-            r.append({atual, 0});
-        } else if (const auto n = registros.match(linha); n.hasMatch() && !atual.isEmpty()) {
-            r.last().second = n.captured(1).toLongLong();
-            atual.clear();
-        }
-    }
-    return r;
 }
 
 QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_ABackup,

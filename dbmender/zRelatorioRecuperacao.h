@@ -46,10 +46,6 @@ struct TzRelatorioRecuperacao
     QString Texto() const;
 };
 
-// Linhas por tabela do log -v de um backup do gbak ("writing data for table X" e depois
-// "N records written"), na ordem do log.
-QList<QPair<QString, qint64>> RegistrosDoLogBackup(const QString &_ATextoLog);
-
 // Junta as contagens do backup e do banco, tabela a tabela (as do banco por nome).
 QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_ABackup,
                                           const QList<QPair<QString, qint64>> &_ABanco);

@@ -1,5 +1,6 @@
 #include "dbmender/zRelatorioRecuperacao.h"
 #include "dbmender/zRecuperacaoAvancada.h"
+#include "shared/zContagemGbak.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ TEST(RelatorioRecuperacao, RegistrosDoLogDoBackup)
                                        "gbak:    writing index RDB$PRIMARY1\r\n");
     const QList<QPair<QString, qint64>> esperado{
         {QStringLiteral("PEDIDO"), 800}, {QStringLiteral("CLIENTE"), 438}, {QStringLiteral("VAZIA"), 0}};
-    EXPECT_EQ(RegistrosDoLogBackup(log), esperado);
-    EXPECT_TRUE(RegistrosDoLogBackup(QString()).isEmpty());
+    EXPECT_EQ(ContagemGbak(log), esperado);
+    EXPECT_TRUE(ContagemGbak(QString()).isEmpty());
 }
 
 TEST(RelatorioRecuperacao, ContagensTotalEVeredito)

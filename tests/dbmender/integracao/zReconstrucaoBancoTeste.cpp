@@ -127,6 +127,18 @@ TEST_F(ReconstrucaoBanco, CopiaSeguraDuasVezes)
     EXPECT_TRUE(QFile::exists(Em("x.fbk")));
 }
 
+TEST_F(ReconstrucaoBanco, RelatorioContaAUltimaContagemDoGbak)
+{
+    // Acima de 10.000 o gbak imprime contagens parciais antes da final.
+    ASSERT_TRUE(CriarBanco(banco, 25000));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em("x_1.fdb"));
+    Executar(banco, true);
+    const QString texto = log.linhas.join('\n');
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0\\r?\\n"))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("25000 de 25000 registros recuperados"))) << texto.toStdString();
+}
+
 TEST_F(ReconstrucaoBanco, RestaurarUmBackup)
 {
     ASSERT_TRUE(CriarBanco(banco, 150));
