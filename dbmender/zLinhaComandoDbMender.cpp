@@ -55,7 +55,8 @@ bool valorDe(const QStringList &_AArgs, qsizetype &_AIndice, const QString &_AOp
 
 bool EhLinhaComando(const QStringList &_AArgumentos)
 {
-    return !_AArgumentos.isEmpty() && _AArgumentos.first().startsWith(QStringLiteral("--"));
+    // Também "-h" e uma opção desconhecida de um traço: o assistente não abre para um erro de digitação.
+    return !_AArgumentos.isEmpty() && _AArgumentos.first().startsWith(QLatin1Char('-'));
 }
 
 TzOpcoesLinhaComando InterpretarLinhaComando(const QStringList &_AArgumentos)

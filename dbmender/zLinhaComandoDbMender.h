@@ -15,7 +15,7 @@ struct TzOpcoesLinhaComando
     QString Erro;           // argumento inválido
 };
 
-// true quando os argumentos pedem o modo sem tela (o primeiro começa com "--").
+// true quando os argumentos pedem o modo sem tela (o primeiro começa com "-").
 bool EhLinhaComando(const QStringList &_AArgumentos);
 TzOpcoesLinhaComando InterpretarLinhaComando(const QStringList &_AArgumentos);
 

@@ -1,4 +1,6 @@
 #include "dbmender/zLinhaComandoDbMender.h"
+#include "dbmender/zUsoDbMender.h"
+#include "shared/zUsoPrograma.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,8 @@ TEST(LinhaComandoDbMender, Interpretacao)
         {{"--validar", "a.fdb", "--senha", "x"}, A::Validar, "a.fdb", "SYSDBA", 2, "ISC_PASSWORD"},
         {{"--usuario", "x"}, A::Nenhuma, "", "X", 2, "Falta a ação"},
         {{"--nada"}, A::Nenhuma, "", "SYSDBA", 2, "desconhecido"},
+        {{"-h"}, A::Ajuda, "", "SYSDBA", 2, ""},
+        {{"-v", "/d/m.fdb"}, A::Nenhuma, "", "SYSDBA", 2, "desconhecido: -v"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -46,6 +50,8 @@ TEST(LinhaComandoDbMender, Interpretacao)
             EXPECT_EQ(o.Erro, QString());
     }
     EXPECT_TRUE(EhLinhaComando({QStringLiteral("--validar")}));
+    EXPECT_TRUE(EhLinhaComando({QStringLiteral("-h")}));
+    EXPECT_TRUE(EhLinhaComando({QStringLiteral("-x")}));
     EXPECT_FALSE(EhLinhaComando({QStringLiteral("/d/m.fdb")}));
     EXPECT_FALSE(EhLinhaComando({}));
 }
@@ -54,6 +60,13 @@ TEST(LinhaComandoDbMender, AjudaEArgumentosInvalidos)
 {
     QStringList saida;
     const auto escrever = [&](const QString &_AT) { saida << _AT; };
+    EXPECT_EQ(ExecutarLinhaComando({QStringLiteral("-h")}, escrever), SaidaOk);
+    EXPECT_EQ(saida.join('\n'), TextoAjuda(UsoDbMender()));
+    saida.clear();
+    EXPECT_EQ(ExecutarLinhaComando({QStringLiteral("-x")}, escrever), SaidaArgumentos);
+    EXPECT_TRUE(saida.join('\n').contains(QStringLiteral("Argumento desconhecido: -x")))
+        << saida.join('\n').toStdString();
+    saida.clear();
     EXPECT_EQ(ExecutarLinhaComando({QStringLiteral("--help")}, escrever), SaidaOk);
     for (const char *opcao : {"--validar", "--recuperar", "--reconstruir", "--copia-segura", "--restaurar", "--usuario",
                               "--tamanho-pagina", "ISC_PASSWORD"})
