@@ -27,9 +27,10 @@ void TzRecuperacaoBanco::ExigirBanco(const QString &_ABanco)
 QString TzRecuperacaoBanco::Validar(const QString &_ABanco)
 {
     ExigirBanco(_ABanco);
+    // Antes da recusa: uma ação seguinte nunca trabalha num banco escolhido antes.
+    FCaminhos.FGDBcp = _ABanco;
     // O gfix abrindo direto um banco aberto pelo servidor acusaria um dano que não há.
     ExigirBancoLivre(_ABanco);
-    FCaminhos.FGDBcp = _ABanco;
     const TzLinhaFerramenta linha = LinhaValidacao(FContexto.Ferramentas, FCaminhos.FGDBcp);
     Registrar(linha.Registro());
     return ExecutarCapturando(linha);
@@ -79,8 +80,10 @@ void TzRecuperacaoBanco::Informar(const QString &_AMensagem) const
 TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABanco)
 {
     ExigirBanco(_ABanco);
+    // Sempre o banco da caixa: o de uma validação anterior (talvez recusada) pode ser outro.
+    FCaminhos.FGDBcp = _ABanco;
     // O conserto e o backup direto no arquivo não podem correr com o servidor usando o banco.
-    ExigirBancoLivre(FCaminhos.FGDBcp.isEmpty() ? _ABanco : FCaminhos.FGDBcp);
+    ExigirBancoLivre(_ABanco);
     FContexto.Log.Substituir(TextoInicial);
     FContexto.Log.Repintar();
     FTentativa = 0;

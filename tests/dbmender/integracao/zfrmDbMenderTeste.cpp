@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -138,6 +139,60 @@ TEST_F(FrmDbMenderReal, BancoAbertoNoServidorERecusado)
     }
     EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
     EXPECT_FALSE(Log().join('\n').contains(QStringLiteral("Esta base está com problema")));
+}
+
+TEST_F(FrmDbMenderReal, DepoisDaRecusaNadaRodaNoBancoAnterior)
+{
+    // Valida um banco saudável, volta e escolhe outro que o servidor tem aberto.
+    const QString outro = pasta.Caminho(QStringLiteral("outro.fdb"));
+    const QString aberto = pasta.Caminho(QStringLiteral("aberto.fdb"));
+    ASSERT_TRUE(CriarBanco(outro, 30));
+    ASSERT_TRUE(CriarBanco(aberto, 40));
+    j.zEditGDB->setText(outro);
+    Roteiro().EsperarMensagem(SemErro);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    Clicar(j.zButtonAnterior);
+    ASSERT_EQ(Pagina(), 0);
+    j.zEditGDB->setText(aberto);
+    {
+        ConexaoAberta conexao(aberto);
+        Roteiro().EsperarMensagem(QStringLiteral("está em uso por outro processo"));
+        Clicar(j.zButtonProximo);
+        Roteiro().Verificar();
+        ASSERT_EQ(Pagina(), 1);
+        EXPECT_EQ(Veredito(), TzFrmVisual1::Nenhum);
+        EXPECT_EQ(j.Caminhos.FGDBcp, aberto);
+        // O usuário marca "Sim" e segue: a recuperação recusa de novo, sem tocar no outro banco.
+        QRadioButton *sim = nullptr;
+        for (QRadioButton *r : j.RadioGroupTemErro->findChildren<QRadioButton *>())
+            if (r->text() == QStringLiteral("Sim"))
+                sim = r;
+        ASSERT_TRUE(sim);
+        sim->click();
+        ASSERT_EQ(Veredito(), TzFrmVisual1::Sim);
+        Roteiro().EsperarMensagem(QStringLiteral("está em uso por outro processo"));
+        Clicar(j.zButtonProximo);
+        Roteiro().Verificar();
+    }
+    const QString log = j.MemoResultado->toPlainText();
+    EXPECT_FALSE(log.contains(QStringLiteral("-mend"))) << log.toStdString();
+    for (const char *nome : {"outro.fbk", "aberto.fbk", "abertoNOVO.fdb", "outroNOVO.fdb"})
+        EXPECT_FALSE(QFile::exists(pasta.Caminho(QString::fromUtf8(nome)))) << nome;
+
+    // Com o banco livre, a mesma tela trabalha nele, e só nele.
+    ASSERT_TRUE(EsperarBancoLivre(aberto));
+    j.zPageControl1->setCurrentIndex(0);
+    Roteiro().EsperarMensagem(SemErro);
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    j.RadioGroupTemErro->findChildren<QRadioButton *>().first()->click();
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ")
+                              + pasta.Caminho(QStringLiteral("abertoNOVO.fdb")));
+    Clicar(j.zButtonProximo);
+    Roteiro().Verificar();
+    EXPECT_EQ(ContarLinhas(pasta.Caminho(QStringLiteral("abertoNOVO.fdb"))), 40);
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("outro.fbk"))));
 }
 
 TEST_F(FrmDbMenderReal, BackupNaCaixaNaoPrendeNaVerificacao)
