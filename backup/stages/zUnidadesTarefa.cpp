@@ -178,6 +178,8 @@ QString TextoTimer(const TzTarefa &_ATarefa)
     t += Linha(QStringLiteral("OnCalendar"), ExpressaoCalendario(_ATarefa.Hora));
     // Na hora marcada, sem o atraso de até um minuto que o systemd aplica por padrão.
     t += QStringLiteral("AccuracySec=1s\n");
+    // Máquina desligada ou dormindo na hora: roda assim que o timer volta, sem perder o dia.
+    t += QStringLiteral("Persistent=true\n");
     t += Linha(QStringLiteral("Unit"), NomeServico(_ATarefa.Nome));
     t += QStringLiteral("\n[Install]\nWantedBy=timers.target\n");
     return t;

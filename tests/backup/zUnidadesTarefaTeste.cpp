@@ -115,6 +115,8 @@ TEST(UnidadesTarefa, LinhaExecutadaEAgenda)
     EXPECT_EQ(Chave(m, QStringLiteral("Unit")), "zmalvero-diario.service");
     EXPECT_EQ(Chave(m, QStringLiteral("WantedBy")), "timers.target");
     EXPECT_EQ(Chave(m, QStringLiteral("RandomizedDelaySec")), "<ausente>");
+    // Um dia com a máquina desligada na hora não se perde.
+    EXPECT_EQ(Chave(m, QStringLiteral("Persistent")), "true");
 
     t.HorasLimite = 0;
     EXPECT_EQ(Chave(TextoServico(t, QDate(2026, 3, 2)), QStringLiteral("TimeoutStartSec")), "infinity");
