@@ -22,8 +22,13 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
     try {
         // Sem ninguém olhando, um job que não se lê não vira uma execução com os padrões; o
         // conferido é o mesmo que preenche a janela, lido uma vez só.
-        FChanged = modo.Automatico ? AplicarConfiguracao(LerJobConferido(FNomeArquivo, objectName()))
-                                   : CarregarConfiguracao(FNomeArquivo);
+        if (modo.Automatico) {
+            const TzIniArquivo job = LerJobConferido(FNomeArquivo, objectName());
+            FChanged = AplicarConfiguracao(job);
+            ExigirChaves(job, objectName(), {QStringLiteral("EditDestino")}, FNomeArquivo);
+        } else {
+            FChanged = CarregarConfiguracao(FNomeArquivo);
+        }
     } catch (const std::exception &e) {
         if (!modo.Automatico)
             throw;

@@ -5,7 +5,9 @@
 #include "backup/core/fraFbBase_U.h"
 #include "backup/core/zBackupAviso.h"
 #include "backup/core/zTipoArquivoJob.h"
+#include "backup/stages/zBackupGbakComandos.h"
 #include "platform/zCaminhos.h"
+#include "platform/zConfiguracoes.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
@@ -456,8 +458,10 @@ void TzfrmBackup::GravarAviso(const QString &_ATitulo, const QString &_ATexto)
         return;
     TfraFbBase *q = bases.constFirst();
     TzSenhaVisivel senha(q);
-    TzBackupAviso::GravarErro(q->EditServidor->text(), q->EditPorta->text(), q->EditBase->text(), q->EditUser->text(),
-                              q->EditSenha->text(), _ATitulo, _ATexto);
+    const TzConexaoGbak conexao{q->EditServidor->text(), q->EditPorta->text(), q->EditBase->text(), q->EditUser->text(),
+                                q->EditSenha->text()};
+    const TzCredenciaisGbak c = CredenciaisGbak(conexao, zConfiguracoes::SenhaAdministradorPadrao());
+    TzBackupAviso::GravarErro(conexao.Servidor, conexao.Porta, conexao.Base, c.Usuario, c.Senha, _ATitulo, _ATexto);
 }
 
 void TzfrmBackup::FormKeyDown() { AbrirAjuda(QStringLiteral("zBackup.htm")); }

@@ -44,6 +44,14 @@ TzIniArquivo LerJobConferido(const QString &_AArquivo, const QString &_ASecao)
     return ini;
 }
 
+void ExigirChaves(const TzIniArquivo &_AJob, const QString &_ASecao, const QStringList &_AChaves,
+                  const QString &_AArquivo)
+{
+    for (const QString &chave : _AChaves)
+        if (!_AJob.ExisteChave(_ASecao, chave))
+            throw EzErro(QStringLiteral("O job não tem a chave %1 na seção [%2]: %3").arg(chave, _ASecao, _AArquivo));
+}
+
 std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas)
 {
     if (_ALinhas.isEmpty())

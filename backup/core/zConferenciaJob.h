@@ -14,5 +14,10 @@
 // _ASecao.
 TzIniArquivo LerJobConferido(const QString &_AArquivo, const QString &_ASecao);
 
+// EzErro que nomeia a primeira das _AChaves que falta na _ASecao do job: o padrão dela ninguém
+// escolheu (sem EditDestino o backup iria para a pasta do programa).
+void ExigirChaves(const TzIniArquivo &_AJob, const QString &_ASecao, const QStringList &_AChaves,
+                  const QString &_AArquivo);
+
 // A mensagem quando uma linha das pastas de destino está em branco (viraria a raiz "/").
 std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas);

@@ -53,12 +53,9 @@ TzPartesConexao PartesConexao(const TzConexaoGbak &_AConexao, const QString &_AS
     p.Conexao.Executada = _AConexao.Texto(false);
     if (!completa.contains(QLatin1String("-user")))
         p.Padroes.Junta(QStringLiteral(" -USER SYSDBA "));
-    if (!completa.contains(QLatin1String("-pas"))) {
+    if (!completa.contains(QLatin1String("-pas")))
         p.Padroes.Junta(QStringLiteral(" -PAS ") + MascaraSenhaGbak + QLatin1Char(' '), QString());
-        p.Senha = _ASenhaPadrao;
-    } else {
-        p.Senha = _AConexao.Senha;
-    }
+    p.Senha = CredenciaisGbak(_AConexao, _ASenhaPadrao).Senha;
     return p;
 }
 
@@ -90,6 +87,13 @@ QString TextoConexao(const QString &_AServidor, const QString &_APorta, const QS
     if (!_ASenha.isEmpty())
         t += QStringLiteral(" -PAS ") + _ASenha;
     return t;
+}
+
+TzCredenciaisGbak CredenciaisGbak(const TzConexaoGbak &_AConexao, const QString &_ASenhaPadrao)
+{
+    const QString completa = _AConexao.Texto(true).toLower();
+    return {completa.contains(QLatin1String("-user")) ? _AConexao.Usuario : QStringLiteral("SYSDBA"),
+            completa.contains(QLatin1String("-pas")) ? _AConexao.Senha : _ASenhaPadrao};
 }
 
 QString TzConexaoGbak::Texto(bool _AComSenha) const

@@ -37,6 +37,16 @@ struct TzComandoGbak
     TzOpcoesProcesso Opcoes() const;
 };
 
+// Usuário e senha com que o gbak entra na base: "SYSDBA" e _ASenhaPadrao quando a conexão não
+// traz "-user" ou "-pas". O aviso ao ERP entra com os mesmos, senão um backup bom acabaria em
+// falha por uma senha vazia.
+struct TzCredenciaisGbak
+{
+    QString Usuario;
+    QString Senha;
+};
+TzCredenciaisGbak CredenciaisGbak(const TzConexaoGbak &_AConexao, const QString &_ASenhaPadrao);
+
 // O que substitui cada senha na forma exibida.
 extern const QString MascaraSenhaGbak;
 

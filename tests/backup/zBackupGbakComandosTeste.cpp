@@ -179,6 +179,27 @@ TEST(ComandosGbak, ArgumentosExecutados)
                      "/meus b/x.FBK.log"}));
 }
 
+TEST(ComandosGbak, CredenciaisSaoAsQueOGbakUsa)
+{
+    const struct
+    {
+        TzConexaoGbak conexao;
+        const char *usuario;
+        const char *senha;
+    } casos[] = {
+        {{"srv", "", "/d/b.fdb", "ana", "s3"}, "ana", "s3"},
+        {{"srv", "", "/d/b.fdb", "ana", ""}, "ana", "padrao!"},
+        {{"", "", "/d/b.fdb", "", ""}, "SYSDBA", "padrao!"},
+        {{"srv", "", "/d/b.fdb", "", "s3"}, "SYSDBA", "s3"},
+    };
+    for (const auto &c : casos) {
+        const TzCredenciaisGbak r = CredenciaisGbak(c.conexao, SenhaPadrao);
+        EXPECT_EQ(r.Usuario, T(c.usuario)) << c.conexao.Texto(false).toStdString();
+        EXPECT_EQ(r.Senha, T(c.senha)) << c.conexao.Texto(false).toStdString();
+        EXPECT_EQ(r.Senha, ComandoBackupGbak(c.conexao, QStringLiteral("/b/x.FBK"), SenhaPadrao).Senha);
+    }
+}
+
 // ---- Textos de falha ----
 
 TEST(FalhaGbak, Texto)

@@ -54,6 +54,26 @@ TEST(ConferenciaJob, ArquivosQueNaoSaoUmJobInteiro)
     }
 }
 
+TEST(ConferenciaJob, ChaveExigidaQueFaltaENomeada)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString sem = pasta.filePath(QStringLiteral("sem.zbk"));
+    const QString com = pasta.filePath(QStringLiteral("com.zbk"));
+    zTesteUtil::Gravar(sem, "[zfrmBackup]\r\nEditMascara=YYYY\r\n[fb_0]\r\nEditDestino=/x/\r\n");
+    zTesteUtil::Gravar(com, "[zfrmBackup]\r\nEditDestino=\r\n");
+    const QStringList exigidas{QStringLiteral("EditDestino")};
+    try {
+        ExigirChaves(LerJobConferido(sem, QStringLiteral("zfrmBackup")), QStringLiteral("zfrmBackup"), exigidas, sem);
+        ADD_FAILURE() << "job sem EditDestino aceito";
+    } catch (const EzErro &e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("O job não tem a chave EditDestino na seção [zfrmBackup]: ") + sem);
+    }
+    // Presente, mesmo vazia: quem a conferir é a execução, com a mensagem dela.
+    EXPECT_NO_THROW(
+        ExigirChaves(LerJobConferido(com, QStringLiteral("zfrmBackup")), QStringLiteral("zfrmBackup"), exigidas, com));
+}
+
 TEST(ConferenciaJob, LinhaDeDestinoEmBrancoERecusada)
 {
     const struct

@@ -45,6 +45,17 @@ TEST_F(AvisoDaJanela, GravaNoBancoDoPrimeiroQuadroEMascaraDeNovo)
     EXPECT_EQ(q->EditSenha->text(), QString(Senha().size(), QLatin1Char('*')));
 }
 
+TEST_F(AvisoDaJanela, SenhaVaziaEntraComAPadraoComoOGbak)
+{
+    // O gbak entra com a senha padrão; o aviso do mesmo backup não pode falhar por ela.
+    TfraFbBase *q = j.Bases()[0];
+    q->EditSenha->setText(QString());
+    q->EditUser->setText(QString());
+    j.GravarAviso(QStringLiteral("Backup Efetuado"), QStringLiteral("Base erp.fdb"));
+    EXPECT_TRUE(Assuntos().contains(QStringLiteral("Backup Efetuado"))) << Assuntos().toStdString();
+    EXPECT_TRUE(q->EditSenha->text().isEmpty());
+}
+
 TEST_F(AvisoDaJanela, FalhaChegaAQuemChamaComASenhaMascarada)
 {
     TfraFbBase *q = j.Bases()[0];

@@ -126,6 +126,21 @@ TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai1)
     }
 }
 
+TEST_F(ProgramaSemTela, JobSemDestinoEErroQueNomeiaAChave)
+{
+    // O padrão seria a pasta do programa: um backup que ninguém pediu, com código 0.
+    const QString origem = FPasta.filePath(QStringLiteral("origem"));
+    ASSERT_TRUE(QDir().mkpath(origem));
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\n").arg(origem).toUtf8());
+    const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/Backup");
+    const QStringList antes = QDir(padrao).entryList(QDir::Files);
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("O job não tem a chave EditDestino na seção [zfrmBackup]: ") + FJob))
+        << s.erro.toStdString();
+    EXPECT_EQ(QDir(padrao).entryList(QDir::Files), antes);
+}
+
 TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
 {
     Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\nEditDestino={#13#10}%1/d\r\n")
