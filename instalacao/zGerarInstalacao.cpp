@@ -1,8 +1,8 @@
 // Gera na compilação os arquivos da instalação que repetiriam o que o código já diz:
 //   zGerarInstalacao manual <programa>   página de manual (troff), a mesma descrição do --help
 //   zGerarInstalacao mime                tipo MIME dos jobs, o mesmo que o programa registra
-#include "backup/core/zTipoArquivoJob.h"
-#include "backup/core/zUsoBackup.h"
+#include "backup/execucao/zTipoArquivoJob.h"
+#include "backup/execucao/zUsoBackup.h"
 #include "dbmender/zUsoDbMender.h"
 #include "platform/zDesktop.h"
 #include "sqlshell/zUsoZSQL.h"

@@ -1,8 +1,8 @@
 // O núcleo do estágio do zip sobre uma pasta, para o benchmark-zip.sh comparar com zip e 7z.
 // Uso: zZipPasta PASTA ARQUIVO.zip [EXCLUSÕES]    (threads: ZMALVERO_THREADS_ZIP)
 //      zZipPasta --listar PASTA                   (só a listagem, contra o find)
-#include "backup/stages/zSelecaoZip.h"
-#include "backup/stages/zZipEscritor.h"
+#include "backup/compactacao/zZipEscritor.h"
+#include "backup/execucao/zSelecaoZip.h"
 
 #include <QCoreApplication>
 #include <QDir>

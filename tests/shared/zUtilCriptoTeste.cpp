@@ -77,7 +77,8 @@ TEST(Cifra, TamanhoIdaEVoltaERepeticao)
         EXPECT_EQ(Descriptografar(c), texto) << n;
         EXPECT_EQ(Criptografar(texto), c) << "cada chamada parte do IV";
         // Caracteres da página 1252 inteira, inclusive os da faixa 0x80..0x9F.
-        texto += QString::fromUtf8("aZ9 çÃ€‰ÿ\t=;").at(n % 13);
+        static const QString amostra = QString::fromUtf8("aZ9 çÃ€‰ÿ\t=;");
+        texto += amostra.at(n % amostra.size());
     }
 }
 

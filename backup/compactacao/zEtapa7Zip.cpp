@@ -1,0 +1,124 @@
+#include "backup/compactacao/zEtapa7Zip.h"
+
+#include "backup/compactacao/zCompactadoNoLugar.h"
+#include "backup/compactacao/zLog7Zip.h"
+#include "backup/compactacao/zScript7Zip.h"
+#include "backup/execucao/zFimSilencioso.h"
+#include "platform/zPastaPrivada.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilProcesso.h"
+
+#include <QFileInfo>
+#include <QScopedValueRollback>
+
+#include <optional>
+
+namespace {
+
+const QString SeparadorLinhas = QStringLiteral("\r\n");
+
+// O STILL_ACTIVE do Windows, que lá encerrava a execução inteira em silêncio. No Linux este
+// código não ocorre: o status de saída de um processo vai de 0 a 255, e o executor só
+// acrescenta -2, -1 e 1223. O ramo fica para o caso de outro executor o devolver.
+constexpr int StatusAindaAtivo = 259;
+
+// Um arquivo compactado: as listas e o script gravados, depois o 7-Zip rodado.
+class TzArquivo7Zip
+{
+public:
+    TzArquivo7Zip(const TzContexto7Zip &_AContexto, const QStringList &_AOrigens, const QString &_ANome)
+        : FContexto(_AContexto), FOrigens(_AOrigens), FDestino(_AContexto.Etapa.DirDestino + _ANome)
+    {}
+
+    void Executar()
+    {
+        const TzContextoEtapa &etapa = FContexto.Etapa;
+        const QString script = etapa.DirDestino + NomeScript7Zip;
+        // Listas, script e compactado numa pasta privada; o compactado só ganha o seu nome
+        // inteiro, depois de um fim com status 0.
+        std::optional<zPastaPrivada::TzPastaTemporaria> trabalho;
+        TzArquivos7Zip a;
+        try {
+            trabalho.emplace(etapa.DirDestino);
+            a = GravarArquivos7Zip(Script(), FOrigens, FContexto.Exclusoes, trabalho->Caminho());
+        } catch (const std::exception &e) {
+            etapa.AdicionarErro(MensagemDaExcecao(e));
+            return;
+        }
+        const int status = Rodar(a.Script);
+        if (status == StatusAindaAtivo)
+            throw EzFimSilencioso();
+        if (status != 0)
+            etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
+        else if (QFileInfo::exists(a.Compactado))
+            if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
+                etapa.AdicionarErro(erro);
+    }
+
+private:
+    // O script na forma de sempre, com os caminhos da pasta de destino.
+    TzScript7Zip Script() const
+    {
+        TzScript7Zip s;
+        s.Programa = FContexto.Programa;
+        s.Arquivo = FDestino;
+        s.Destino = FContexto.Etapa.DirDestino;
+        s.ComExclusao = !FContexto.Exclusoes.isEmpty();
+        s.ComSenha = !FContexto.Senha.isEmpty();
+        return s;
+    }
+
+    // A senha vai pela entrada padrão; sem senha a entrada fica vazia, e o 7-Zip nunca espera
+    // por um terminal.
+    int Rodar(const QString &_AScript)
+    {
+        const TzContextoEtapa &etapa = FContexto.Etapa;
+        bool semMarca = false;
+        const QScopedValueRollback emCurso(etapa.EmCurso ? *etapa.EmCurso : semMarca, true);
+        if (etapa.Cancelado)
+            *etapa.Cancelado = false;
+        TzOpcoesProcesso opcoes;
+        opcoes.entrada = FContexto.Senha.isEmpty() ? QByteArray() : FContexto.Senha.toUtf8() + '\n';
+        // Com o 7-Zip calado (um arquivo grande) a tela atende do mesmo jeito, e o cancelar
+        // chega a tempo.
+        opcoes.ocioso = [&etapa](bool &_AParar) {
+            etapa.AtenderTela();
+            _AParar = etapa.PedidoCancelamento();
+        };
+        return ExecutarProcessoSaida(
+            QStringLiteral("/bin/sh"), QLatin1Char('"') + _AScript + QLatin1Char('"'),
+            [this, &etapa](const QString &_ALinhaLida, bool &_AParar) {
+                // O pedido de senha não é nada que o usuário precise ver nem que explique um erro.
+                if (const std::optional<QString> linha = LinhaSemPedidoSenha7Zip(_ALinhaLida)) {
+                    AdicionarItemLista(FLog, *linha, SeparadorLinhas);
+                    etapa.Linha(*linha);
+                    etapa.MostrarStatus(*linha);
+                }
+                // A tela atende aqui: um clique em "Cancelar" chega antes da próxima linha.
+                etapa.AtenderTela();
+                _AParar = etapa.PedidoCancelamento();
+            },
+            opcoes);
+    }
+
+    const TzContexto7Zip &FContexto;
+    const QStringList FOrigens;
+    const QString FDestino;
+    QString FLog; // saída do 7-Zip, linhas separadas por CR LF
+};
+
+} // namespace
+
+void ExecutarEtapa7Zip(const TzContexto7Zip &_AContexto, const TBackupFileLista &_AArquivos)
+{
+    for (const auto &arquivo : _AArquivos) {
+        // Sem unidades, as origens do arquivo formam um grupo só: uma lista e um script.
+        QStringList origens;
+        for (const TBackupItem &item : arquivo->BackupItems)
+            origens.append(item.FileName);
+        for (const QString &nome : arquivo->FileBackup)
+            TzArquivo7Zip(_AContexto, origens, nome).Executar();
+    }
+}

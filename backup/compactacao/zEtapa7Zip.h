@@ -1,0 +1,21 @@
+#pragma once
+#include "backup/execucao/zBackupTipos.h"
+#include "backup/execucao/zContextoEtapa.h"
+
+#include <QStringList>
+
+// A etapa do 7-Zip: para cada nome de cada arquivo, a lista das origens, a de exclusões e o
+// script em DirDestino, e o script rodado pelo sh. Cada script que falha vira uma entrada de
+// Erros e os outros continuam; o compactado só ganha o nome final com status 0, e o que falta
+// quem aponta é a conferência da execução. EmCurso fica ligado enquanto um script roda;
+// Cancelado, zerado no começo de cada um, para o 7-Zip na linha seguinte (o arquivo pela metade
+// sai).
+struct TzContexto7Zip
+{
+    TzContextoEtapa Etapa;
+    QString Programa;      // o 7-Zip encontrado
+    QString Senha;         // vazia: sem senha; vai pela entrada padrão, nunca para um arquivo
+    QStringList Exclusoes; // linhas do memo de exclusões
+};
+
+void ExecutarEtapa7Zip(const TzContexto7Zip &_AContexto, const TBackupFileLista &_AArquivos);

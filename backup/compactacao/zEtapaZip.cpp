@@ -1,0 +1,60 @@
+#include "backup/compactacao/zEtapaZip.h"
+
+#include "backup/compactacao/zZipEscritor.h"
+#include "backup/execucao/zSelecaoZip.h"
+#include "backup/execucao/zSituacaoLimitada.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <vector>
+
+void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_AArquivos)
+{
+    const TzContextoEtapa &etapa = _AContexto.Etapa;
+    // A barra anda de 0 a 100 pelos bytes das origens já empacotados.
+    etapa.Maximo(100);
+    etapa.Valor(0);
+    bool semMarca = false;
+    const QScopedValueRollback emZip(etapa.EmCurso ? *etapa.EmCurso : semMarca, true);
+    const QString exclusoes = ExclusoesDoMemo(_AContexto.Exclusoes);
+
+    // Cada arquivo compactado é listado uma vez, antes, para que a barra saiba o total.
+    std::vector<TzSelecaoZip> selecoes;
+    int64_t total = 0;
+    for (const auto &arquivo : _AArquivos) {
+        TzSelecaoZip s;
+        for (const TBackupItem &item : arquivo->BackupItems) {
+            TzSelecaoZip doItem = SelecaoDoItem(item.Dir, item.FileName, exclusoes);
+            s.Arquivos += doItem.Arquivos;
+            s.Bytes += doItem.Bytes;
+        }
+        total += s.Bytes * arquivo->FileBackup.size();
+        selecoes.push_back(std::move(s));
+    }
+
+    // A linha muda a cada arquivo, mas a tela só é repintada (e atendida) a cada 50 ms.
+    TzSituacaoLimitada situacao([&etapa](const QString &_ATexto) {
+        etapa.MostrarStatus(_ATexto);
+        etapa.AtenderTela();
+    });
+    int64_t antes = 0;
+    int valor = 0;
+    TzZipEscritor zip;
+    zip.AoArquivo([&situacao](const QString &_ACaminho) { situacao.Definir(QStringLiteral("Arquivo: ") + _ACaminho); });
+    zip.AoProgresso([&](int64_t _ABytes) {
+        const int v = total > 0 ? int(std::min<int64_t>(100, (antes + _ABytes) * 100 / total)) : 100;
+        if (v != valor)
+            etapa.Valor(valor = v);
+    });
+    zip.AoEsperar([&etapa] { etapa.AtenderTela(); });
+    for (std::size_t i = 0; i < _AArquivos.size(); ++i)
+        for (const QString &nome : _AArquivos[i]->FileBackup) {
+            const TzZipEscritor::TzResultado r = zip.Gravar(etapa.DirDestino + nome, selecoes[i].Arquivos);
+            antes += selecoes[i].Bytes;
+            if (!r.Erro.isEmpty())
+                etapa.AdicionarErro(QStringLiteral("CompactarZip: ") + nome + u' ' + r.Erro);
+        }
+    situacao.Descarregar();
+    etapa.Valor(100);
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "backup/execucao/zBackupTipos.h"
+#include "backup/execucao/zContextoEtapa.h"
+
+// A etapa do zip próprio: para cada nome de cada arquivo, um .zip em DirDestino com os
+// arquivos das origens menos as exclusões. Cada zip que falha vira uma entrada de Erros e os
+// outros continuam. EmCurso fica ligado durante a etapa; a linha de situação mostra o arquivo
+// que está sendo empacotado.
+struct TzContextoZip
+{
+    TzContextoEtapa Etapa;
+    QString Exclusoes; // o memo de exclusões, uma por linha
+};
+
+void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_AArquivos);

@@ -1,0 +1,324 @@
+#include "backup/compactacao/zFilaDeflate.h"
+
+#include "backup/compactacao/zDeflateBloco.h"
+#include "shared/zUtilArquivos.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString FalhaAbrir = QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2");
+const QString FalhaLer = QStringLiteral("Não foi possível ler o arquivo \"%1\". %2");
+const QString NaoComum = QStringLiteral("Não é um arquivo comum.");
+const QString SemMemoria = QStringLiteral("Memória insuficiente para comprimir.");
+
+// Blocos prontos e não consumidos: cada um segura um descritor, e o limite de descritores
+// do processo costuma ser 1024.
+constexpr std::size_t MaximoNaFila = 512;
+// Arquivos abertos à frente do que já virou bloco.
+constexpr std::size_t JanelaAbertura = 64;
+// Arquivos que uma thread abre, ou comprime, numa passagem pela trava.
+constexpr std::size_t LoteMaximo = 48;
+// Um arquivo de um bloco lê um pouco além do tamanho visto na abertura: os do /proc dizem 0.
+constexpr int64_t Folga = 4096;
+
+QString ErroSistema(const QString &_AModelo, const QString &_ACaminho)
+{
+    return _AModelo.arg(_ACaminho, TextoErroWindows(errno));
+}
+
+// Lê até _ATamanho bytes em _APosicao; para no fim do arquivo. -1 em erro, com errno.
+int64_t LerTudo(int _AFd, unsigned char *_ADestino, int64_t _ATamanho, int64_t _APosicao)
+{
+    int64_t lidos = 0;
+    while (lidos < _ATamanho) {
+        const ssize_t n = ::pread(_AFd, _ADestino + lidos, size_t(_ATamanho - lidos), off_t(_APosicao + lidos));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    return lidos;
+}
+
+// Crc, saída e cauda do bloco a partir dos dados lidos.
+void Deflate(TzFilaDeflate::TzBloco &_ABloco, const unsigned char *_ADados)
+{
+    const std::size_t n = std::size_t(_ABloco.Lidos);
+    _ABloco.Crc = zDeflateBloco::Crc(_ADados, n);
+    _ABloco.Saida =
+        zDeflateBloco::Comprimir(_ABloco.Dicionario.data(), _ABloco.Dicionario.size(), _ADados, n, _ABloco.Ultimo);
+    if (_ABloco.Saida.empty())
+        _ABloco.Erro = SemMemoria;
+    const std::size_t cauda = std::min(n, zDeflateBloco::TamanhoDicionario);
+    if (!_ABloco.Ultimo)
+        _ABloco.Cauda.assign(_ADados + (n - cauda), _ADados + n);
+}
+
+} // namespace
+
+TzFilaDeflate::TzArquivo::~TzArquivo()
+{
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+TzFilaDeflate::TzFilaDeflate(const QStringList &_AArquivos, int _AThreads) : FArquivos(_AArquivos)
+{
+    const int n = std::max(1, _AThreads);
+    // Dois blocos por thread: um sendo comprimido, outro esperando a vez de ser gravado.
+    FLimite = int64_t(n) * 2 * TamanhoBloco;
+    FFim = FArquivos.isEmpty();
+    FThreads.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        FThreads.emplace_back([this] { Trabalhar(); });
+}
+
+TzFilaDeflate::~TzFilaDeflate()
+{
+    Parar();
+    for (std::thread &t : FThreads)
+        t.join();
+}
+
+void TzFilaDeflate::Parar()
+{
+    std::lock_guard<std::mutex> l(FTrava);
+    FParar = true;
+    FPronto.notify_all();
+    FEspaco.notify_all();
+}
+
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Proximo(const std::function<void()> &_AEsperando)
+{
+    using Relogio = std::chrono::steady_clock;
+    constexpr auto Intervalo = std::chrono::milliseconds(50);
+    if (!FProntos.empty()) {
+        std::shared_ptr<TzBloco> b = std::move(FProntos.front());
+        FProntos.pop_front();
+        return b;
+    }
+    auto ultima = Relogio::now();
+    std::unique_lock<std::mutex> l(FTrava);
+    // Os entregues da vez anterior já foram consumidos: deixam de contar.
+    if (FEntregues > 0) {
+        FEmCurso -= FEntreguesBytes;
+        FEntreguesBytes = 0;
+        FEntregues = 0;
+        FEspaco.notify_one();
+    }
+    for (;;) {
+        // Todos os prontos da frente de uma vez: uma passagem pela trava para vários arquivos.
+        // Contam como se ainda estivessem na fila até a próxima vez, pelos descritores abertos.
+        while (!FFila.empty() && FFila.front()->Pronto) {
+            FEntreguesBytes += FFila.front()->Planejado + Folga;
+            ++FEntregues;
+            FProntos.push_back(std::move(FFila.front()));
+            FFila.pop_front();
+        }
+        if (!FProntos.empty()) {
+            std::shared_ptr<TzBloco> b = std::move(FProntos.front());
+            FProntos.pop_front();
+            return b;
+        }
+        if (FFila.empty() && (FFim || FParar))
+            return {};
+        FPronto.wait_for(l, Intervalo);
+        if (_AEsperando && Relogio::now() - ultima >= Intervalo) {
+            l.unlock();
+            _AEsperando();
+            l.lock();
+            ultima = Relogio::now();
+        }
+    }
+}
+
+bool TzFilaDeflate::TemEspaco() const
+{
+    const std::size_t naFila = FFila.size() + FEntregues;
+    return naFila < MaximoNaFila && (naFila == 0 || FEmCurso + TamanhoBloco <= FLimite);
+}
+
+bool TzFilaDeflate::PodeEmitir() const
+{
+    return TemEspaco() && (FAtual || (!FAbertos.empty() && FAbertos.front()->Aberto));
+}
+
+bool TzFilaDeflate::PodeAbrir() const { return FProximoAbrir < FArquivos.size() && FAbertos.size() < JanelaAbertura; }
+
+void TzFilaDeflate::Trabalhar()
+{
+    std::unique_lock<std::mutex> l(FTrava);
+    std::vector<std::shared_ptr<TzBloco>> lote;
+    for (;;) {
+        FEspaco.wait(l, [this] { return FParar || FFim || PodeEmitir() || PodeAbrir(); });
+        if (FParar || FFim)
+            return;
+        if (!PodeEmitir()) {
+            Abrir(l);
+            continue;
+        }
+        // Arquivos pequenos vão em lote: a trava disputada por muitas threads custa mais que
+        // comprimir um arquivo de poucos KiB.
+        lote.clear();
+        int64_t bytes = 0;
+        do {
+            std::shared_ptr<TzBloco> b = Emitir();
+            if (b->Pronto)
+                break;
+            bytes += b->Planejado;
+            lote.push_back(std::move(b));
+        } while (lote.size() < LoteMaximo && bytes < TamanhoBloco && lote.back()->Numero == 0 && lote.back()->Ultimo
+                 && PodeEmitir());
+        // Se ainda há o que fazer, outra thread.
+        if (PodeEmitir() || PodeAbrir())
+            FEspaco.notify_one();
+        if (lote.empty())
+            continue;
+        l.unlock();
+        for (const std::shared_ptr<TzBloco> &b : lote)
+            Comprimir(*b);
+        l.lock();
+        bool erro = false;
+        for (const std::shared_ptr<TzBloco> &b : lote) {
+            b->Pronto = true;
+            erro = erro || !b->Erro.isEmpty();
+        }
+        // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
+        if (erro) {
+            FFim = true;
+            FEspaco.notify_all();
+        }
+        if (FFila.front() == lote.front())
+            FPronto.notify_one();
+        // Cada bloco segura o arquivo aberto: só a fila fica com eles.
+        lote.clear();
+    }
+}
+
+// Com a trava: abre os próximos arquivos da lista sem ela, à frente de quem emite os blocos,
+// para que as aberturas (um caminho inteiro a percorrer cada uma) corram em paralelo.
+void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
+{
+    std::vector<std::shared_ptr<TzArquivo>> lote;
+    while (lote.size() < LoteMaximo && PodeAbrir()) {
+        auto a = std::make_shared<TzArquivo>();
+        a->Indice = FProximoAbrir;
+        a->Caminho = FArquivos.at(FProximoAbrir++);
+        FAbertos.push_back(a);
+        lote.push_back(std::move(a));
+    }
+    _ATrava.unlock();
+    for (const std::shared_ptr<TzArquivo> &a : lote) {
+        // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
+        a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
+            a->Erro = ErroSistema(FalhaAbrir, a->Caminho);
+        else if (!S_ISREG(a->Info.st_mode))
+            a->Erro = FalhaLer.arg(a->Caminho, NaoComum);
+        else {
+            ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
+            ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+        }
+    }
+    _ATrava.lock();
+    for (const std::shared_ptr<TzArquivo> &a : lote)
+        a->Aberto = true;
+    if (FAbertos.front() == lote.front())
+        FEspaco.notify_one();
+}
+
+// Com a trava: o próximo bloco, passando ao próximo arquivo (já aberto) quando preciso. Um
+// arquivo que não abriu vira um bloco já pronto com o erro, e nada depois dele é emitido.
+std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
+{
+    if (!FAtual) {
+        std::shared_ptr<TzArquivo> a = std::move(FAbertos.front());
+        FAbertos.pop_front();
+        FAtual = a;
+        FProximoBloco = 0;
+        if (!a->Erro.isEmpty()) {
+            auto b = std::make_shared<TzBloco>();
+            b->Arquivo = a;
+            b->Erro = a->Erro;
+            b->Ultimo = true;
+            b->Pronto = true;
+            b->Planejado = -Folga;
+            FAtual.reset();
+            FFila.push_back(b);
+            FFim = true;
+            FPronto.notify_all();
+            FEspaco.notify_all();
+            return b;
+        }
+        const int64_t tamanho = a->Info.st_size;
+        a->Blocos = int(std::max<int64_t>(1, (tamanho + TamanhoBloco - 1) / TamanhoBloco));
+    }
+    auto b = std::make_shared<TzBloco>();
+    b->Arquivo = FAtual;
+    b->Numero = FProximoBloco++;
+    b->Inicio = int64_t(b->Numero) * TamanhoBloco;
+    b->Ultimo = b->Numero == FAtual->Blocos - 1;
+    b->Planejado = b->Ultimo ? std::max<int64_t>(0, FAtual->Info.st_size - b->Inicio) : TamanhoBloco;
+    if (b->Ultimo) {
+        FAtual.reset();
+        // O último bloco do último arquivo: nada mais a emitir.
+        if (FAbertos.empty() && FProximoAbrir >= FArquivos.size()) {
+            FFim = true;
+            FPronto.notify_all();
+            FEspaco.notify_all();
+        }
+    }
+    FEmCurso += b->Planejado + Folga;
+    FFila.push_back(b);
+    return b;
+}
+
+void TzFilaDeflate::Comprimir(TzBloco &_ABloco)
+{
+    const TzArquivo &a = *_ABloco.Arquivo;
+    const bool unico = _ABloco.Numero == 0 && _ABloco.Ultimo;
+    const int64_t dicionario = std::min<int64_t>(_ABloco.Inicio, int64_t(zDeflateBloco::TamanhoDicionario));
+    const int64_t pedir = _ABloco.Planejado + (unico ? Folga : 0);
+    std::vector<unsigned char> buffer(std::size_t(dicionario + pedir));
+    const int64_t lidos = LerTudo(a.Fd, buffer.data(), dicionario + pedir, _ABloco.Inicio - dicionario);
+    if (lidos < 0) {
+        _ABloco.Erro = ErroSistema(FalhaLer, a.Caminho);
+        return;
+    }
+    const int64_t doDicionario = std::min(lidos, dicionario);
+    _ABloco.Dicionario.assign(buffer.begin(), buffer.begin() + doDicionario);
+    // Um dicionário curto quer dizer que o arquivo encolheu: o bloco não tem dados.
+    _ABloco.Lidos = uint64_t(doDicionario < dicionario ? 0 : lidos - dicionario);
+    Deflate(_ABloco, buffer.data() + dicionario);
+    // Só um arquivo de um bloco pode ir sem compressão, e só quando o Deflate não o diminui.
+    if (unico && _ABloco.Saida.size() >= _ABloco.Lidos) {
+        buffer.resize(std::size_t(lidos));
+        _ABloco.Dados = std::move(buffer);
+    }
+}
+
+void TzFilaDeflate::Refazer(TzBloco &_ABloco, const std::vector<unsigned char> &_ADicionario)
+{
+    std::vector<unsigned char> dados(std::size_t(std::max<int64_t>(_ABloco.Planejado, 0)));
+    const int64_t lidos = LerTudo(_ABloco.Arquivo->Fd, dados.data(), int64_t(dados.size()), _ABloco.Inicio);
+    _ABloco.Erro.clear();
+    _ABloco.Cauda.clear();
+    if (lidos < 0) {
+        _ABloco.Erro = ErroSistema(FalhaLer, _ABloco.Arquivo->Caminho);
+        return;
+    }
+    _ABloco.Lidos = uint64_t(lidos);
+    _ABloco.Dicionario = _ADicionario;
+    Deflate(_ABloco, dados.data());
+}

@@ -1,0 +1,193 @@
+#include "backup/compactacao/zFormatoZip.h"
+
+#include <ctime>
+
+namespace zFormatoZip {
+
+namespace {
+
+constexpr uint32_t Maximo32 = 0xFFFFFFFFu;
+constexpr uint16_t Maximo16 = 0xFFFFu;
+// Unix, versão 6.3 do formato.
+constexpr uint16_t FeitoPor = (3u << 8) | 63u;
+constexpr uint16_t BitUtf8 = 1u << 11;
+// Acima disto os tamanhos de uma entrada podem passar de 32 bits: o Deflate de dados que não
+// comprimem cresce um pouco, e um arquivo pode crescer enquanto é lido.
+constexpr uint64_t LimiteZip64Local = 0xFF000000u;
+
+// Os campos little-endian de um registro, na ordem.
+class TzRegistro
+{
+public:
+    TzRegistro &U16(uint32_t _AValor) { return Bytes(_AValor, 2); }
+    TzRegistro &U32(uint64_t _AValor) { return Bytes(_AValor, 4); }
+    TzRegistro &U64(uint64_t _AValor) { return Bytes(_AValor, 8); }
+    TzRegistro &Texto(const QByteArray &_ATexto)
+    {
+        FDados.append(_ATexto);
+        return *this;
+    }
+    const QByteArray &Dados() const { return FDados; }
+    bool Gravar(TzDestinoZip &_ADestino) const
+    {
+        return _ADestino.Escrever(FDados.constData(), std::size_t(FDados.size()));
+    }
+
+private:
+    TzRegistro &Bytes(uint64_t _AValor, int _AQuantos)
+    {
+        for (int i = 0; i < _AQuantos; ++i)
+            FDados.append(char((_AValor >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    QByteArray FDados;
+};
+
+bool Ascii(const QByteArray &_ANome)
+{
+    for (const char c : _ANome)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+uint16_t Metodo(const TzEntrada &_AEntrada) { return _AEntrada.Guardada ? 0 : 8; }
+
+uint16_t Versao(const TzEntrada &_AEntrada, bool _AZip64) { return _AZip64 ? 45 : _AEntrada.Guardada ? 10 : 20; }
+
+// Os tamanhos vão no Zip64 também no diretório central quando o cabeçalho local os tem lá:
+// os dois lugares dizem o mesmo.
+bool TamanhosZip64(const TzEntrada &_AEntrada)
+{
+    return _AEntrada.Zip64Local || _AEntrada.Tamanho >= Maximo32 || _AEntrada.Comprimido >= Maximo32;
+}
+
+bool Central(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, const QByteArray &_ANome)
+{
+    const bool tamanhos = TamanhosZip64(_AEntrada);
+    const bool posicao = _AEntrada.Cabecalho >= Maximo32;
+    TzRegistro extra;
+    if (tamanhos || posicao) {
+        extra.U16(0x0001).U16((tamanhos ? 16 : 0) + (posicao ? 8 : 0));
+        if (tamanhos)
+            extra.U64(_AEntrada.Tamanho).U64(_AEntrada.Comprimido);
+        if (posicao)
+            extra.U64(_AEntrada.Cabecalho);
+    }
+    TzRegistro r;
+    r.U32(0x02014b50)
+        .U16(FeitoPor)
+        .U16(Versao(_AEntrada, tamanhos || posicao))
+        .U16(Ascii(_ANome) ? 0 : BitUtf8)
+        .U16(Metodo(_AEntrada))
+        .U32(_AEntrada.DataDos)
+        .U32(_AEntrada.Crc)
+        .U32(tamanhos ? Maximo32 : _AEntrada.Comprimido)
+        .U32(tamanhos ? Maximo32 : _AEntrada.Tamanho)
+        .U16(uint32_t(_ANome.size()))
+        .U16(uint32_t(extra.Dados().size()))
+        .U16(0) // comentário
+        .U16(0) // disco
+        .U16(0) // atributos internos
+        .U32(uint64_t(_AEntrada.Modo & 0xFFFFu) << 16)
+        .U32(posicao ? Maximo32 : _AEntrada.Cabecalho)
+        .Texto(_ANome)
+        .Texto(extra.Dados());
+    return r.Gravar(_ADestino);
+}
+
+} // namespace
+
+uint32_t DataDos(int64_t _ASegundos)
+{
+    const time_t t = time_t(_ASegundos);
+    struct tm l
+    {
+    };
+    if (!::localtime_r(&t, &l) || l.tm_year < 80)
+        return (1u << 5 | 1u) << 16; // 1980-01-01 00:00
+    if (l.tm_year > 207)
+        return uint32_t((127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u));
+    const uint32_t data = uint32_t((l.tm_year - 80) << 9 | (l.tm_mon + 1) << 5 | l.tm_mday);
+    const uint32_t hora = uint32_t(l.tm_hour << 11 | l.tm_min << 5 | l.tm_sec / 2);
+    return data << 16 | hora;
+}
+
+bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto)
+{
+    _AEntrada.Cabecalho = uint64_t(_ADestino.Posicao());
+    _AEntrada.Zip64Local = _APrevisto >= LimiteZip64Local;
+    const bool z = _AEntrada.Zip64Local;
+    TzRegistro r;
+    r.U32(0x04034b50)
+        .U16(Versao(_AEntrada, z))
+        .U16(Ascii(_ANome) ? 0 : BitUtf8)
+        .U16(Metodo(_AEntrada))
+        .U32(_AEntrada.DataDos)
+        .U32(0) // CRC e tamanhos: em Terminar
+        .U32(z ? Maximo32 : 0)
+        .U32(z ? Maximo32 : 0)
+        .U16(uint32_t(_ANome.size()))
+        .U16(z ? 20 : 0)
+        .Texto(_ANome);
+    if (z)
+        r.U16(0x0001).U16(16).U64(0).U64(0);
+    return r.Gravar(_ADestino);
+}
+
+bool Terminar(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, std::size_t _ATamanhoNome)
+{
+    const int64_t base = int64_t(_AEntrada.Cabecalho);
+    TzRegistro r;
+    r.U32(_AEntrada.Crc);
+    if (!_AEntrada.Zip64Local) {
+        if (_AEntrada.Tamanho >= Maximo32 || _AEntrada.Comprimido >= Maximo32)
+            return false;
+        r.U32(_AEntrada.Comprimido).U32(_AEntrada.Tamanho);
+        return _ADestino.Corrigir(base + 14, r.Dados().constData(), std::size_t(r.Dados().size()));
+    }
+    // Os tamanhos de verdade no campo Zip64, logo depois do nome (e da marca e tamanho do campo).
+    TzRegistro tamanhos;
+    tamanhos.U64(_AEntrada.Tamanho).U64(_AEntrada.Comprimido);
+    return _ADestino.Corrigir(base + 14, r.Dados().constData(), 4)
+           && _ADestino.Corrigir(base + 30 + int64_t(_ATamanhoNome) + 4, tamanhos.Dados().constData(),
+                                 std::size_t(tamanhos.Dados().size()));
+}
+
+bool Fechar(TzDestinoZip &_ADestino, const std::vector<TzEntrada> &_AEntradas, std::size_t _AQuantas,
+            const std::function<QByteArray(std::size_t)> &_ANome)
+{
+    const uint64_t inicio = uint64_t(_ADestino.Posicao());
+    for (std::size_t i = 0; i < _AQuantas; ++i)
+        if (!Central(_ADestino, _AEntradas[i], _ANome(i)))
+            return false;
+    const uint64_t fim = uint64_t(_ADestino.Posicao());
+    const uint64_t tamanho = fim - inicio;
+    const bool zip64 = _AQuantas >= Maximo16 || inicio >= Maximo32 || tamanho >= Maximo32;
+    TzRegistro r;
+    if (zip64) {
+        r.U32(0x06064b50)
+            .U64(44)
+            .U16(FeitoPor)
+            .U16(45)
+            .U32(0)
+            .U32(0)
+            .U64(_AQuantas)
+            .U64(_AQuantas)
+            .U64(tamanho)
+            .U64(inicio);
+        r.U32(0x07064b50).U32(0).U64(fim).U32(1);
+    }
+    const uint32_t quantas = _AQuantas >= Maximo16 ? Maximo16 : uint32_t(_AQuantas);
+    r.U32(0x06054b50)
+        .U16(0)
+        .U16(0)
+        .U16(quantas)
+        .U16(quantas)
+        .U32(tamanho >= Maximo32 ? Maximo32 : tamanho)
+        .U32(inicio >= Maximo32 ? Maximo32 : inicio)
+        .U16(0);
+    return r.Gravar(_ADestino);
+}
+
+} // namespace zFormatoZip

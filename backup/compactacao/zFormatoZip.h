@@ -1,0 +1,43 @@
+#pragma once
+#include "backup/compactacao/zDestinoZip.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Os registros do formato zip, gravados em sequência num TzDestinoZip: o cabeçalho local de
+// cada entrada antes dos dados (com o CRC e os tamanhos corrigidos depois deles) e, no fim, o
+// diretório central. Feito aqui, e não pela libzip, porque ela guarda ~450 bytes por entrada
+// até fechar o zip: com centenas de milhares de arquivos pequenos, mais memória que o próprio
+// Info-ZIP; aqui cada entrada custa o registro abaixo, e o nome vem de quem grava.
+namespace zFormatoZip {
+
+// O que o diretório central precisa de uma entrada.
+struct TzEntrada
+{
+    uint64_t Tamanho = 0;
+    uint64_t Comprimido = 0;
+    uint64_t Cabecalho = 0; // posição do cabeçalho local
+    uint32_t Crc = 0;
+    uint32_t DataDos = 0;
+    uint32_t Modo = 0;       // st_mode, nos atributos externos (Unix)
+    bool Guardada = false;   // sem compressão
+    bool Zip64Local = false; // cabeçalho local com espaço para tamanhos de 64 bits
+};
+
+// Data-hora local na forma do DOS (data nos 16 bits altos); fora de 1980..2107, o extremo.
+uint32_t DataDos(int64_t _ASegundos);
+
+// Grava o cabeçalho local de _AEntrada (Guardada, DataDos e Modo já definidos) na posição
+// atual; _APrevisto é o tamanho da origem, que decide se os tamanhos podem passar de 4 GiB.
+bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto);
+// Depois dos dados: o CRC e os tamanhos no cabeçalho local. Falso quando o disco recusa (com
+// Erro no destino) ou quando os tamanhos passaram de 32 bits sem espaço para o Zip64.
+bool Terminar(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, std::size_t _ATamanhoNome);
+// O diretório central das _AQuantas primeiras entradas e o fim do zip (Zip64 quando preciso).
+bool Fechar(TzDestinoZip &_ADestino, const std::vector<TzEntrada> &_AEntradas, std::size_t _AQuantas,
+            const std::function<QByteArray(std::size_t)> &_ANome);
+
+} // namespace zFormatoZip

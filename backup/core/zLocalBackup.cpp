@@ -1,3 +1,0 @@
-#include "backup/core/zLocalBackup.h"
-
-QLocale LocalDoBackup() { return QLocale(QLocale::Portuguese, QLocale::Brazil); }

@@ -1,0 +1,208 @@
+#include "backup/envio/zSessaoCurl.h"
+
+#include "backup/envio/zFalhaServidor.h"
+#include "platform/zConfiguracoes.h"
+
+#include <QFile>
+#include <cctype>
+#include <mutex>
+
+namespace {
+
+void IniciarCurl()
+{
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QByteArray LerAutoridades(const QString &_ACaminho, const char *_AOrigem)
+{
+    QFile f(_ACaminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EzErro(QStringLiteral("Não foi possível ler o arquivo de autoridades certificadoras \"%1\" (%2): %3")
+                         .arg(_ACaminho, QString::fromLatin1(_AOrigem), f.errorString()));
+    return f.readAll();
+}
+
+bool LinhaStartTLS(const QByteArray &_ALinha)
+{
+    // "250-STARTTLS" ou "250 STARTTLS" na resposta ao EHLO.
+    return _ALinha.size() >= 12 && _ALinha.startsWith("250") && (_ALinha[3] == '-' || _ALinha[3] == ' ')
+           && _ALinha.mid(4, 8).toUpper() == "STARTTLS" && (_ALinha.size() == 12 || _ALinha[12] == ' ');
+}
+
+} // namespace
+
+TzSessaoCurl::TzSessaoCurl()
+{
+    IniciarCurl();
+    FCurl = curl_easy_init();
+    if (!FCurl)
+        throw EzErro(QStringLiteral("Não foi possível iniciar o libcurl."));
+    curl_easy_setopt(FCurl, CURLOPT_ERRORBUFFER, FErro);
+    // As respostas do servidor chegam pelo retorno de depuração (o SMTP não as passa ao de
+    // cabeçalho); só as que entram são lidas: as que saem levam a senha.
+    curl_easy_setopt(FCurl, CURLOPT_DEBUGFUNCTION, &TzSessaoCurl::AoDepurar);
+    curl_easy_setopt(FCurl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(FCurl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(FCurl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(FCurl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+    // Nenhum proxy, nem o das variáveis de ambiente.
+    curl_easy_setopt(FCurl, CURLOPT_PROXY, "");
+    // Sem prazo próprio; o keep-alive só faz o sistema notar um par que sumiu da rede.
+    curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPIDLE, 60L);
+    curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPINTVL, 30L);
+}
+
+TzSessaoCurl::~TzSessaoCurl() { curl_easy_cleanup(FCurl); }
+
+void TzSessaoCurl::DefinirServidor(const QString &_AHost, int _APorta)
+{
+    FHost = _AHost;
+    FPorta = _APorta;
+    const QString semVerificar = zConfiguracoes::HostSemVerificacaoTLS();
+    const bool conferir = semVerificar.isEmpty() || semVerificar.compare(_AHost, Qt::CaseInsensitive) != 0;
+    curl_easy_setopt(FCurl, CURLOPT_SSL_VERIFYPEER, conferir ? 1L : 0L);
+    curl_easy_setopt(FCurl, CURLOPT_SSL_VERIFYHOST, conferir ? 2L : 0L);
+    const QString extra = zConfiguracoes::ArquivoAutoridadesTLS();
+    if (extra.isEmpty())
+        return;
+    // Um arquivo próprio no lugar do do sistema perderia as autoridades públicas: vão as duas.
+    // Sem o pacote ca-certificates fica só o arquivo configurado.
+    char *sistema = nullptr;
+    curl_easy_getinfo(FCurl, CURLINFO_CAINFO, &sistema);
+    QByteArray autoridades;
+    if (sistema && *sistema && QFile::exists(QFile::decodeName(sistema)))
+        autoridades = LerAutoridades(QFile::decodeName(sistema), "autoridades do sistema") + '\n';
+    autoridades += LerAutoridades(extra, zConfiguracoes::ChaveAutoridadesTLS);
+    curl_blob blob{autoridades.data(), size_t(autoridades.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(FCurl, CURLOPT_CAINFO_BLOB, &blob);
+}
+
+void TzSessaoCurl::PedirTLS(bool _ADados)
+{
+    FPedirTLS = true;
+    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(_ADados ? CURLUSESSL_ALL : CURLUSESSL_CONTROL));
+}
+
+bool TzSessaoCurl::ServidorSemTLS(CURLcode _AResultado) const
+{
+    // Só a recusa de antes de qualquer aperto de mão TLS, de um servidor que não anunciou
+    // STARTTLS: nunca um certificado recusado nem um TLS que começou e falhou.
+    return FPedirTLS && FExecucoes == 1 && _AResultado == CURLE_USE_SSL_FAILED && !FTLSVisto && !FStartTLSAnunciado;
+}
+
+CURLcode TzSessaoCurl::Executar()
+{
+    const CURLcode r = ExecutarUmaVez();
+    if (!ServidorSemTLS(r))
+        return r;
+    FPedirTLS = false;
+    curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+    FExecucoes = 0;
+    return ExecutarUmaVez();
+}
+
+CURLcode TzSessaoCurl::ExecutarUmaVez()
+{
+    FErro[0] = '\0';
+    FLinha.clear();
+    FCodigo = 0;
+    FExcecao = nullptr;
+    FTLSVisto = false;
+    FStartTLSAnunciado = false;
+    ++FExecucoes;
+    const CURLcode r = curl_easy_perform(FCurl);
+    if (FExcecao) {
+        const std::exception_ptr e = FExcecao;
+        FExcecao = nullptr;
+        std::rethrow_exception(e);
+    }
+    return r;
+}
+
+void TzSessaoCurl::ExecutarOuFalhar()
+{
+    const CURLcode r = Executar();
+    if (r != CURLE_OK)
+        Falhar(r);
+}
+
+QString TzSessaoCurl::LinhaResposta() const { return QString::fromUtf8(FLinha); }
+
+void TzSessaoCurl::Falhar(CURLcode _AResultado) const
+{
+    TzFalhaServidor f;
+    f.Resultado = _AResultado;
+    f.Codigo = FCodigo;
+    f.Resposta = LinhaResposta();
+    f.Detalhe = FExecucoes == 1 ? QString::fromUtf8(FErro).trimmed() : QString();
+    f.Host = FHost;
+    f.Porta = FPorta;
+    const QString texto = TextoFalhaServidor(f);
+    // A resposta é só desta execução: 4xx/5xx foi o servidor que negou.
+    if (FCodigo >= 400)
+        throw EzRecusaServidor(texto, FCodigo);
+    throw EzErro(texto);
+}
+
+void TzSessaoCurl::GuardarExcecao(std::exception_ptr _AErro)
+{
+    if (!FExcecao)
+        FExcecao = _AErro;
+}
+
+int TzSessaoCurl::AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu)
+{
+    auto *eu = static_cast<TzSessaoCurl *>(_AEu);
+    // Dos dados TLS só importa que existiram; o conteúdo não é lido.
+    if (_ATipo == CURLINFO_SSL_DATA_IN || _ATipo == CURLINFO_SSL_DATA_OUT)
+        eu->FTLSVisto = true;
+    if (_ATipo != CURLINFO_HEADER_IN)
+        return 0;
+    QByteArray linha(_ADados, qsizetype(_ATamanho));
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    if (LinhaStartTLS(linha))
+        eu->FStartTLSAnunciado = true;
+    // "NNN texto" encerra uma resposta; "NNN-texto" é linha do meio de uma resposta longa.
+    // O 221 responde ao QUIT que o libcurl manda ao desistir: não apaga o motivo.
+    if (linha.size() >= 3 && std::isdigit(uchar(linha[0])) && std::isdigit(uchar(linha[1]))
+        && std::isdigit(uchar(linha[2])) && (linha.size() == 3 || linha[3] == ' ') && !linha.startsWith("221")) {
+        eu->FCodigo = linha.left(3).toLong();
+        eu->FLinha = linha;
+    }
+    return 0;
+}
+
+bool TextoDeUmaLinha(const QString &_ATexto)
+{
+    for (const QChar c : _ATexto)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    return true;
+}
+
+QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta, const QString &_ACaminho)
+{
+    CURLU *u = curl_url();
+    const QByteArray host = _AHost.toUtf8();
+    const QByteArray porta = QByteArray::number(_APorta);
+    const QByteArray caminho = _ACaminho.toUtf8();
+    QByteArray r;
+    if (u && curl_url_set(u, CURLUPART_SCHEME, _AEsquema, 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_HOST, host.constData(), 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_PORT, porta.constData(), 0) == CURLUE_OK
+        && curl_url_set(u, CURLUPART_PATH, caminho.isEmpty() ? "/" : caminho.constData(), CURLU_URLENCODE)
+               == CURLUE_OK) {
+        char *texto = nullptr;
+        if (curl_url_get(u, CURLUPART_URL, &texto, 0) == CURLUE_OK)
+            r = texto;
+        curl_free(texto);
+    }
+    curl_url_cleanup(u);
+    if (r.isEmpty())
+        throw EzErro(QStringLiteral("Servidor inválido: \"%1\".").arg(_AHost));
+    return r;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "backup/envio/zRecusaServidor.h"
+
+#include <QByteArray>
+#include <QString>
+#include <curl/curl.h>
+#include <exception>
+
+// Um handle do libcurl com o que FTP e SMTP têm em comum: a última resposta do servidor
+// (linha e código), o texto de erro, sem proxy, IPv4.
+// A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT).
+class TzSessaoCurl
+{
+public:
+    TzSessaoCurl();
+    ~TzSessaoCurl();
+    TzSessaoCurl(const TzSessaoCurl &) = delete;
+    TzSessaoCurl &operator=(const TzSessaoCurl &) = delete;
+
+    CURL *Handle() const { return FCurl; }
+
+    // Servidor desta sessão: entra nos textos de erro e decide a conferência do certificado
+    // (autoridades do sistema e as do arquivo configurado; nenhuma para o host configurado).
+    void DefinirServidor(const QString &_AHost, int _APorta);
+
+    // TLS explícito (STARTTLS, AUTH TLS) obrigatório na conexão (e, com _ADados, nas conexões
+    // de dados do FTP); só quando o servidor não o oferece, a primeira execução se repete sem
+    // TLS. Certificado recusado é sempre erro.
+    void PedirTLS(bool _ADados = true);
+
+    // Executa; a resposta guardada é só a desta execução. Uma exceção guardada por um retorno
+    // (progresso, leitura) é relançada aqui.
+    CURLcode Executar();
+    void ExecutarOuFalhar();
+
+    long CodigoResposta() const { return FCodigo; }
+    QString LinhaResposta() const;
+
+    // EzRecusaServidor quando a última resposta desta execução é uma recusa; senão EzErro; o
+    // texto em português, com host e porta (TextoFalhaServidor). O detalhe do libcurl só vale
+    // na primeira execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
+    [[noreturn]] void Falhar(CURLcode _AResultado) const;
+
+    // Retornos C não deixam passar exceções: a primeira fica guardada até o fim de Executar.
+    void GuardarExcecao(std::exception_ptr _AErro);
+
+private:
+    CURLcode ExecutarUmaVez();
+    bool ServidorSemTLS(CURLcode _AResultado) const;
+    static int AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t _ATamanho, void *_AEu);
+
+    CURL *FCurl = nullptr;
+    char FErro[CURL_ERROR_SIZE] = {};
+    QByteArray FLinha;
+    long FCodigo = 0;
+    int FExecucoes = 0;
+    QString FHost;
+    int FPorta = 0;
+    bool FPedirTLS = false;
+    bool FTLSVisto = false;          // houve tráfego TLS (o aperto de mão já conta)
+    bool FStartTLSAnunciado = false; // o EHLO ofereceu STARTTLS
+    std::exception_ptr FExcecao;
+};
+
+// Endereço montado por partes: o texto do host não muda o resto (EzErro quando não serve).
+QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta, const QString &_ACaminho);
+
+// Sem quebras de linha nem outros controles: um texto de fora não vira outro comando.
+bool TextoDeUmaLinha(const QString &_ATexto);

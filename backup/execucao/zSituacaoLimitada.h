@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+// Linha de situação que muda a cada arquivo mas só é mostrada (repintada) a cada 50 ms: com
+// milhares de arquivos pequenos, repintar cada um custa mais que empacotá-los.
+class TzSituacaoLimitada
+{
+public:
+    using TzMostrar = std::function<void(const QString &)>;
+    static constexpr std::chrono::milliseconds Intervalo{50};
+
+    explicit TzSituacaoLimitada(TzMostrar _AMostrar) : FMostrar(std::move(_AMostrar)) {}
+    ~TzSituacaoLimitada() { Descarregar(); }
+
+    void Definir(const QString &_ATexto)
+    {
+        FTexto = _ATexto;
+        FPendente = true;
+        const auto agora = std::chrono::steady_clock::now();
+        if (agora - FUltima >= Intervalo) {
+            FUltima = agora;
+            Descarregar();
+        }
+    }
+
+    // Mostra o último texto definido, se ainda não foi mostrado.
+    void Descarregar()
+    {
+        if (FPendente && FMostrar)
+            FMostrar(FTexto);
+        FPendente = false;
+    }
+
+private:
+    TzMostrar FMostrar;
+    QString FTexto;
+    bool FPendente = false;
+    std::chrono::steady_clock::time_point FUltima{};
+};

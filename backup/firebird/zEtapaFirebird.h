@@ -1,0 +1,30 @@
+#pragma once
+#include "backup/execucao/zContextoEtapa.h"
+#include "backup/firebird/zBackupGbakComandos.h"
+
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// A etapa Firebird: um backup gbak por base em DirDestino + "Firebird/", com o restore por cima
+// da base quando pedido. Falha no modo manual: EzErro, que encerra a execução. No automático:
+// aviso no banco e as outras bases seguem.
+struct TzContextoFirebird
+{
+    TzContextoEtapa Etapa;
+    QList<TzConexaoGbak> Bases; // na ordem dos quadros, com a senha verdadeira
+    bool Restore = false;
+    QString ProgramaGbak = QStringLiteral("gbak"); // sem pasta: procurado como numa linha de comando
+    QString SenhaPadrao;                           // quando a conexão não traz "-pas"
+
+    // Aviso para os administradores do ERP (título, texto).
+    std::function<void(const QString &, const QString &)> GravarAviso;
+    // A chave de pausa, lida a cada restore; com ela, cada passo espera por um Ok.
+    std::function<bool()> Pausado;
+    std::function<void(const QString &)> MostrarPausa;
+    // Milissegundos do gbak de cada base, na ordem (para o registro da execução).
+    std::function<void(qint64)> TempoGbak;
+};
+
+// Devolve os arquivos de backup na ordem das bases, também o de uma falha avisada.
+QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto);

@@ -1,0 +1,82 @@
+#include "backup/execucao/zModoInicio.h"
+#include "backup/execucao/zUsoBackup.h"
+#include "backup/janela/zBackup_U.h"
+#include "platform/zCaminhos.h"
+#include "platform/zConfiguracoes.h"
+#include "platform/zPrioridade.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zDialogos.h"
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+void SoMensagensGraves(QtMsgType _ATipo, const QMessageLogContext &_AContexto, const QString &_ATexto)
+{
+    if (_ATipo == QtCriticalMsg || _ATipo == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(_ATipo, _AContexto, _ATexto).toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (const std::optional<int> r = TratarAjudaVersao(argc, argv, UsoZMalveroBackup()))
+        return *r;
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos << QString::fromLocal8Bit(argv[i]);
+    PrepararPlataformaGrafica();
+    // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
+    // No stderr de uma execução automática só as linhas do programa: os avisos do Qt ao subir
+    // sem tela ("QStandardPaths: XDG_RUNTIME_DIR not set", "This plugin does not support ...")
+    // não dizem nada a quem lê o registro do timer. Com tela, o Qt volta a falar normalmente.
+    if (EhModoAutomatico(argumentos)) {
+        qInstallMessageHandler(SoMensagensGraves);
+        const QString plataformas =
+            PlataformasDoAutomatico(qEnvironmentVariable("QT_QPA_PLATFORM"), qEnvironmentVariable("DISPLAY"),
+                                    qEnvironmentVariable("WAYLAND_DISPLAY"));
+        if (!plataformas.isEmpty())
+            qputenv("QT_QPA_PLATFORM", plataformas.toLocal8Bit());
+    }
+    TzAplicacao app(argc, argv);
+    zDialogos::DefinirTituloAplicacao(QStringLiteral("zMalveroBackup"));
+
+    const bool semTela = SemTelaInterativa();
+    const bool automatico = DecidirModoInicio(app.arguments().mid(1), zCaminhos::CaminhoPrograma()).Automatico;
+    if (semTela) {
+        if (!automatico) {
+            std::fputs("zMalveroBackup: não há tela para a janela. Para rodar um job sem tela: "
+                       "zMalveroBackup arquivo.zbk /auto\n",
+                       stderr);
+            return 2;
+        }
+        // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
+        zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
+    } else {
+        qInstallMessageHandler(nullptr);
+    }
+
+    // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).
+    try {
+        if (automatico && zConfiguracoes::PrioridadeBaixaAutomatico() && !zPrioridade::BaixarPrioridade())
+            std::fputs("zMalveroBackup: não foi possível baixar a prioridade da execução automática.\n", stderr);
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "zMalveroBackup: %s\n", e.what());
+        return 1;
+    }
+
+    TzfrmBackup janela;
+    janela.show();
+    const int r = app.exec();
+    if (automatico) {
+        // Com tela os erros foram mostrados na caixa; quem agendou lê o stderr (sem tela a
+        // caixa já foi para lá).
+        if (!semTela && !janela.FErro.isEmpty())
+            std::fprintf(stderr, "%s\n", janela.FErro.toUtf8().constData());
+        return janela.FErro.isEmpty() ? 0 : 1;
+    }
+    return r;
+}

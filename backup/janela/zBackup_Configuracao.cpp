@@ -1,0 +1,196 @@
+#include "backup/janela/zBackup_U.h"
+
+#include "backup/execucao/zLinhaFirebirdAntiga.h"
+#include "backup/janela/fraFbBase_U.h"
+#include "backup/retencao/zRetencao.h"
+#include "shared/widgets/U_Funcoes.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "shared/zIniArquivo.h"
+#include "shared/zUtilTexto.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString ChaveFirebirdAntiga = QStringLiteral("MemoFirebird");
+
+bool EhSecaoBase(const QString &_ASecao) { return _ASecao.startsWith(QLatin1String("fb_"), Qt::CaseInsensitive); }
+
+// Nome de componente: letra ou "_" e depois letras, dígitos ou "_".
+void ConferirNomeComponente(const QString &_ANome)
+{
+    static const QRegularExpression valido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!valido.match(_ANome).hasMatch())
+        throw EzErro(QStringLiteral("\"%1\" não é um nome de componente válido.").arg(_ANome));
+}
+
+QByteArray LerBytes(const QString &_AArquivo)
+{
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
+    return f.readAll();
+}
+
+// Um prazo que não é número não vai para o job: a execução sem ninguém olhando o recusaria.
+void ExigirManterDias(const QLineEdit *_ACaixa)
+{
+    if (const auto problema = ProblemaManterDias(_ACaixa->text()))
+        throw EzErro(*problema);
+}
+
+void GravarBytes(const QString &_AArquivo, const QByteArray &_ABytes)
+{
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(_ABytes) != _ABytes.size())
+        throw EzErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
+}
+
+} // namespace
+
+TfraFbBase *TzfrmBackup::NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni)
+{
+    TfraFbBase *q = AdicionarBase();
+    q->setObjectName(_ANomeSecao);
+    LerComponentes(q, _AIni);
+    q->setObjectName(QString());
+    q->OcultarSenha();
+    return q;
+}
+
+bool TzfrmBackup::CarregarConfiguracao(const QString &_AArquivo)
+{
+    // Um FIFO, um dispositivo ou um arquivo enorme não é um job: erro com o nome, não um job vazio.
+    ConferirArquivoIni(_AArquivo);
+    TzIniArquivo ini;
+    try {
+        ini = TzIniArquivo(_AArquivo);
+    } catch (const EzErro &) {
+        // Arquivo que não se lê carrega como vazio.
+    }
+    return AplicarConfiguracao(std::move(ini));
+}
+
+bool TzfrmBackup::AplicarConfiguracao(TzIniArquivo _AIni)
+{
+    try {
+        LerComponentes(this, _AIni);
+    } catch (const EzErro &) {
+        // Um valor que não se lê conta como o arquivo ilegível: carrega como vazio.
+        _AIni = TzIniArquivo();
+    }
+    AplicarRegraFTP();
+    if (!_AIni.ExisteSecao(objectName())) {
+        AdicionarBase();
+        return false;
+    }
+
+    const QStringList secoes = _AIni.Secoes();
+    const QString antigo = _AIni.Ler(objectName(), ChaveFirebirdAntiga);
+    bool limpou = false;
+    auto limparUmaVez = [&] {
+        if (!limpou)
+            DestruirBases();
+        limpou = true;
+    };
+
+    for (const QString &s : secoes) {
+        if (!EhSecaoBase(s))
+            continue;
+        ConferirNomeComponente(s);
+        limparUmaVez();
+        NovaBaseCarregada(s, _AIni);
+    }
+
+    bool convertido = false;
+    for (const QString &linha : LinhasDoTexto(DecodificarQuebras(antigo))) {
+        limparUmaVez();
+        const TzLinhaFirebirdAntiga l = LerLinhaFirebirdAntiga(linha);
+        TfraFbBase *q = AdicionarBase();
+        q->EditServidor->setText(l.Servidor);
+        q->EditPorta->setText(l.Porta);
+        q->EditBase->setText(l.Base);
+        if (l.Usuario)
+            q->EditUser->setText(*l.Usuario);
+        if (l.Senha)
+            q->EditSenha->setText(*l.Senha);
+        q->OcultarSenha();
+        convertido = true;
+    }
+    return convertido;
+}
+
+void TzfrmBackup::SalvarConfiguracao()
+{
+    if (FModoAutomatico)
+        return;
+    ExigirManterDias(EditManterDias);
+    if (zDialogos::PerguntarSimNao(QStringLiteral("Gravar Origem/Destino?\n") + FNomeArquivo, false, this)
+        != zDialogos::Botao::Sim)
+        return;
+    if (zDialogos::PerguntarSimNao(QStringLiteral("Sobrescrever arquivo?\n") + FNomeArquivo, false, this)
+        == zDialogos::Botao::Sim) {
+        GravarConfiguracao(FNomeArquivo);
+        return;
+    }
+    const std::optional<QString> novo =
+        zDialogos::SalvarArquivo(QStringLiteral("Salvar como"), FNomeArquivo, QStringLiteral("Todos os arquivos (*)"),
+                                 QStringLiteral("zbk"), this);
+    if (!novo)
+        return;
+    FNomeArquivo = *novo;
+    GravarConfiguracao(FNomeArquivo);
+}
+
+void TzfrmBackup::GravarSecoesBases(const QString &_AArquivo)
+{
+    for (TfraFbBase *q : Bases())
+        q->setObjectName(QString());
+    {
+        TzIniArquivo ini(_AArquivo);
+        for (const QString &s : ini.Secoes())
+            if (EhSecaoBase(s))
+                ini.ApagarSecao(s);
+        ini.Salvar();
+    }
+    int i = 0;
+    for (TfraFbBase *q : Bases()) {
+        q->setObjectName(QStringLiteral("fb_") + QString::number(i++));
+        TzSenhaVisivel senha(q);
+        GravarComponentes(q, _AArquivo);
+    }
+}
+
+void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
+{
+    ExigirManterDias(EditManterDias);
+    // Os passos gravam o arquivo várias vezes; rodam numa cópia e o job é trocado de uma vez
+    // no fim, para que um corte no meio (disco cheio, processo morto) deixe o antigo inteiro.
+    TzIniArquivo job(_AArquivo);
+    QTemporaryDir pasta;
+    if (!pasta.isValid())
+        throw EzErro(QStringLiteral("Não foi possível criar a pasta temporária: %1").arg(pasta.errorString()));
+    const QString copia = pasta.filePath(QStringLiteral("job.zbk"));
+    if (QFile::exists(_AArquivo))
+        GravarBytes(copia, job.Bytes());
+
+    GravarComponentes(this, copia);
+    GravarSecoesBases(copia);
+    {
+        TzIniArquivo ini(copia);
+        ini.ApagarChave(objectName(), ChaveFirebirdAntiga);
+        // Chave nova: depois das que os jobs já tinham, também num arquivo novo.
+        const QString dias = ini.Ler(objectName(), ChaveManterDias);
+        ini.ApagarChave(objectName(), ChaveManterDias);
+        ini.Gravar(objectName(), ChaveManterDias, dias);
+        ini.Salvar();
+    }
+
+    job.CarregarBytes(LerBytes(copia));
+    job.Salvar();
+    FChanged = false;
+}

@@ -1,0 +1,345 @@
+#include "backup/janela/zBackup_U.h"
+
+#include "backup/compactacao/zLog7Zip.h"
+#include "backup/compactacao/zVerificarArquivo.h"
+#include "backup/envio/zAvisoFalhaEmail.h"
+#include "backup/envio/zEtapaEnvio.h"
+#include "backup/execucao/zConferenciaJob.h"
+#include "backup/execucao/zConferenciaOrigens.h"
+#include "backup/execucao/zCopiaDestinos.h"
+#include "backup/execucao/zDestinosExecucao.h"
+#include "backup/execucao/zFimSilencioso.h"
+#include "backup/execucao/zLocalBackup.h"
+#include "backup/execucao/zResumoBackup.h"
+#include "backup/janela/fraFbBase_U.h"
+#include "backup/janela/frmHibernar_U.h"
+#include "backup/janela/zMemoLinhas.h"
+#include "backup/retencao/zRetencao.h"
+#include "platform/zCaminhos.h"
+#include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilMini.h"
+#include "shared/zUtilTexto.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const QString SeparadorLinhas = QStringLiteral("\r\n");
+
+// Devolve, uma vez só, o que a execução tomou emprestado; também quando um erro a encerra.
+class TzDevolucao
+{
+public:
+    explicit TzDevolucao(std::function<void()> _ADevolver) : FDevolver(std::move(_ADevolver)) {}
+    ~TzDevolucao() { Agora(); }
+    TzDevolucao(const TzDevolucao &) = delete;
+    TzDevolucao &operator=(const TzDevolucao &) = delete;
+    void Agora()
+    {
+        if (auto f = std::exchange(FDevolver, nullptr))
+            f();
+    }
+
+private:
+    std::function<void()> FDevolver;
+};
+
+// Da última linha para a primeira, para que os números das que faltam não mudem.
+void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
+{
+    const QStringList linhas = LinhasDoTexto(_AMemo->toPlainText());
+    for (int i = int(linhas.size()) - 1; i >= 0; --i)
+        if (linhas.at(i).isEmpty())
+            ApagarLinhaDoMemo(_AMemo, i);
+}
+
+// O que não tem caixa para aparecer (o aviso por e-mail, o registro) vai para quem agendou.
+void EscreverNoStderr(const QString &_ATexto)
+{
+    std::fprintf(stderr, "%s\n", _ATexto.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+void TzfrmBackup::NormalizarDestinos()
+{
+    const QStringList linhas = LinhasDoTexto(EditDestino->toPlainText());
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        const QString normal = linha.isEmpty() ? QStringLiteral("/") : zCaminhos::IncluirBarra(linha);
+        if (normal != linha)
+            TrocarLinhaDoMemo(EditDestino, i, normal);
+    }
+}
+
+void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro)
+{
+    Label7->setText(
+        TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
+}
+
+void TzfrmBackup::ButtonIniciarzBackupClick()
+{
+    // Desligado o tratador, outro clique (ou outra chamada) não faz nada até o fim desta.
+    if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
+        return;
+    FErro.clear();
+    FAvisos.clear();
+    const QString pastaAtual = QDir::currentPath();
+    TzDevolucao devolver([this, pastaAtual] {
+        QDir::setCurrent(pastaAtual);
+        connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
+    });
+    TBackupFileLista arquivos;
+    TCronometro cronometro;
+    IniciarCronometro(cronometro);
+    ProgressBarzBackup->show();
+    FRegistro = TzRegistroExecucao();
+    FRegistro.Inicio = QDateTime::currentDateTime();
+    FRegistro.Job = FNomeArquivo;
+    FTemposGbak.clear();
+    FChegaram.clear();
+    FCopiasConferidas.clear();
+    FEnviadosFTP = 0;
+
+    try {
+        TzDevolucao cursor([this] {
+            while (QApplication::overrideCursor())
+                QApplication::restoreOverrideCursor();
+            ProgressBarzBackup->hide();
+        });
+
+        FErro.clear();
+        // Sem destino tudo iria para a pasta atual, e uma linha em branco viraria a raiz "/":
+        // pastas que numa execução agendada ninguém escolheu.
+        if (const auto problema = ProblemaDosDestinos(LinhasDoTexto(EditDestino->toPlainText())))
+            throw EzErro(*problema);
+        NormalizarDestinos();
+        const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+        FDirDestino = destinos.constFirst();
+        FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
+        LimparSobrasDestinos(destinos);
+        if (const auto problema = ProblemaManterDias(EditManterDias->text()))
+            AdicionarItemLista(FErro, *problema, SeparadorLinhas);
+
+        const QStringList arquivosFirebird = BackupFirebird();
+        RegistrarBases(arquivosFirebird);
+        ExecutarLinhasComando();
+        RemoverLinhasVazias(MemoBackup);
+        // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
+        for (const QString &problema : ProblemasDasOrigens(LinhasDoTexto(MemoBackup->toPlainText())))
+            AdicionarItemLista(FErro, problema, SeparadorLinhas);
+        if (CheckBoxUsar7Zip->isChecked() && !Localizar7Zip())
+            throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
+
+        auto primeiro = std::make_unique<TBackupFile>();
+        for (const QString &f : arquivosFirebird)
+            if (QFileInfo::exists(f))
+                primeiro->BackupItems.append(TBackupItem(f));
+        const bool comFirebird = !primeiro->BackupItems.isEmpty();
+        arquivos.push_back(std::move(primeiro));
+        MontarArquivosBackup(arquivos);
+        std::erase_if(arquivos, [](const std::unique_ptr<TBackupFile> &_A) { return _A->BackupItems.isEmpty(); });
+
+        Compactar(arquivos);
+        const qsizetype nomesPrimeiro = comFirebird ? arquivos.front()->FileBackup.size() : 0;
+        VerificarArquivos(arquivos);
+        // Os backups do Firebird só saem quando o primeiro arquivo, que os guarda, foi feito e
+        // conferido inteiro: de outro modo seriam o único backup das bases.
+        if (nomesPrimeiro > 0 && arquivos.front()->FileBackup.size() == nomesPrimeiro)
+            for (const QString &f : arquivosFirebird)
+                QFile::remove(f);
+
+        CopiarDestinos(arquivos);
+        if (CheckBoxCopiarServidor->isChecked()) {
+            const QString antes = FErro;
+            EnviarFTP(arquivos);
+            FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(NomesDosArquivos(arquivos).size())
+                            + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
+        }
+        if (CheckBoxEnviarEmail->isChecked()) {
+            const QString antes = FErro;
+            EnviarEmail(arquivos);
+            FRegistro.Email = FErro == antes ? QStringLiteral("enviado") : QStringLiteral("com falhas");
+        }
+    } catch (const EzFimSilencioso &) {
+        // O 7-Zip pediu o fim: nenhuma etapa mais, nada mostrado.
+        return;
+    } catch (const std::exception &e) {
+        // O erro que encerra a execução também fica no registro (e avisa por e-mail); quem
+        // o mostra é quem o recebe.
+        const QString antes = FErro;
+        AdicionarItemLista(FErro, MensagemDaExcecao(e), SeparadorLinhas);
+        RegistrarExecucao();
+        FErro = antes;
+        throw;
+    }
+
+    // Cliques que chegaram durante a execução encontram o tratador ainda desligado.
+    QCoreApplication::processEvents();
+    devolver.Agora();
+
+    MostrarResumo(arquivos, cronometro);
+    if (CheckBoxHibernar->isChecked())
+        OferecerHibernacao(this);
+    FErro = LimparLog7Zip(FErro);
+    if (!FErro.isEmpty() || !FAvisos.isEmpty())
+        zDialogos::Informar(FAvisos.isEmpty() ? FErro
+                            : FErro.isEmpty() ? FAvisos
+                                              : FAvisos + SeparadorLinhas + FErro,
+                            zDialogos::Tipo::Simples, this);
+    RepetirCopias(arquivos);
+    if (CheckBoxDelLocal->isChecked())
+        ApagarLocais(arquivos);
+    AplicarRetencao(arquivos);
+    RegistrarExecucao();
+}
+
+void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome)
+{
+    FChegaram.insert(_ANome);
+    // Um nome por linha: a cópia repetida do mesmo arquivo não conta duas vezes.
+    if (!FCopiasConferidas[_ALinha].contains(_ANome))
+        FRegistro.Guardados.append({_ALinha, _ANome});
+    FCopiasConferidas[_ALinha].insert(_ANome);
+}
+
+void TzfrmBackup::RegistrarBases(const QStringList &_AArquivosFirebird)
+{
+    const QList<TfraFbBase *> bases = Bases();
+    for (qsizetype i = 0; i < bases.size() && i < _AArquivosFirebird.size(); ++i) {
+        TzRegistroExecucao::Base b;
+        b.Conexao = bases[i]->AsText(false);
+        const QFileInfo f(_AArquivosFirebird.at(i));
+        b.Tamanho = f.isFile() ? f.size() : -1;
+        b.Milissegundos = FTemposGbak.value(i);
+        FRegistro.Bases.append(b);
+    }
+}
+
+void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
+{
+    const bool com7Zip = CheckBoxUsar7Zip->isChecked();
+    for (const auto &arquivo : _AArquivos) {
+        QStringList conferidos;
+        for (const QString &nome : arquivo->FileBackup) {
+            const QString caminho = FDirDestino + nome;
+            Label7->setText(QStringLiteral("Conferindo: ") + caminho);
+            Label7->repaint();
+            TzRegistroExecucao::Arquivo r;
+            r.Nome = nome;
+            TzVerificacao v;
+            if (!QFileInfo(caminho).isFile()) {
+                r.Defeito = QStringLiteral("não foi criado");
+                AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas);
+                FRegistro.Arquivos.append(r);
+                continue;
+            }
+            v = com7Zip ? Verificar7Zip(FFile7Zip, caminho, FPassword) : VerificarZip(caminho);
+            r.Entradas = v.Entradas;
+            r.Defeito = v.Erro;
+            if (v.Erro.isEmpty()) {
+                r.Tamanho = QFileInfo(caminho).size();
+                conferidos << nome;
+            } else {
+                // Nada quebrado fica com o nome de um backup, nem vai adiante.
+                AdicionarItemLista(FErro, TextoArquivoComDefeito(caminho, v.Erro), SeparadorLinhas);
+                QFile::remove(caminho);
+            }
+            FRegistro.Arquivos.append(r);
+        }
+        arquivo->FileBackup = conferidos;
+    }
+}
+
+void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
+{
+    QString mantidos;
+    for (const auto &arquivo : _AArquivos)
+        for (const QString &nome : arquivo->FileBackup) {
+            if (FChegaram.contains(nome)) {
+                QFile::remove(FDirDestino + nome);
+                continue;
+            }
+            // Apagar o único backup que existe não é o que a opção quer dizer.
+            AdicionarItemLista(mantidos,
+                               QStringLiteral("Não apagado da primeira pasta de destino: ") + FDirDestino + nome
+                                   + QStringLiteral(" (não chegou a outra pasta de destino nem ao servidor FTP)"),
+                               SeparadorLinhas);
+        }
+    if (mantidos.isEmpty())
+        return;
+    AdicionarItemLista(FErro, mantidos, SeparadorLinhas);
+    zDialogos::Informar(mantidos, zDialogos::Tipo::Simples, this);
+}
+
+void TzfrmBackup::RegistrarExecucao()
+{
+    const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+    int nomes = 0;
+    for (const auto &a : FRegistro.Arquivos)
+        nomes += a.Defeito.isEmpty() ? 1 : 0;
+    for (int n = 0; n < destinos.size(); ++n) {
+        TzRegistroExecucao::Destino d;
+        d.Linha = n;
+        d.Pasta = destinos.at(n);
+        d.Copiados = int(FCopiasConferidas.value(n).size());
+        d.Pedidos = nomes;
+        FRegistro.Destinos.append(d);
+    }
+    FRegistro.Fim = QDateTime::currentDateTime();
+    FRegistro.Erros = FErro;
+    if (FDirDestino.isEmpty())
+        return;
+
+    if (!FErro.isEmpty() && CheckBoxAvisarFalha->isChecked()) {
+        TzParametrosEmail p;
+        p.Host = EditEmailHost->text();
+        p.Usuario = EditEmailUsuario->text();
+        p.Senha = EditEmailSenha->text();
+        p.Emails = EditEmails->text();
+        const QString erro = EnviarAvisoFalha(p, AssuntoAvisoFalha(FNomeArquivo),
+                                              CorpoAvisoFalha(FErro, TextoRegistroExecucao(FRegistro)));
+        FRegistro.AvisoFalha = erro.isEmpty() ? QStringLiteral("enviado") : erro;
+        if (!erro.isEmpty())
+            EscreverNoStderr(erro);
+    }
+    if (const QString erro = GravarRegistroExecucao(FDirDestino, TextoRegistroExecucao(FRegistro)); !erro.isEmpty())
+        EscreverNoStderr(erro);
+}
+
+void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
+{
+    while (!FErro.isEmpty()) {
+        zDialogos::Mensagem pergunta;
+        pergunta.tipo = zDialogos::Tipo::Confirmacao;
+        pergunta.titulo = windowTitle();
+        pergunta.texto = FErro;
+        pergunta.botoes = {zDialogos::Botao::Sim, zDialogos::Botao::Nao};
+        pergunta.padrao = zDialogos::Botao::Nao;
+        pergunta.pai = this;
+        if (zDialogos::Perguntar(pergunta) != zDialogos::Botao::Sim)
+            return;
+        const QString anterior = std::exchange(FErro, QString());
+        const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+        for (int n = 1; n < destinos.size(); ++n)
+            if (TemFalhaDaLinha(anterior, n))
+                CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
+                                  [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
+    }
+}

@@ -1,0 +1,35 @@
+#include "backup/envio/zEtapaEnvio.h"
+#include "backup/janela/zBackup_U.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+TzParametrosFTP TzfrmBackup::ParametrosFTP() const
+{
+    TzParametrosFTP p;
+    p.Host = EditHost->text();
+    p.Passivo = CheckBoxModoPassivo->isChecked();
+    p.Usuario = EditUsuario->text();
+    p.Senha = EditSenhaServidor->text();
+    return p;
+}
+
+void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
+{
+    TzContextoFTP c;
+    c.Etapa = ContextoEtapa();
+    c.Etapa.EmCurso = &EmFTP;
+    c.Parametros = ParametrosFTP();
+    c.Parametros.Pasta = EditDiretorio->text();
+    FRegistro.FtpServidor = c.Parametros.Host;
+    c.PastaComBarras = [this](const QString &_APasta) {
+        EditDiretorio->setText(_APasta);
+        FRegistro.FtpPasta = _APasta;
+    };
+    c.Enviado = [this](const QString &_ANome) {
+        FChegaram.insert(_ANome);
+        ++FEnviadosFTP;
+        FRegistro.EnviadosFtp.append(_ANome);
+    };
+    ExecutarEtapaFTP(c, _AArquivos);
+}

@@ -1,0 +1,67 @@
+#include "backup/janela/zBackup_U.h"
+
+#include "backup/execucao/zConferenciaJob.h"
+#include "backup/execucao/zModoInicio.h"
+#include "platform/zCaminhos.h"
+#include "shared/widgets/zAplicacao.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilMini.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+
+void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
+{
+    FAtivada = true;
+    const TzModoInicio modo = DecidirModoInicio(_AArgumentos, zCaminhos::CaminhoPrograma());
+    FModoAutomatico = false;
+    FNomeArquivo = modo.Arquivo;
+    setWindowTitle(windowTitle() + QStringLiteral(" [") + FNomeArquivo + QLatin1Char(']'));
+    try {
+        // Sem ninguém olhando, um job que não se lê não vira uma execução com os padrões; o
+        // conferido é o mesmo que preenche a janela, lido uma vez só.
+        if (modo.Automatico) {
+            const TzIniArquivo job = LerJobConferido(FNomeArquivo, objectName());
+            FChanged = AplicarConfiguracao(job);
+            ExigirChaves(job, objectName(), {QStringLiteral("EditDestino")}, FNomeArquivo);
+        } else {
+            FChanged = CarregarConfiguracao(FNomeArquivo);
+        }
+    } catch (const std::exception &e) {
+        if (!modo.Automatico)
+            throw;
+        FalharAutomatico(e);
+        return;
+    }
+    ButtonIniciarzBackup->setFocus();
+    if (!modo.Automatico)
+        return;
+
+    FModoAutomatico = true;
+    CheckBoxRestore->setChecked(modo.Restore);
+    QCoreApplication::processEvents();
+    raise();
+    activateWindow();
+    QCoreApplication::processEvents();
+    try {
+        ButtonIniciarzBackupClick();
+    } catch (const std::exception &e) {
+        FalharAutomatico(e);
+        return;
+    }
+    close();
+}
+
+void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
+{
+    // O erro entra no coletor: é ele que dá o código de saída do programa.
+    AdicionarItemLista(FErro, MensagemDaExcecao(_AErro), QStringLiteral("\r\n"));
+    TzAplicacao::MostrarExcecao(_AErro);
+    // Com tela, a janela fica aberta com o erro à vista; sem tela, ninguém a fecharia.
+    if (!SemTelaInterativa())
+        return;
+    FModoAutomatico = true;
+    close();
+}

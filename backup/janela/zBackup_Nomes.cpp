@@ -1,0 +1,44 @@
+#include "backup/janela/zBackup_U.h"
+
+#include "backup/execucao/zCopiaDestinos.h"
+#include "backup/execucao/zLocalBackup.h"
+#include "backup/execucao/zMascaraDataHora.h"
+#include "backup/execucao/zMontarArquivos.h"
+#include "shared/zUtilTexto.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+QString TzfrmBackup::NomePorMascara()
+{
+    const TzFormatoLocal formato = FormatoDoLocal(LocalDoBackup());
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString mascara = EditMascara->text();
+    if (const std::optional<QString> carimbo = CarimboPorMascara(mascara, agora, formato))
+        return *carimbo;
+    EditMascara->setText(QStringLiteral("Mascara inválida: ") + mascara);
+    return FormatarDataHora(MascaraPadrao, agora, formato);
+}
+
+QString TzfrmBackup::ExtensaoArquivo() const { return ExtensaoPara(CheckBoxUsar7Zip->isChecked()); }
+
+void TzfrmBackup::MontarArquivosBackup(TBackupFileLista &_AArquivos)
+{
+    MontarArquivos(_AArquivos, LinhasDoTexto(MemoBackup->toPlainText()), NomePorMascara(), ExtensaoArquivo());
+    // Um arquivo de mesmo nome de uma execução anterior é trocado, nunca acrescido.
+    for (const auto &arquivo : _AArquivos)
+        for (const QString &nome : arquivo->FileBackup)
+            if (QFileInfo::exists(FDirDestino + nome))
+                QFile::remove(FDirDestino + nome);
+}
+
+void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)
+{
+    const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
+    for (int n = 1; n < destinos.size(); ++n)
+        CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
+                          [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
+}

@@ -1,0 +1,224 @@
+#pragma once
+#include "backup/envio/zEnvioFTP.h"
+#include "backup/execucao/zBackupTipos.h"
+#include "backup/execucao/zContextoEtapa.h"
+#include "backup/execucao/zRegistroExecucao.h"
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class TzIniArquivo;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QVBoxLayout;
+class TfraFbBase;
+struct TCronometro;
+
+// A janela do zMalveroBackup: cada valor do job é um controle dela, e ela guarda o estado de
+// uma execução (etapas em curso, cancelamento, erros e saídas das ferramentas). As etapas são
+// métodos desta classe, cada uma no seu .cpp.
+class TzfrmBackup : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TzfrmBackup(QWidget *_APai = nullptr);
+    ~TzfrmBackup() override;
+
+    // Controles; os nomes (objectName) são as chaves do arquivo do job.
+    QLabel *LabelFirebird;
+    QScrollArea *ScrollBoxFb;
+    QPushButton *ButtonAdd;
+    QPushButton *ButtonDel;
+    QLabel *LabelLinhaComando;
+    QPlainTextEdit *MemoLinhaComando;
+    QLabel *LabelBackup;
+    QPlainTextEdit *MemoBackup;
+    QLabel *LabelExclusao;
+    QPlainTextEdit *MemoExclusao;
+    QLabel *LabelDestino;
+    QPlainTextEdit *EditDestino;
+    QToolButton *ButtonProcurarDestino;
+    QLabel *LabelMascara;
+    QLineEdit *EditMascara;
+    QLabel *LabelManterDias;
+    QLineEdit *EditManterDias; // "Manter backups por (dias)"; no job depois das outras chaves
+    QCheckBox *CheckBoxDelLocal;
+    QLabel *LabelSenhaZip;
+    QLineEdit *EditSenhaZip;
+    QCheckBox *CheckBoxHibernar;
+    QCheckBox *CheckBoxUsar7Zip;
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1;
+    QCheckBox *CheckBoxCopiarServidor;
+    QLineEdit *EditSenhaServidor;
+    QLineEdit *EditUsuario;
+    QLineEdit *EditHost;
+    QLineEdit *EditDiretorio;
+    QCheckBox *CheckBoxModoPassivo;
+    QWidget *TabSheet2;
+    QCheckBox *CheckBoxEnviarEmail;
+    QLineEdit *EditEmailSenha;
+    QLineEdit *EditEmailUsuario;
+    QLineEdit *EditEmailHost;
+    QLineEdit *EditEmails;
+    QLineEdit *EditDivdirAnexo;
+    QCheckBox *CheckBoxAvisarFalha;
+    QPushButton *ButtonAgendar;
+    QCheckBox *CheckBoxRestore;
+    QPushButton *ButtonIniciarzBackup;
+    QPushButton *ButtonCancelarzBackup;
+    QProgressBar *ProgressBarzBackup;
+    QLabel *Label7;
+    QSplitter *SplitterPaineis;
+
+    // Campos do job e da execução.
+    QString FNomeArquivo;
+    QString FDirDestino; // linha 0 dos destinos, com "/" no fim
+    QString FLogCmd;     // saída do 7-Zip e das linhas de comando, linhas separadas por CR LF
+    QString FFile7Zip;
+    QString FErro;   // erros da execução, um por linha (CR LF entre eles)
+    QString FAvisos; // avisos da execução que não são falhas (destino aberto a outros usuários)
+    QString FPassword;
+    bool FModoAutomatico = false;
+    bool FChanged = false;
+    bool EmZip = false;
+    bool EmFTP = false;
+    bool Em7Zip = false;
+    bool Cancel7Zip = false;
+    // Registro da execução em curso ("zMalveroBackup.log"); tempos do gbak, um por quadro.
+    TzRegistroExecucao FRegistro;
+    QList<qint64> FTemposGbak;
+    // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
+    // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
+    QSet<QString> FChegaram;
+    QMap<int, QSet<QString>> FCopiasConferidas; // linha do destino -> nomes conferidos lá
+    int FEnviadosFTP = 0;
+
+    // Quadros de conexão na ordem em que estão empilhados.
+    QList<TfraFbBase *> Bases() const;
+    // Novo quadro com os padrões, embaixo dos outros.
+    TfraFbBase *AdicionarBase();
+
+    // Aviso no banco do ERP com a conexão do primeiro quadro.
+    void GravarAviso(const QString &_ATitulo, const QString &_ATexto);
+
+    // O que toda etapa recebe da janela: destino, modo, FErro, linha de situação e barra.
+    TzContextoEtapa ContextoEtapa();
+    // Servidor, modo, usuário e senha da página FTP: o envio e a retenção falam com o mesmo.
+    TzParametrosFTP ParametrosFTP() const;
+
+    // As etapas (zEtapa*.h, nas pastas de baixo) não veem a janela: cada método abaixo preenche o
+    // contexto de uma com os controles e a roda.
+    // Etapa Firebird (zBackup_Firebird.cpp): um backup gbak por quadro em FDirDestino +
+    // "Firebird/", com o restore quando pedido. Devolve os arquivos de backup, na ordem dos quadros.
+    QStringList BackupFirebird();
+
+    // Arquivo do job (zBackup_Configuracao.cpp).
+    // Preenche a janela; true quando bases no formato antigo foram convertidas.
+    bool CarregarConfiguracao(const QString &_AArquivo);
+    // O mesmo com o job já lido.
+    bool AplicarConfiguracao(TzIniArquivo _AIni);
+    // As perguntas antes de gravar; nada no modo automático.
+    void SalvarConfiguracao();
+    // Grava sem perguntar; limpa FChanged.
+    void GravarConfiguracao(const QString &_AArquivo);
+
+    // Primeira ativação (zBackup_Inicio.cpp): arquivo do job, título, carga e modo de início.
+    void IniciarJob(const QStringList &_AArgumentos);
+
+    // Compactação (zBackup_Zip.cpp, zBackup_7Zip.cpp). Cada arquivo que falha vira uma
+    // entrada de FErro e os outros continuam sendo feitos.
+    // FPassword := EditSenhaZip; depois o 7-Zip ou o zip próprio, conforme "Usar 7 Zip".
+    void Compactar(const TBackupFileLista &_AArquivos);
+    void CompactarZip(const TBackupFileLista &_AArquivos);
+    // Procura o 7-Zip; FFile7Zip fica com o último candidato. true quando ele existe.
+    bool Localizar7Zip();
+    // Status 259 de um script encerra a execução inteira, em silêncio (EzFimSilencioso).
+    void Compactar7Zip(const TBackupFileLista &_AArquivos);
+
+    // Envio dos arquivos (zBackup_FTP.cpp, zBackup_Email.cpp). Nunca lançam: cada falha vira
+    // uma entrada de FErro.
+    void EnviarFTP(const TBackupFileLista &_AArquivos);
+    void EnviarEmail(const TBackupFileLista &_AArquivos);
+
+    // Execução (zBackup_Execucao.cpp). Cada linha dos destinos com "/" no fim (a vazia vira
+    // "/"); só as linhas mudadas são reescritas, e isso marca o job alterado.
+    void NormalizarDestinos();
+    // Tamanho e duração da execução na linha de situação.
+    void MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro);
+    // Enquanto houver erros e a resposta for Sim: de novo as cópias das linhas que falharam.
+    void RepetirCopias(const TBackupFileLista &_AArquivos);
+    // Lê de volta cada arquivo compactado; o que não se lê inteiro sai da lista e do disco. O
+    // que falta vira aqui, uma vez só, a entrada "Arquivo não foi criado: ".
+    void VerificarArquivos(TBackupFileLista &_AArquivos);
+    // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
+    void ApagarLocais(const TBackupFileLista &_AArquivos);
+    // "Manter backups por (dias)" (zBackup_Retencao.cpp): numa execução sem erro, apaga o que
+    // execuções anteriores do job registraram e passou do prazo; cada apagado e cada falha vão
+    // para o registro, e uma falha é avisada sem virar erro da execução.
+    void AplicarRetencao(const TBackupFileLista &_AArquivos);
+    // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
+    void RegistrarExecucao();
+    // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
+    void RegistrarBases(const QStringList &_AArquivosFirebird);
+    void CopiaConferida(int _ALinha, const QString &_ANome);
+
+    // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
+    void ExecutarLinhasComando();
+    void ExecutarLinha(const QString &_ALinha);
+
+    // Nomes dos arquivos compactados e cópias para os outros destinos (zBackup_Nomes.cpp).
+    QString NomePorMascara();
+    QString ExtensaoArquivo() const;
+    void MontarArquivosBackup(TBackupFileLista &_AArquivos);
+    void CopiarDestinos(const TBackupFileLista &_AArquivos);
+
+public slots:
+    void ButtonAddClick();
+    void ButtonDelClick();
+    void ButtonProcurarDestinoClick();
+    void ButtonCancelarzBackupClick();
+    // Execução de um backup (zBackup_Execucao.cpp). O modo automático a chama direto, sem
+    // sender(): quem precisar do botão usa ButtonIniciarzBackup.
+    void ButtonIniciarzBackupClick();
+    // Agenda a execução diária do job (zBackup_Agendar.cpp).
+    void ButtonAgendarClick();
+
+protected:
+    void showEvent(QShowEvent *_AEvento) override;
+    void closeEvent(QCloseEvent *_AEvento) override;
+    // Vê as teclas antes do controle com o foco (F1).
+    bool eventFilter(QObject *_AObjeto, QEvent *_AEvento) override;
+
+private:
+    QWidget *FConteudoBases = nullptr;
+    QVBoxLayout *FLayoutBases = nullptr;
+    bool FAtivada = false;
+
+    void CriarControles();
+    void LigarEventos();
+    void MarcarAlterado();
+    void OrdenarPaginas();
+    void CheckBoxServidorClick();
+    void CheckBoxUsar7ZipClick();
+    void AplicarRegraFTP();
+    void FormKeyDown();
+    void DestruirBases();
+    TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni);
+    void GravarSecoesBases(const QString &_AArquivo);
+    void FalharAutomatico(const std::exception &_AErro);
+    // Avisa e devolve false quando o caminho do job não sobrevive à linha da tarefa.
+    bool JobAgendavel();
+};

@@ -1,0 +1,100 @@
+#include "tests/backup/apoio/zServidorFTPTeste.h"
+
+#include "tests/comum/zTesteUtil.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
+
+int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {}, qint64 _ATaxa = 0)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+    amb.insert(QStringLiteral("FTP_TESTE_TAXA"), QString::number(_ATaxa));
+    p.setProcessEnvironment(amb);
+    p.start(QStringLiteral("/bin/bash"), QStringList{Script(), _AAcao, _APasta} + _AMais);
+    p.waitForFinished(-1);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString LerTexto(const QString &_ACaminho) { return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed(); }
+
+} // namespace
+
+TzServidorFTPTeste::TzServidorFTPTeste(const QString &_ACertificado, const QString &_AChave)
+    : TzServidorFTPTeste(Opcoes{_ACertificado, _AChave})
+{}
+
+TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
+    : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
+{
+    const QStringList tls =
+        _AOpcoes.Certificado.isEmpty() ? QStringList() : QStringList{_AOpcoes.Certificado, _AOpcoes.Chave};
+    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa) != 0)
+        return;
+    FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
+    FUsuario = LerTexto(FPasta.filePath(QStringLiteral("usuario")));
+    FSenha = LerTexto(FPasta.filePath(QStringLiteral("senha")));
+    FNoAr = FPorta > 0 && !FUsuario.isEmpty() && !FSenha.isEmpty();
+}
+
+TzServidorFTPTeste::~TzServidorFTPTeste()
+{
+    if (FPasta.isValid())
+        Rodar(QStringLiteral("stop"), FPasta.path());
+}
+
+QString TzServidorFTPTeste::Raiz() const { return FPasta.filePath(QStringLiteral("raiz")); }
+
+QString TzServidorFTPTeste::Host() const { return QStringLiteral("127.0.0.1:%1").arg(FPorta); }
+
+QString TzServidorFTPTeste::Log() const
+{
+    return QString::fromUtf8(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("vsftpd.log"))));
+}
+
+void TzServidorFTPTeste::DerrubarSessoes() const { Matar(false); }
+
+void TzServidorFTPTeste::Derrubar() const { Matar(true); }
+
+bool TzServidorFTPTeste::Religar(qint64 _ATaxa) const
+{
+    return Rodar(QStringLiteral("religar"), FPasta.path(), {}, _ATaxa) == 0;
+}
+
+void TzServidorFTPTeste::Matar(bool _AServidorTambem) const
+{
+    const pid_t servidor = pid_t(LerTexto(FPasta.filePath(QStringLiteral("pid"))).toInt());
+    if (servidor <= 0)
+        return;
+    // Só os processos deste servidor: os filhos e os netos do pid que o script guardou, listados
+    // antes de quem escuta morrer (depois os órfãos mudam de pai). Quem escuta morre primeiro:
+    // a reconexão do cliente já encontra a porta fechada.
+    QList<pid_t> todos;
+    if (_AServidorTambem)
+        todos.append(servidor);
+    for (const auto &d : zTesteUtil::Descendentes(servidor))
+        todos.append(d.first);
+    for (const pid_t p : todos)
+        ::kill(p, SIGKILL);
+    // Morto (ou zumbi) já fechou os sockets: o cliente vê a queda a partir daqui.
+    for (const pid_t p : todos)
+        zTesteUtil::Esperar([p] { return zTesteUtil::ProcessoAcabou(p); });
+}
+
+int PortaSemServidor()
+{
+    QTcpServer s;
+    if (!s.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const int porta = s.serverPort();
+    s.close();
+    return porta;
+}

@@ -1,0 +1,111 @@
+#include "backup/janela/fraFbBase_U.h"
+#include "backup/janela/zBackup_U.h"
+#include "tests/backup/apoio/zServidorFTPTeste.h"
+#include "tests/backup/apoio/zServidorSMTPTeste.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <memory>
+
+using zTesteUtil::Gravar;
+using zTesteUtil::Ler;
+
+namespace {
+
+class JanelaEnvio : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        ASSERT_TRUE(local.isValid());
+        j = std::make_unique<TzfrmBackup>();
+        j->FDirDestino = local.path() + QLatin1Char('/');
+        auto a = std::make_unique<TBackupFile>();
+        a->FileBackup = {"2401011200.7z", "2401011200.7z.parte2"};
+        lista.push_back(std::move(a));
+        auto b = std::make_unique<TBackupFile>();
+        b->FileBackup = {"2401011200_docs.7z"};
+        lista.push_back(std::move(b));
+    }
+
+    QTemporaryDir local;
+    std::unique_ptr<TzfrmBackup> j;
+    TBackupFileLista lista;
+};
+
+TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
+{
+    TzServidorFTPTeste servidor;
+    ASSERT_TRUE(servidor.NoAr());
+    const QByteArray grande(3 * 1024 * 1024 + 7, 'g');
+    Gravar(j->FDirDestino + "2401011200.7z", grande);
+    Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
+    j->EditHost->setText(servidor.Host());
+    j->CheckBoxModoPassivo->setChecked(true);
+    j->EditUsuario->setText(servidor.Usuario());
+    j->EditSenhaServidor->setText(servidor.Senha());
+    j->EditDiretorio->setText("backup\\diario");
+    j->FErro = "Não Copiado: [1]/outro/2401011200.7z";
+    bool enviandoNoProgresso = false;
+    QObject::connect(j->ProgressBarzBackup, &QProgressBar::valueChanged, [&](int) { enviandoNoProgresso |= j->EmFTP; });
+
+    j->EnviarFTP(lista);
+
+    EXPECT_EQ(grande, Ler(servidor.Raiz() + "/backup/diario/2401011200.7z"));
+    EXPECT_EQ("docs", Ler(servidor.Raiz() + "/backup/diario/2401011200_docs.7z"));
+    EXPECT_EQ("backup/diario", j->EditDiretorio->text());
+    EXPECT_TRUE(j->FErro.startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
+        << j->FErro.toStdString();
+    EXPECT_EQ(1, j->FErro.count("\r\n"));
+    EXPECT_EQ("FTP: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
+    EXPECT_TRUE(enviandoNoProgresso);
+    EXPECT_FALSE(j->EmFTP);
+    EXPECT_EQ(4, j->ProgressBarzBackup->maximum());
+    EXPECT_EQ(4, j->ProgressBarzBackup->value());
+}
+
+TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
+{
+    TzServidorSMTPTeste servidor;
+    ASSERT_TRUE(servidor.NoAr());
+    Gravar(j->FDirDestino + "2401011200.7z", "um");
+    Gravar(j->FDirDestino + "2401011200.7z.parte2", "dois");
+    Gravar(j->FDirDestino + "2401011200_docs.7z", "tres");
+    TfraFbBase *base = j->AdicionarBase();
+    base->EditServidor->setText("srv");
+    base->EditPorta->setText("3050");
+    base->EditBase->setText("/dados/erp.fdb");
+    base->EditUser->setText("SYSDBA");
+    base->EditSenha->setText("senhaDoBanco");
+    j->MemoBackup->setPlainText("/home/erp/\n_docs\n/home/docs/");
+    j->MemoExclusao->setPlainText("*.tmp");
+    j->EditDestino->setPlainText("/backup/\n/mnt/copia/");
+    j->EditEmailHost->setText(servidor.Host());
+    j->EditEmails->setText("suporte@exemplo.com;gerente@exemplo.com");
+    j->EditDivdirAnexo->setText("abc");
+
+    j->EnviarEmail(lista);
+
+    EXPECT_TRUE(j->FErro.isEmpty()) << j->FErro.toStdString();
+    const QList<QJsonObject> m = servidor.Mensagens();
+    ASSERT_EQ(3, m.size());
+    const QString corpo = m[0]["corpo"].toString().replace("\r\n", "\n");
+    EXPECT_TRUE(corpo.startsWith(
+        "srv/3050:/dados/erp.fdb -USER SYSDBA\n\n\n/home/erp/\n_docs\n/home/docs/\n\n*.tmp\n\n/backup/\n/mnt/copia/\n"))
+        << corpo.toStdString();
+    EXPECT_FALSE(servidor.Bruta(1).contains("senhaDoBanco"));
+    EXPECT_EQ("suporte@exemplo.com", m[0]["remetente"].toString());
+    EXPECT_EQ(2, m[0]["destinatarios"].toArray().size());
+    EXPECT_TRUE(m[2]["assunto"].toString().endsWith(" 2401011200_docs.7z"));
+    EXPECT_EQ("Email: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "backup/execucao/zRegistroExecucao.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+TzRegistroExecucao Exemplo()
+{
+    TzRegistroExecucao r;
+    r.Inicio = QDateTime(QDate(2026, 12, 21), QTime(2, 0, 0));
+    r.Fim = QDateTime(QDate(2026, 12, 21), QTime(2, 1, 30));
+    r.Job = QStringLiteral("/srv/jobs/diário.zbk");
+    r.Bases = {{QStringLiteral("localhost/3050:/dados/erp.fdb -USER SYSDBA"), 123456, 2500}};
+    r.Arquivos = {{QStringLiteral("bk.7z"), 45678, 12, {}},
+                  {QStringLiteral("bk_x.7z"), -1, -1, QStringLiteral("não foi criado")}};
+    r.Destinos = {{0, QStringLiteral("/bk/"), 0, 1}, {1, QStringLiteral("/mnt/copia/"), 1, 1}};
+    r.Ftp = QStringLiteral("1 de 1 enviados");
+    return r;
+}
+
+TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
+{
+    TzRegistroExecucao r = Exemplo();
+    r.Erros = QStringLiteral("Origem não encontrada: /x/\r\nArquivo não foi criado: /bk/bk_x.7z");
+    EXPECT_EQ(
+        TextoRegistroExecucao(r).toStdString(),
+        std::string("==== zMalveroBackup ====\r\n"
+                    "Início: 2026-12-21 02:00:00\r\n"
+                    "Fim: 2026-12-21 02:01:30\r\n"
+                    "Job: /srv/jobs/diário.zbk\r\n"
+                    "Base: localhost/3050:/dados/erp.fdb -USER SYSDBA | backup: 123456 bytes | gbak: 00:00:02,500\r\n"
+                    "Arquivo: bk.7z | 45678 bytes | 12 entradas\r\n"
+                    "Arquivo: bk_x.7z | não feito | com defeito: não foi criado\r\n"
+                    "Destino [0]: /bk/ | onde os arquivos são feitos\r\n"
+                    "Destino [1]: /mnt/copia/ | copiados: 1 de 1\r\n"
+                    "Guardado [0]: bk.7z\r\n"
+                    "FTP: 1 de 1 enviados\r\n"
+                    "Email: não pedido\r\n"
+                    "Erros:\r\n"
+                    "Origem não encontrada: /x/\r\n"
+                    "Arquivo não foi criado: /bk/bk_x.7z\r\n"
+                    "Resultado: FALHA\r\n"));
+    r.Erros.clear();
+    EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(QStringLiteral("Email: não pedido\r\nResultado: SUCESSO\r\n")));
+}
+
+TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)
+{
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString pasta = t.path() + QLatin1Char('/');
+    const QString log = pasta + NomeRegistroExecucao;
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("um\r\n")), QString());
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("dois\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(log), "um\r\ndois\r\n");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    const QByteArray grande(TamanhoMaximoRegistro, 'x');
+    zTesteUtil::Gravar(log, grande);
+    zTesteUtil::Gravar(log + QStringLiteral(".1"), "cópia mais antiga");
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("três\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(log), QStringLiteral("três\r\n").toUtf8());
+    EXPECT_EQ(zTesteUtil::Ler(log + QStringLiteral(".1")), grande);
+}
+
+TEST(RegistroExecucao, LinkNoLugarDoRegistroETrocadoNaoSeguido)
+{
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString pasta = t.path() + QLatin1Char('/');
+    const QString alvo = pasta + QStringLiteral("alvo");
+    zTesteUtil::Gravar(alvo, "intocado");
+    ASSERT_TRUE(QFile::link(alvo, pasta + NomeRegistroExecucao));
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("x\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(alvo), "intocado");
+    // O link foi trocado por um registro de verdade, sem o conteúdo do alvo.
+    EXPECT_FALSE(QFileInfo(pasta + NomeRegistroExecucao).isSymLink());
+    EXPECT_EQ(zTesteUtil::Ler(pasta + NomeRegistroExecucao), "x\r\n");
+}
+
+} // namespace

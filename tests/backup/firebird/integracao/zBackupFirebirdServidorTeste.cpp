@@ -1,0 +1,418 @@
+#include "backup/janela/fraFbBase_U.h"
+#include "backup/janela/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "shared/zUtilConfig.h"
+#include "tests/backup/apoio/zQuadroServidorTeste.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace zFirebirdTeste;
+
+// A etapa Firebird contra o servidor de teste, com o gbak de verdade. A chave de pausa é
+// lembrada por 20 s no processo: cada teste roda no seu processo (ctest).
+namespace {
+
+struct TzAviso
+{
+    QString Assunto;
+    QString Texto;
+};
+
+// Conexão do teste pelo servidor, aberta enquanto o objeto vive.
+class ConexaoTeste
+{
+public:
+    explicit ConexaoTeste(const QString &_ABanco) : FNome(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), FNome);
+        db.setHostName(QStringLiteral("localhost"));
+        db.setPort(3050);
+        db.setDatabaseName(_ABanco);
+        db.setUserName(Usuario());
+        db.setPassword(Senha());
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~ConexaoTeste()
+    {
+        QSqlDatabase::database(FNome, false).close();
+        QSqlDatabase::removeDatabase(FNome);
+    }
+    void Executar(const QString &_ASql)
+    {
+        QSqlQuery q(QSqlDatabase::database(FNome, false));
+        EXPECT_TRUE(q.exec(_ASql)) << q.lastError().text().toStdString();
+    }
+    QList<TzAviso> Avisos()
+    {
+        QList<TzAviso> r;
+        QSqlQuery q(QSqlDatabase::database(FNome, false));
+        EXPECT_TRUE(q.exec(QStringLiteral("select ASSUNTO, TEXTOAVISO from WZJAVISO order by NUMEROWZJAVISO")));
+        while (q.next())
+            r.append({q.value(0).toString(), q.value(1).toString()});
+        return r;
+    }
+
+private:
+    QString FNome;
+};
+
+QList<TzAviso> AvisosDe(const QString &_ABanco)
+{
+    ConexaoTeste c(_ABanco);
+    return c.Avisos();
+}
+
+QStringList Assuntos(const QList<TzAviso> &_AAvisos)
+{
+    QStringList r;
+    for (const TzAviso &a : _AAvisos)
+        r << a.Assunto;
+    return r;
+}
+
+ino_t Inode(const QString &_AArquivo)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(_AArquivo).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Provedor de diálogos que responde Ok e chama _AAoMostrar com cada texto.
+class DialogosComGancho final : public zDialogos::Provedor
+{
+public:
+    explicit DialogosComGancho(std::function<void(const QString &)> _AAoMostrar) : FAoMostrar(std::move(_AAoMostrar)) {}
+    zDialogos::Botao Perguntar(const zDialogos::Mensagem &_AMensagem) override
+    {
+        FAoMostrar(_AMensagem.texto);
+        return zDialogos::Botao::Ok;
+    }
+    std::optional<QString> EscolherArquivo(const zDialogos::DialogoArquivo &) override
+    {
+        ADD_FAILURE() << "diálogo de arquivo inesperado";
+        return std::nullopt;
+    }
+
+private:
+    std::function<void(const QString &)> FAoMostrar;
+};
+
+class EtapaFirebirdServidor : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        EXIGIR_FIREBIRD();
+        ASSERT_TRUE(FPasta.Valida());
+        ASSERT_TRUE(FDestino.isValid());
+        ASSERT_TRUE(FMarcadores.isValid());
+        j.FDirDestino = FDestino.path() + QLatin1Char('/');
+        // Os marcadores das chaves numa pasta só deste teste.
+        FDirConfigAntes = ConfigGlobal().DirPrograma();
+        ConfigGlobal().DefinirDirPrograma(FMarcadores.path());
+    }
+
+    void TearDown() override
+    {
+        ConfigGlobal().DefinirDirPrograma(FDirConfigAntes);
+        EXPECT_TRUE(QSqlDatabase::connectionNames().isEmpty());
+        ComDialogos::TearDown();
+    }
+
+    // Base do ERP com _ALinhas linhas em ITENS.
+    QString CriarBanco(const QString &_ANome, int _ALinhas = 300)
+    {
+        const QString caminho = FPasta.Caminho(_ANome);
+        EXPECT_TRUE(CriarBancoErp(caminho));
+        const QString saida = Isql(
+            Conexao(caminho), QStringLiteral("create table ITENS (N integer, TEXTO varchar(60));\ncommit;\n"
+                                             "set term ^;\nexecute block as declare i int = 0; begin "
+                                             "while (i < %1) do begin insert into ITENS values (:i, 'item ' || :i); "
+                                             "i = i + 1; end end^\nset term ;^\ncommit;\n")
+                                  .arg(_ALinhas));
+        EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
+        return caminho;
+    }
+
+    // Quadro como carregado de um job: senha guardada, caixa com a máscara.
+    TfraFbBase *Quadro(const QString &_ABanco, const QString &_ASenha = Senha())
+    {
+        TfraFbBase *q = AdicionarBaseDoServidor(j, _ABanco, _ASenha);
+        q->OcultarSenha();
+        return q;
+    }
+
+    static QString Resumo(const QString &_ABanco)
+    {
+        return Isql(Conexao(_ABanco), QStringLiteral("select count(*), sum(N), max(TEXTO) from ITENS;\n")).simplified();
+    }
+
+    QString ArquivoEsperado(const QString &_ABanco) const
+    {
+        QString n = QStringLiteral("localhost/3050:") + _ABanco;
+        n.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char(':'), QLatin1Char('_'));
+        n.chop(4);
+        return FDestino.path() + QStringLiteral("/Firebird/") + n + QStringLiteral(".FBK");
+    }
+
+    // Restaura um backup numa base nova com o gbak, como o suporte faria.
+    QString RestaurarComGbak(const QString &_ABackup, const QString &_ANome)
+    {
+        const QString alvo = FPasta.Caminho(_ANome);
+        zTesteUtil::TzOpcoesPrograma o;
+        o.Ambiente = Ambiente();
+        const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(
+            QStringLiteral("gbak"), {QStringLiteral("-c"), _ABackup, Conexao(alvo), QStringLiteral("-user"), Usuario()},
+            o);
+        EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+        return alvo;
+    }
+
+    void LigarPausa() { zTesteUtil::Gravar(FMarcadores.filePath(QStringLiteral("MalveroBakcup.pausado")), {}); }
+
+    static QString Mensagem(const std::function<void()> &_AAcao)
+    {
+        try {
+            _AAcao();
+        } catch (const EzErro &e) {
+            return e.Mensagem();
+        }
+        return {};
+    }
+
+    PastaBancos FPasta;
+    QTemporaryDir FDestino;
+    QTemporaryDir FMarcadores;
+    QString FDirConfigAntes;
+    TzfrmBackup j;
+};
+
+TEST_F(EtapaFirebirdServidor, BackupsNaPastaFirebirdRestauramComAsMesmasLinhas)
+{
+    const QString a = CriarBanco(QStringLiteral("a.fdb"));
+    const QString b = CriarBanco(QStringLiteral("b.fdb"), 50);
+    Quadro(a);
+    Quadro(b);
+
+    const QStringList arquivos = j.BackupFirebird();
+
+    ASSERT_EQ(arquivos, QStringList({ArquivoEsperado(a), ArquivoEsperado(b)}));
+    for (const QString &f : arquivos) {
+        EXPECT_TRUE(QFileInfo(f).size() > 0) << f.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(f + QStringLiteral(".log")));
+    }
+    EXPECT_EQ(Resumo(RestaurarComGbak(arquivos[0], QStringLiteral("a2.fdb"))), Resumo(a));
+    EXPECT_EQ(Resumo(RestaurarComGbak(arquivos[1], QStringLiteral("b2.fdb"))), Resumo(b));
+    EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300"))) << Resumo(a).toStdString();
+    EXPECT_EQ(j.Label7->text(), QStringLiteral("GBAK: ") + b);
+    EXPECT_EQ(j.ProgressBarzBackup->maximum(), 2);
+    EXPECT_EQ(j.ProgressBarzBackup->value(), 2);
+    // Só o modo automático deixa avisos.
+    EXPECT_TRUE(AvisosDe(a).isEmpty());
+}
+
+TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaNoModoAutomatico)
+{
+    const QString a = CriarBanco(QStringLiteral("viva.fdb"));
+    const QString antes = Resumo(a);
+    const ino_t inodeAntes = Inode(a);
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    j.FModoAutomatico = true;
+
+    EXPECT_EQ(j.BackupFirebird(), QStringList{ArquivoEsperado(a)});
+
+    EXPECT_EQ(Resumo(a), antes);
+    EXPECT_NE(Inode(a), inodeAntes) << "a base não foi recriada pelo restore";
+    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("vivavelho.fdb"))));
+    EXPECT_TRUE(QFileInfo::exists(a + QStringLiteral(".log")));
+    const QList<TzAviso> avisos = AvisosDe(a);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Backup e restauração realizados com sucesso"));
+    EXPECT_EQ(avisos[0].Texto, QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com "
+                                              "sucesso, nenhum problema encontrado. "));
+}
+
+// Outra conexão aberta: a base não sai do lugar e o que essa conexão grava fica nela.
+TEST_F(EtapaFirebirdServidor, RestoreRecusadoComOutraConexaoSemPerderLinhas)
+{
+    const QString a = CriarBanco(QStringLiteral("ocupada.fdb"));
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    {
+        ConexaoTeste outra(a);
+        outra.Executar(QStringLiteral("insert into ITENS values (1001, 'antes do restore')"));
+
+        const QString erro = Mensagem([&] { j.BackupFirebird(); });
+        EXPECT_TRUE(erro.contains(QStringLiteral("em uso"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(a)) << erro.toStdString();
+
+        outra.Executar(QStringLiteral("insert into ITENS values (1002, 'depois do restore')"));
+    }
+    const QString linhas = Isql(Conexao(a), QStringLiteral("select TEXTO from ITENS where N > 1000 order by N;\n"));
+    EXPECT_TRUE(linhas.contains(QStringLiteral("antes do restore"))) << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("depois do restore"))) << linhas.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("ocupadavelho.fdb"))));
+    EXPECT_TRUE(QFileInfo::exists(ArquivoEsperado(a)));
+}
+
+TEST_F(EtapaFirebirdServidor, SenhaErradaNoModoManualEncerraComAMensagem)
+{
+    const QString a = CriarBanco(QStringLiteral("senha.fdb"));
+    Quadro(a, QStringLiteral("errada-xyz"));
+
+    const QString erro = Mensagem([&] { j.BackupFirebird(); });
+
+    const QString inicio =
+        QStringLiteral("Backup:\r\nError cod: 1\r\nlocalhost/3050:") + a + QStringLiteral(" -USER SYSDBA\r\n");
+    EXPECT_TRUE(erro.startsWith(inicio)) << erro.toStdString();
+    // O que o gbak disse, do relatório dele.
+    EXPECT_TRUE(erro.contains(QStringLiteral("password"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("errada-xyz")));
+    EXPECT_FALSE(QFileInfo::exists(ArquivoEsperado(a)));
+}
+
+TEST_F(EtapaFirebirdServidor, AutomaticoAvisaAFalhaESegueComAsOutras)
+{
+    const QString a = CriarBanco(QStringLiteral("aviso.fdb"));
+    const QString b = CriarBanco(QStringLiteral("falha.fdb"));
+    const QString c = CriarBanco(QStringLiteral("depois.fdb"));
+    Quadro(a);
+    Quadro(b, QStringLiteral("errada-xyz"));
+    Quadro(c);
+    j.FModoAutomatico = true;
+
+    const QStringList arquivos = j.BackupFirebird();
+
+    EXPECT_EQ(arquivos, QStringList({ArquivoEsperado(a), ArquivoEsperado(b), ArquivoEsperado(c)}));
+    EXPECT_TRUE(QFileInfo::exists(ArquivoEsperado(a)));
+    EXPECT_FALSE(QFileInfo::exists(ArquivoEsperado(b)));
+    EXPECT_EQ(Resumo(RestaurarComGbak(ArquivoEsperado(c), QStringLiteral("c2.fdb"))), Resumo(c));
+    const QList<TzAviso> avisos = AvisosDe(a);
+    ASSERT_EQ(Assuntos(avisos), QStringList({QStringLiteral("Backup realizado com sucesso"),
+                                             QStringLiteral("Falha ao realizar o backup Automático"),
+                                             QStringLiteral("Backup realizado com sucesso")}));
+    EXPECT_EQ(avisos[0].Texto, QStringLiteral("O Backup Automático do sistema foi realizado com sucesso, nenhum "
+                                              "problema encontrado. "));
+    const QString inicio = QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"
+                                          "Backup:\r\nError cod: 1\r\nlocalhost/3050:")
+                           + b + QStringLiteral(" -USER SYSDBA\r\n");
+    EXPECT_TRUE(avisos[1].Texto.startsWith(inicio)) << avisos[1].Texto.toStdString();
+    EXPECT_FALSE(avisos[1].Texto.contains(QStringLiteral("errada-xyz")));
+}
+
+TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
+{
+    const QString a = CriarBanco(QStringLiteral("pausa.fdb"));
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    LigarPausa();
+    const QString velha = FPasta.Caminho(QStringLiteral("pausavelho.fdb"));
+    const QString backup = ArquivoEsperado(a);
+    Roteiro().EsperarMensagem().EsperarMensagem();
+
+    j.BackupFirebird();
+
+    // O restore vai para um nome temporário ao lado da base; o relatório, para o de sempre.
+    const QStringList textos = Roteiro().Textos();
+    ASSERT_EQ(textos.size(), 2);
+    EXPECT_EQ(textos[0], QStringLiteral("Criar Base velha ") + velha);
+    const QRegularExpression restore(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
+                                   + QStringLiteral("\r\nBackup: gbak -c \"") + backup
+                                   + QStringLiteral("\" localhost/3050:") + FPasta.Caminho(QStringLiteral(".zmtmp-")))
+        + QStringLiteral("[^ ]+-pausa\\.fdb")
+        + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ") + a
+                                     + QStringLiteral(".log"))));
+    EXPECT_TRUE(restore.match(textos[1]).hasMatch()) << textos[1].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(velha));
+    EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300")));
+}
+
+// A base velha não pode tomar o lugar de nada: sobra de uma execução anterior ou caminho sem
+// ".fdb" (a velha é a própria base) encerram antes do gbak, com a base intacta.
+TEST_F(EtapaFirebirdServidor, RestoreSemNomeLivreParaAVelhaEncerra)
+{
+    const struct
+    {
+        const char *base;
+        const char *sobra; // nullptr: nenhuma
+    } casos[] = {{"sobra.fdb", "sobravelho.fdb"}, {"semextensao.gdb", nullptr}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.base);
+        const QString a = CriarBanco(QString::fromLatin1(c.base));
+        const QString antes = Resumo(a);
+        if (c.sobra)
+            zTesteUtil::Gravar(FPasta.Caminho(QString::fromLatin1(c.sobra)), "de ontem");
+        qDeleteAll(j.Bases());
+        Quadro(a);
+        j.CheckBoxRestore->setChecked(true);
+
+        const QString erro = Mensagem([&] { j.BackupFirebird(); });
+
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << erro.toStdString();
+        EXPECT_EQ(Resumo(a), antes);
+        EXPECT_FALSE(QFileInfo::exists(a + QStringLiteral(".log"))) << "o gbak não devia ter rodado";
+        if (c.sobra) {
+            EXPECT_EQ(zTesteUtil::Ler(FPasta.Caminho(QString::fromLatin1(c.sobra))), QByteArray("de ontem"));
+        }
+    }
+}
+
+// Restore que falha no meio (o backup estragado enquanto a pausa espera): a base parcial sai,
+// a velha volta ao nome dela e o aviso conta a falha.
+TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
+{
+    const QString a = CriarBanco(QStringLiteral("falhar.fdb"), 20000);
+    const QString antes = Resumo(a);
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    j.FModoAutomatico = true;
+    LigarPausa();
+    const QString backup = ArquivoEsperado(a);
+    QStringList mostradas;
+    auto anterior = zDialogos::Instalar(std::make_unique<DialogosComGancho>([&](const QString &_ATexto) {
+        mostradas << _ATexto;
+        if (!_ATexto.startsWith(QStringLiteral("Restaurar")))
+            return;
+        QFile f(backup);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }));
+
+    const QString erro = Mensagem([&] { j.BackupFirebird(); });
+    zDialogos::Instalar(std::move(anterior));
+
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    EXPECT_EQ(mostradas.size(), 2);
+    EXPECT_EQ(Resumo(a), antes);
+    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("falharvelho.fdb"))));
+    const QList<TzAviso> avisos = AvisosDe(a);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Falha ao realizar o Restore Automático"));
+    const QString inicio = QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"
+                                          "Restore:\r\nError cod: 1\r\nlocalhost/3050:")
+                           + a + QStringLiteral(" -USER SYSDBA\r\n");
+    EXPECT_TRUE(avisos[0].Texto.startsWith(inicio)) << avisos[0].Texto.toStdString();
+}
+
+} // namespace

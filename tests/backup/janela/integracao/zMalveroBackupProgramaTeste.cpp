@@ -1,0 +1,238 @@
+// O programa de verdade, sem tela, como o agendamento o inicia.
+#include "backup/execucao/zRegistroExecucao.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zTesteUtil::Gravar;
+using zTesteUtil::Ler;
+
+struct Saida
+{
+    int codigo = -1;
+    QString erro;
+};
+
+class ProgramaSemTela : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FPasta.isValid());
+        FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
+    }
+
+    // _ADisplay: um DISPLAY para o programa; sem ele, nenhuma tela.
+    static Saida Rodar(const QStringList &_AArgumentos, const QString &_ADisplay = {})
+    {
+        QProcess p;
+        // Nenhuma tela: nem X, nem Wayland, nem a plataforma escolhida pelos testes.
+        QProcessEnvironment amb = zTesteUtil::AmbienteSemTela();
+        // Como num cron de root: sem a pasta de execução da sessão, que o Qt reclama ao subir.
+        amb.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (!_ADisplay.isEmpty())
+            amb.insert(QStringLiteral("DISPLAY"), _ADisplay);
+        p.setProcessEnvironment(amb);
+        p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zMalveroBackup"), _AArgumentos);
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.closeWriteChannel();
+        const bool terminou = p.waitForFinished(120000);
+        EXPECT_TRUE(terminou) << "o programa ficou esperando alguém";
+        if (!terminou)
+            p.kill();
+        Saida s;
+        s.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        s.erro = QString::fromUtf8(p.readAllStandardError());
+        return s;
+    }
+
+    QTemporaryDir FPasta;
+    QString FJob;
+};
+
+TEST_F(ProgramaSemTela, InterativoSemTelaAvisaESai2)
+{
+    Gravar(FJob, "[zfrmBackup]\r\nEditMascara=YYYY\r\n");
+    const Saida s = Rodar({FJob});
+    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("/auto"))) << s.erro.toStdString();
+}
+
+TEST_F(ProgramaSemTela, AutomaticoRodaEFechaSemGravarOJob)
+{
+    // A execução altera o job (o destino ganha a barra), que o automático nunca grava. Sem
+    // bancos nem pastas, ela termina sem erro.
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1\r\n"
+                                "CheckBoxRestore=1\r\n")
+                     .arg(FPasta.filePath(QStringLiteral("destino")))
+                     .toUtf8());
+    const QByteArray antes = Ler(FJob);
+    for (const QStringList &args : {QStringList{FJob, QStringLiteral("/auto")},
+                                    QStringList{FJob, QStringLiteral("-AUTO"), QStringLiteral("/restore")}}) {
+        const Saida s = Rodar(args);
+        EXPECT_EQ(s.codigo, 0) << args.join(QLatin1Char(' ')).toStdString() << "\n" << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("Gravar Origem/Destino?"))) << s.erro.toStdString();
+        // Uma execução sem erro não escreve nada no stderr: nem os avisos do Qt ao subir.
+        EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        EXPECT_EQ(Ler(FJob), antes);
+    }
+}
+
+TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
+{
+    Gravar(FJob, "[zfrmBackup]\r\n[fb_0]\r\nEditBase=/a.fdb\r\n[fb_nome ruim]\r\n");
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido.")))
+        << s.erro.toStdString();
+}
+
+TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai1)
+{
+    // Nunca uma execução com os padrões: nada em /opt/zmalvero, nenhum servidor "Servidor".
+    const QString pasta = FPasta.filePath(QStringLiteral("pasta.zbk"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const struct
+    {
+        const char *nome;
+        QByteArray conteudo; // nulo: não é gravado
+        const char *erro;
+    } casos[] = {
+        {"ausente.zbk", QByteArray(), "Arquivo do job não encontrado: "},
+        {"vazio.zbk", "", "Arquivo do job vazio: "},
+        {"pasta.zbk", QByteArray(), "O arquivo do job é uma pasta: "},
+        {"outro.zbk", "[Geral]\r\nX=1\r\n", "O arquivo não é um job do zMalveroBackup (sem a seção [zfrmBackup]): "},
+        {"cortado.zbk", "[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nEditDest",
+         "Arquivo do job incompleto (cortado no meio da gravação): "},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString job = FPasta.filePath(QString::fromUtf8(c.nome));
+        if (!c.conteudo.isNull())
+            Gravar(job, c.conteudo);
+        const Saida s = Rodar({job, QStringLiteral("/auto")});
+        EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+        EXPECT_EQ(s.erro.count(QString::fromUtf8(c.erro) + job), 1) << s.erro.toStdString();
+        EXPECT_FALSE(s.erro.contains(QStringLiteral("This plugin does not support"))) << s.erro.toStdString();
+    }
+}
+
+TEST_F(ProgramaSemTela, JobSemDestinoEErroQueNomeiaAChave)
+{
+    // O padrão seria a pasta do programa: um backup que ninguém pediu, com código 0.
+    const QString origem = FPasta.filePath(QStringLiteral("origem"));
+    ASSERT_TRUE(QDir().mkpath(origem));
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\n").arg(origem).toUtf8());
+    const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/Backup");
+    const QStringList antes = QDir(padrao).entryList(QDir::Files);
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("O job não tem a chave EditDestino na seção [zfrmBackup]: ") + FJob))
+        << s.erro.toStdString();
+    EXPECT_EQ(QDir(padrao).entryList(QDir::Files), antes);
+}
+
+TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
+{
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\nEditDestino={#13#10}%1/d\r\n")
+                     .arg(FPasta.path())
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino em branco: linha [0] das pastas de destino.")))
+        << s.erro.toStdString();
+    EXPECT_TRUE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+}
+
+// Um prazo de retenção que não é número: o backup é feito, nada antigo sai, e o automático
+// termina com o erro que nomeia a caixa e o valor.
+TEST_F(ProgramaSemTela, PrazoDeRetencaoInvalidoEErroDoAutomatico)
+{
+    const QString destino = FPasta.filePath(QStringLiteral("destino/"));
+    Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1\r\nEditDestino=%2\r\n"
+                                "EditMascara='hoje'\r\nEditManterDias=uma semana\r\n")
+                     .arg(FJob, destino)
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"Manter backups por (dias)\" (EditManterDias): \"uma semana\"")))
+        << s.erro.toStdString();
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
+    EXPECT_EQ(Ler(destino + QStringLiteral("2411010200.zip")), "antigo");
+}
+
+// O que não se pôde apagar é dito no stderr, sem mudar o código de saída de um backup bom.
+TEST_F(ProgramaSemTela, RetencaoApagaOAntigoEAvisaOQueNaoApagouSemFalhar)
+{
+    const QString destino = FPasta.filePath(QStringLiteral("destino/"));
+    Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
+    Gravar(FPasta.filePath(QStringLiteral("alvo")), "alvo");
+    ASSERT_TRUE(QFile::link(FPasta.filePath(QStringLiteral("alvo")), destino + QStringLiteral("2411040200.zip")));
+    TzRegistroExecucao r;
+    r.Inicio = QDateTime::currentDateTime().addDays(-8);
+    r.Job = FJob;
+    r.Arquivos = {{QStringLiteral("2411010200.zip"), 6, 1, {}}, {QStringLiteral("2411040200.zip"), 6, 1, {}}};
+    r.Destinos = {{0, destino, 0, 0}};
+    ASSERT_EQ(GravarRegistroExecucao(destino, TextoRegistroExecucao(r)), QString());
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1\r\nEditDestino=%2\r\n"
+                                "EditMascara='hoje'\r\nEditManterDias=7\r\n")
+                     .arg(FJob, destino)
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 0) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Não apagado: ") + destino + QStringLiteral("2411040200.zip")))
+        << s.erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(destino + QStringLiteral("2411010200.zip")));
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("2411040200.zip")).isSymLink());
+    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
+}
+
+// Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).
+QString TelaSemServidor()
+{
+    for (int n = 700;; ++n)
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return QStringLiteral(":%1").arg(n);
+}
+
+TEST_F(ProgramaSemTela, AutomaticoComTelaQueNaoAtendeRodaSemTela)
+{
+    // DISPLAY que sobrou de uma sessão encerrada: o job roda igual, sem tela e sem perguntas.
+    // O job bom não tem bancos nem pastas e grava na pasta temporária.
+    struct
+    {
+        const char *nome;
+        QByteArray job;
+        int codigo;
+        const char *erro;
+    } const casos[] = {
+        {"job bom",
+         QStringLiteral("[zfrmBackup]\r\nEditMascara=YYYY\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1/\r\n")
+             .arg(FPasta.filePath(QStringLiteral("destino")))
+             .toUtf8(),
+         0, ""},
+        {"job que não carrega", "[zfrmBackup]\r\n[fb_nome ruim]\r\n", 1,
+         "\"fb_nome ruim\" não é um nome de componente válido."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gravar(FJob, c.job);
+        const Saida s = Rodar({FJob, QStringLiteral("/auto")}, TelaSemServidor());
+        EXPECT_EQ(s.codigo, c.codigo) << s.erro.toStdString();
+        EXPECT_TRUE(s.erro.contains(QString::fromUtf8(c.erro))) << s.erro.toStdString();
+        EXPECT_EQ(Ler(FJob), c.job);
+    }
+}
+
+} // namespace

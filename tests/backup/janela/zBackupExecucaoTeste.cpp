@@ -1,0 +1,317 @@
+#include "backup/execucao/zRegistroExecucao.h"
+#include "backup/janela/zBackup_U.h"
+#include "shared/zExcecao.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using zDialogos::Botao;
+
+// Provedor de diálogos que decide cada resposta (e pode agir antes de responder).
+class TzDialogosComAcao final : public zDialogos::Provedor
+{
+public:
+    explicit TzDialogosComAcao(std::function<Botao(const zDialogos::Mensagem &)> _AAcao) : FAcao(std::move(_AAcao)) {}
+    Botao Perguntar(const zDialogos::Mensagem &_AMensagem) override { return FAcao(_AMensagem); }
+    std::optional<QString> EscolherArquivo(const zDialogos::DialogoArquivo &) override
+    {
+        ADD_FAILURE() << "diálogo de arquivo inesperado";
+        return std::nullopt;
+    }
+
+private:
+    std::function<Botao(const zDialogos::Mensagem &)> FAcao;
+};
+
+// Uma execução pela janela, sem bancos: destinos e scripts numa pasta temporária.
+class Execucao : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        ASSERT_TRUE(FPasta.isValid());
+        FDestino = FPasta.filePath(QStringLiteral("destino"));
+        j.EditDestino->setPlainText(FDestino + QLatin1Char('/'));
+        j.MemoBackup->clear();
+        j.CheckBoxUsar7Zip->setChecked(false);
+        j.EditMascara->setText(QStringLiteral("'fixo'"));
+        j.FChanged = false;
+    }
+
+    // Linha de comando que anota cada execução.
+    QString ScriptContador()
+    {
+        const QString s = FPasta.filePath(QStringLiteral("conta.sh"));
+        zTesteUtil::Gravar(s, ("echo rodou >> '" + FPasta.filePath(QStringLiteral("contador")) + "'\n").toUtf8());
+        return s;
+    }
+    int Execucoes() const { return int(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("contador"))).count("rodou")); }
+
+    QTemporaryDir FPasta;
+    QString FDestino;
+    TzfrmBackup j;
+};
+
+TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
+{
+    j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FPasta.filePath(QStringLiteral("segundo")));
+    QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
+
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com 0,00 kb Em ")))
+        << j.Label7->text().toStdString();
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
+    // Nenhum arquivo compactado: na pasta só o registro da execução, nada copiado.
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList{NomeRegistroExecucao});
+    EXPECT_FALSE(QFileInfo::exists(FPasta.filePath(QStringLiteral("segundo/fixo.zip"))));
+}
+
+TEST_F(Execucao, DestinoSemBarraReescritoEJobMarcadoAlterado)
+{
+    j.EditDestino->setPlainText(FDestino + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("b/"))
+                                + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c")));
+    j.FChanged = false;
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(j.EditDestino->toPlainText(), FDestino + QStringLiteral("/\n") + FPasta.filePath(QStringLiteral("b/"))
+                                                + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c/")));
+    EXPECT_EQ(j.FDirDestino, FDestino + QLatin1Char('/'));
+    EXPECT_TRUE(j.FChanged);
+}
+
+TEST_F(Execucao, JobJaNormalizadoNaoFicaAlterado)
+{
+    j.MemoBackup->setPlainText(QStringLiteral("_so_marca"));
+    j.FChanged = false;
+    j.ButtonIniciarzBackupClick();
+    EXPECT_FALSE(j.FChanged);
+}
+
+TEST_F(Execucao, LinhasVaziasDasPastasSaemDaLista)
+{
+    j.MemoBackup->setPlainText(QStringLiteral("\n_a\n\n\n_b\n"));
+    j.FChanged = false;
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(j.MemoBackup->toPlainText(), QStringLiteral("_a\n_b\n"));
+    EXPECT_TRUE(j.FChanged);
+}
+
+TEST_F(Execucao, CliqueDuranteAExecucaoNaoComecaOutra)
+{
+    j.MemoLinhaComando->setPlainText(ScriptContador());
+    // O segundo clique chega enquanto a primeira execução reescreve o destino.
+    j.EditDestino->setPlainText(FDestino);
+    QObject::connect(j.EditDestino, &QPlainTextEdit::textChanged, &j, [&] {
+        QMetaObject::invokeMethod(j.ButtonIniciarzBackup, &QPushButton::click, Qt::QueuedConnection);
+    });
+    QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Execucoes(), 1);
+    // Terminada a execução, o botão volta a funcionar.
+    QObject::disconnect(j.EditDestino, &QPlainTextEdit::textChanged, &j, nullptr);
+    QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
+    EXPECT_EQ(Execucoes(), 2);
+}
+
+TEST_F(Execucao, ChamadaDentroDeUmaExecucaoNaoFazNada)
+{
+    // Quando a execução reescreve o destino, uma chamada aninhada (como a do modo automático).
+    j.MemoLinhaComando->setPlainText(ScriptContador());
+    j.EditDestino->setPlainText(FDestino);
+    int aninhadas = 0;
+    QObject::connect(j.EditDestino, &QPlainTextEdit::textChanged, &j, [&] {
+        ++aninhadas;
+        j.ButtonIniciarzBackupClick();
+    });
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(aninhadas, 1);
+    EXPECT_EQ(Execucoes(), 1);
+}
+
+TEST_F(Execucao, Sem7ZipEncerraDepoisDasLinhasDeComandoEDevolveBotaoEPasta)
+{
+    QTemporaryDir vazio;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", vazio.path().toUtf8());
+    j.CheckBoxUsar7Zip->setChecked(true);
+    j.MemoLinhaComando->setPlainText(ScriptContador());
+    j.Label7->setText(QStringLiteral("antes"));
+    const QString pasta = QDir::currentPath();
+
+    // Pelo clique, o erro chega à caixa de erro da aplicação.
+    Roteiro().EsperarMensagem(QStringLiteral("7-Zip\\7z.exe não encontrado."));
+    QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
+    // Chamada direta (o modo automático): o erro sai para quem chamou.
+    try {
+        j.ButtonIniciarzBackupClick();
+        ADD_FAILURE() << "sem erro";
+    } catch (const EzErro &e) {
+        EXPECT_EQ(e.Mensagem(), QStringLiteral("7-Zip\\7z.exe não encontrado."));
+    }
+    qputenv("PATH", path);
+
+    EXPECT_EQ(Execucoes(), 2);
+    EXPECT_EQ(QDir::currentPath(), pasta);
+    EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
+    EXPECT_FALSE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado!")));
+    // O tratador voltou: sem o 7-Zip marcado, a próxima execução vai até o fim.
+    j.CheckBoxUsar7Zip->setChecked(false);
+    QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton);
+    EXPECT_EQ(Execucoes(), 3);
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado!")));
+}
+
+TEST_F(Execucao, SemDestinoARecusaAntesDeQualquerEtapa)
+{
+    j.EditDestino->clear();
+    j.MemoLinhaComando->setPlainText(ScriptContador());
+    EXPECT_THROW(j.ButtonIniciarzBackupClick(), EzErro);
+    EXPECT_EQ(Execucoes(), 0);
+}
+
+TEST_F(Execucao, HibernacaoOferecidaNoFim)
+{
+    j.CheckBoxHibernar->setChecked(true);
+    Roteiro().Responder(Botao::Nao, QStringLiteral("Hibernar em?"));
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(Roteiro().mensagens.size(), 1);
+}
+
+// Com pastas de verdade e o zip próprio: três destinos, o do meio não se grava (uma pasta
+// dentro de um arquivo não se cria, nem pelo root).
+class ExecucaoComArquivos : public Execucao
+{
+protected:
+    void SetUp() override
+    {
+        Execucao::SetUp();
+        FOrigem = FPasta.filePath(QStringLiteral("origem/"));
+        zTesteUtil::Gravar(FOrigem + QStringLiteral("a/um.txt"), "um");
+        zTesteUtil::Gravar(FOrigem + QStringLiteral("b/dois.txt"), "dois");
+        zTesteUtil::Gravar(FPasta.filePath(QStringLiteral("bloqueio")), "um arquivo no caminho");
+        FRuim = FPasta.filePath(QStringLiteral("bloqueio/ruim/"));
+        FBom = FPasta.filePath(QStringLiteral("bom/"));
+        j.MemoBackup->setPlainText(FOrigem + QStringLiteral("a/\n_a;primeiro\n") + FOrigem + QStringLiteral("b/"));
+        j.EditDestino->setPlainText(FDestino + QStringLiteral("/\n") + FRuim + QLatin1Char('\n') + FBom);
+    }
+
+    // Os arquivos compactados da primeira pasta (o registro da execução fica ao lado deles).
+    QStringList Locais() const
+    {
+        QStringList r = QDir(FDestino).entryList(QDir::Files);
+        r.removeOne(NomeRegistroExecucao);
+        return r;
+    }
+
+    QString FOrigem, FRuim, FBom;
+};
+
+TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOsLocais)
+{
+    j.CheckBoxDelLocal->setChecked(true);
+    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip\r\nNão Copiado: [1]")
+                           + FRuim + QStringLiteral("fixo.zip");
+    Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
+    j.ButtonIniciarzBackupClick();
+
+    EXPECT_EQ(j.FErro, falhas);
+    ASSERT_EQ(Roteiro().mensagens.size(), 2);
+    EXPECT_EQ(Roteiro().mensagens[0].texto, falhas);
+    EXPECT_EQ(Roteiro().mensagens[0].botoes, QList<Botao>{Botao::Ok});
+    const zDialogos::Mensagem &pergunta = Roteiro().mensagens[1];
+    EXPECT_EQ(pergunta.tipo, zDialogos::Tipo::Confirmacao);
+    EXPECT_EQ(pergunta.titulo, j.windowTitle());
+    EXPECT_EQ(pergunta.botoes, (QList<Botao>{Botao::Sim, Botao::Nao}));
+    // O destino que se grava recebeu os dois; os locais saíram mesmo com a falha.
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_EQ(Locais(), QStringList());
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")));
+}
+
+TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
+{
+    // Na caixa de erros o usuário desbloqueia a linha 1 e limpa a linha 2, que não falhou.
+    QList<zDialogos::Mensagem> vistas;
+    auto provedor = std::make_unique<TzDialogosComAcao>([&](const zDialogos::Mensagem &_AM) {
+        vistas << _AM;
+        if (vistas.size() == 1) {
+            QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
+            QDir(FBom).removeRecursively();
+        }
+        return vistas.size() == 2 ? Botao::Sim : Botao::Nao;
+    });
+    std::unique_ptr<zDialogos::Provedor> anterior = zDialogos::Instalar(std::move(provedor));
+    j.ButtonIniciarzBackupClick();
+    zDialogos::Instalar(std::move(anterior));
+
+    ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
+    EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_FALSE(QFileInfo::exists(FBom));
+    // Sem "Deletar backup da primeira linha", os locais ficam.
+    EXPECT_EQ(Locais(), (QStringList{"fixo.zip", "fixo_a.zip"}));
+}
+
+// Na repetição a linha recebe de novo também o que já tinha chegado: no registro cada arquivo
+// conta uma vez por linha.
+TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
+{
+    // Uma pasta no nome do alvo: só este arquivo falha na linha 2.
+    QDir().mkpath(FBom + QStringLiteral("fixo.zip/dentro"));
+    int vistas = 0;
+    auto provedor = std::make_unique<TzDialogosComAcao>([&](const zDialogos::Mensagem &) {
+        if (++vistas == 1) {
+            QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
+            QDir(FBom + QStringLiteral("fixo.zip")).removeRecursively();
+        }
+        return vistas == 2 ? Botao::Sim : Botao::Nao;
+    });
+    std::unique_ptr<zDialogos::Provedor> anterior = zDialogos::Instalar(std::move(provedor));
+    j.ButtonIniciarzBackupClick();
+    zDialogos::Instalar(std::move(anterior));
+
+    ASSERT_EQ(vistas, 2);
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    ASSERT_EQ(j.FRegistro.Destinos.size(), 3);
+    for (int n = 1; n < 3; ++n) {
+        EXPECT_EQ(j.FRegistro.Destinos[n].Copiados, 2) << n;
+        EXPECT_EQ(j.FRegistro.Destinos[n].Pedidos, 2) << n;
+    }
+}
+
+TEST_F(ExecucaoComArquivos, ResumoSomaOsKbDeCadaArquivo)
+{
+    // Bytes que não se comprimem: o zip fica com mais de 8 kb.
+    std::mt19937 gerador(42);
+    QByteArray ruido(9000, '\0');
+    for (char &c : ruido)
+        c = char(gerador());
+    zTesteUtil::Gravar(FOrigem + QStringLiteral("a/ruido.bin"), ruido);
+    j.EditDestino->setPlainText(FDestino);
+    j.ButtonIniciarzBackupClick();
+    const qint64 kb = QFileInfo(FDestino + QStringLiteral("/fixo_a.zip")).size() / 1024
+                      + QFileInfo(FDestino + QStringLiteral("/fixo.zip")).size() / 1024;
+    EXPECT_GE(kb, 8);
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com %1,00 kb Em ").arg(kb)))
+        << j.Label7->text().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "backup/janela/zBackup_U.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NomesDaJanela : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FPasta.isValid());
+        j.FDirDestino = FPasta.path() + QLatin1Char('/');
+    }
+    QTemporaryDir FPasta;
+    TzfrmBackup j;
+};
+
+TEST_F(NomesDaJanela, MascaraRecusadaFicaMarcadaNaCaixaEValeAPadrao)
+{
+    j.EditMascara->setText(QStringLiteral("dd/mm"));
+    j.FChanged = false;
+    const QString carimbo = j.NomePorMascara();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{10}$")).match(carimbo).hasMatch()) << carimbo.toStdString();
+    EXPECT_EQ(j.EditMascara->text(), QStringLiteral("Mascara inválida: dd/mm"));
+    EXPECT_TRUE(j.FChanged);
+
+    j.EditMascara->setText(QStringLiteral("'x'yyyy"));
+    j.FChanged = false;
+    EXPECT_EQ(j.NomePorMascara(), QStringLiteral("x") + QString::number(QDate::currentDate().year()));
+    EXPECT_FALSE(j.FChanged);
+}
+
+TEST_F(NomesDaJanela, MontagemApagaOArquivoDeMesmoNomeDeAntes)
+{
+    j.EditMascara->setText(QStringLiteral("'bk'"));
+    j.CheckBoxUsar7Zip->setChecked(false);
+    j.MemoBackup->setPlainText(QStringLiteral("/a/\n_x\n/b/"));
+    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk_x.zip"), "de ontem");
+    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk.zip"), "de ontem");
+    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk_y.zip"), "outro");
+    TBackupFileLista lista;
+    lista.push_back(std::make_unique<TBackupFile>());
+    j.MontarArquivosBackup(lista);
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[0]->FileBackup, QStringList{"bk_x.zip"});
+    EXPECT_EQ(lista[1]->FileBackup, QStringList{"bk.zip"});
+    EXPECT_EQ(QDir(FPasta.path()).entryList(QDir::Files), QStringList{"bk_y.zip"});
+}
+
+TEST_F(NomesDaJanela, CopiaParaCadaLinhaDepoisDaPrimeira)
+{
+    const QString b = FPasta.filePath(QStringLiteral("b/"));
+    const QString c = FPasta.filePath(QStringLiteral("c/"));
+    j.EditDestino->setPlainText(j.FDirDestino + QLatin1Char('\n') + b + QLatin1Char('\n') + c);
+    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk.7z"), "7z");
+    TBackupFileLista lista;
+    lista.push_back(std::make_unique<TBackupFile>());
+    lista.back()->FileBackup << QStringLiteral("bk.7z");
+    j.FErro = QStringLiteral("antes");
+    j.CopiarDestinos(lista);
+    EXPECT_EQ(j.FErro, QStringLiteral("antes"));
+    EXPECT_EQ(zTesteUtil::Ler(b + QStringLiteral("bk.7z")), "7z");
+    EXPECT_EQ(zTesteUtil::Ler(c + QStringLiteral("bk.7z")), "7z");
+}
+
+} // namespace

@@ -1,0 +1,308 @@
+// "Manter backups por (dias)" numa execução inteira pela janela: zip de verdade, duas pastas de
+// destino e o vsftpd dos testes em 127.0.0.1; o registro de execuções anteriores é o que decide.
+#include "backup/envio/zEnvioFTP.h"
+#include "backup/envio/zRetencaoFTP.h"
+#include "backup/execucao/zRegistroExecucao.h"
+#include "backup/janela/zBackup_U.h"
+#include "backup/retencao/zRetencao.h"
+#include "platform/zConfiguracoes.h"
+#include "tests/backup/apoio/zCertificadosTeste.h"
+#include "tests/backup/apoio/zServidorFTPTeste.h"
+#include "tests/comum/DialogosRoteiro.h"
+#include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zDialogos::Botao;
+using zTesteUtil::Gravar;
+using zTesteUtil::Ler;
+
+class RetencaoExecucao : public ComDialogos
+{
+protected:
+    void SetUp() override
+    {
+        ComDialogos::SetUp();
+        ASSERT_TRUE(FPasta.isValid());
+        FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
+        FOrigem = FPasta.filePath(QStringLiteral("origem/"));
+        FDestino = FPasta.filePath(QStringLiteral("destino/"));
+        FCopia = FPasta.filePath(QStringLiteral("copia/"));
+        Gravar(FOrigem + QStringLiteral("notas.txt"), "notas do caixa");
+        ASSERT_TRUE(QDir().mkpath(FDestino));
+        ASSERT_TRUE(QDir().mkpath(FCopia));
+        j.FNomeArquivo = FJob;
+        j.CheckBoxUsar7Zip->setChecked(false);
+        j.MemoBackup->setPlainText(FOrigem);
+        j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FCopia);
+        // Nome fixo: a execução de hoje refaz "fixo.zip", que um registro antigo também tem.
+        j.EditMascara->setText(QStringLiteral("'fixo'"));
+        j.EditManterDias->setText(QStringLiteral("7"));
+    }
+
+    // Um bloco de uma execução anterior, escrito pelo próprio gravador do registro.
+    void Registrar(const QString &_AJob, int _ADiasAtras, const QStringList &_ANomes, bool _ANaCopia = true,
+                   const QStringList &_ANoFtp = {})
+    {
+        TzRegistroExecucao r;
+        r.Inicio = QDateTime::currentDateTime().addDays(-_ADiasAtras);
+        r.Fim = r.Inicio.addSecs(30);
+        r.Job = _AJob;
+        for (const QString &n : _ANomes) {
+            r.Arquivos.append({n, 10, 1, {}});
+            if (_ANaCopia)
+                r.Guardados.append({1, n});
+        }
+        r.Destinos = {{0, FDestino, 0, 0}, {1, FCopia, 0, 0}};
+        if (FServidor) {
+            r.FtpServidor = FServidor->Host();
+            r.FtpPasta = QStringLiteral("bk/diario");
+            r.EnviadosFtp = _ANoFtp;
+        }
+        ASSERT_EQ(GravarRegistroExecucao(FDestino, TextoRegistroExecucao(r)), QString());
+    }
+
+    void NosDois(const QString &_ANome, const QByteArray &_AConteudo)
+    {
+        Gravar(FDestino + _ANome, _AConteudo);
+        Gravar(FCopia + _ANome, _AConteudo);
+    }
+
+    QString Registro() const { return QString::fromUtf8(Ler(FDestino + NomeRegistroExecucao)); }
+    // O bloco desta execução: o último.
+    QString UltimoBloco() const
+    {
+        const QString r = Registro();
+        return r.mid(r.lastIndexOf(QStringLiteral("==== zMalveroBackup ====")));
+    }
+
+    void Rodar() { QTest::mouseClick(j.ButtonIniciarzBackup, Qt::LeftButton); }
+
+    QTemporaryDir FPasta;
+    QString FJob, FOrigem, FDestino, FCopia;
+    std::unique_ptr<TzServidorFTPTeste> FServidor;
+    TzfrmBackup j;
+};
+
+TEST_F(RetencaoExecucao, ApagaSoOQueOJobRegistrouEPassouDoPrazo)
+{
+    FServidor = std::make_unique<TzServidorFTPTeste>();
+    ASSERT_TRUE(FServidor->NoAr());
+    j.CheckBoxCopiarServidor->setChecked(true);
+    j.CheckBoxModoPassivo->setChecked(true);
+    j.EditHost->setText(FServidor->Host());
+    j.EditUsuario->setText(FServidor->Usuario());
+    j.EditSenhaServidor->setText(FServidor->Senha());
+    j.EditDiretorio->setText(QStringLiteral("bk\\diario"));
+
+    // No servidor, pelo próprio envio: um arquivo que o job registrou e um que ninguém registrou.
+    TzParametrosFTP p;
+    p.Host = FServidor->Host();
+    p.Passivo = true;
+    p.Usuario = FServidor->Usuario();
+    p.Senha = FServidor->Senha();
+    p.Pasta = QStringLiteral("bk/diario");
+    Gravar(FPasta.filePath(QStringLiteral("2411010200.zip")), "antigo no ftp");
+    Gravar(FPasta.filePath(QStringLiteral("2411030200.zip")), "alheio no ftp");
+    ASSERT_EQ(EnviarArquivosFTP(p, FPasta.path() + QLatin1Char('/'), {"2411010200.zip", "2411030200.zip"}),
+              QStringList());
+    const QString noFtp = FServidor->Raiz() + QStringLiteral("/bk/diario/");
+
+    // As datas do registro decidem: os arquivos acabaram de ser gravados.
+    NosDois(QStringLiteral("2411010200.zip"), "antigo");
+    NosDois(QStringLiteral("2411030200.zip"), "alheio com nome de backup");
+    NosDois(QStringLiteral("2411020200.zip"), "de outro job");
+    NosDois(QStringLiteral("2412180200.zip"), "recente");
+    Gravar(FPasta.filePath(QStringLiteral("fora.zip")), "fora da pasta");
+    Gravar(FPasta.filePath(QStringLiteral("alvo-do-link")), "alvo");
+    ASSERT_TRUE(
+        QFile::link(FPasta.filePath(QStringLiteral("alvo-do-link")), FDestino + QStringLiteral("2411040200.zip")));
+    Registrar(FJob, 30,
+              {QStringLiteral("2411010200.zip"), QStringLiteral("fixo.zip"), QStringLiteral("../fora.zip"),
+               QStringLiteral("2411040200.zip")},
+              true, {QStringLiteral("2411010200.zip")});
+    Registrar(FPasta.filePath(QStringLiteral("outro.zbk")), 30, {QStringLiteral("2411020200.zip")});
+    Registrar(FJob, 3, {QStringLiteral("2412180200.zip")});
+
+    // O link no lugar de um backup fica e é avisado; não é um erro da execução.
+    Roteiro().EsperarMensagem(QStringLiteral("Não apagado: ") + FDestino + QStringLiteral("2411040200.zip"));
+    Rodar();
+
+    EXPECT_EQ(j.FErro, QString());
+    for (const QString &pasta : {FDestino, FCopia}) {
+        EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("2411010200.zip"))) << pasta.toStdString();
+        EXPECT_EQ(Ler(pasta + QStringLiteral("2411030200.zip")), "alheio com nome de backup");
+        EXPECT_EQ(Ler(pasta + QStringLiteral("2411020200.zip")), "de outro job");
+        EXPECT_EQ(Ler(pasta + QStringLiteral("2412180200.zip")), "recente");
+        EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("fixo.zip")).isFile()) << pasta.toStdString();
+    }
+    EXPECT_EQ(Ler(FPasta.filePath(QStringLiteral("fora.zip"))), "fora da pasta");
+    EXPECT_TRUE(QFileInfo(FDestino + QStringLiteral("2411040200.zip")).isSymLink());
+    EXPECT_EQ(Ler(FPasta.filePath(QStringLiteral("alvo-do-link"))), "alvo");
+    EXPECT_FALSE(QFileInfo::exists(noFtp + QStringLiteral("2411010200.zip")));
+    EXPECT_EQ(Ler(noFtp + QStringLiteral("2411030200.zip")), "alheio no ftp");
+    EXPECT_TRUE(QFileInfo(noFtp + QStringLiteral("fixo.zip")).isFile());
+
+    const QString bloco = UltimoBloco();
+    for (const QString &linha :
+         {QStringLiteral("Apagado: ") + FDestino + QStringLiteral("2411010200.zip"),
+          QStringLiteral("Apagado: ") + FCopia + QStringLiteral("2411010200.zip"),
+          QStringLiteral("Apagado do FTP: ") + LocalFTP(FServidor->Host(), QStringLiteral("bk/diario"))
+              + QStringLiteral("2411010200.zip"),
+          QStringLiteral("Não apagado: ") + FDestino + QStringLiteral("2411040200.zip: não é um arquivo comum"),
+          QStringLiteral("Guardado [0]: fixo.zip"), QStringLiteral("Guardado [1]: fixo.zip"),
+          QStringLiteral("Enviado FTP: fixo.zip"), QStringLiteral("Resultado: SUCESSO")})
+        EXPECT_TRUE(bloco.contains(QStringLiteral("\r\n") + linha)) << linha.toStdString() << "\n"
+                                                                    << bloco.toStdString();
+    EXPECT_FALSE(bloco.contains(QStringLiteral("2411030200"))) << bloco.toStdString();
+
+    // A execução seguinte não tenta de novo o que já apagou: só o link é avisado outra vez.
+    Roteiro().EsperarMensagem(QStringLiteral("2411040200.zip"));
+    Rodar();
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
+    EXPECT_TRUE(QFileInfo(noFtp + QStringLiteral("fixo.zip")).isFile());
+}
+
+TEST_F(RetencaoExecucao, ExecucaoComErroNaoApagaNada)
+{
+    NosDois(QStringLiteral("2411010200.zip"), "antigo");
+    Registrar(FJob, 30, {QStringLiteral("2411010200.zip")});
+    const QString falta = FPasta.filePath(QStringLiteral("nao-existe/"));
+    j.MemoBackup->setPlainText(FOrigem + QLatin1Char('\n') + falta);
+    Roteiro().EsperarMensagem(falta).Responder(Botao::Nao, falta);
+    Rodar();
+
+    EXPECT_TRUE(j.FErro.contains(falta)) << j.FErro.toStdString();
+    EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo");
+    EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip")), "antigo");
+    EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
+    EXPECT_TRUE(UltimoBloco().contains(QStringLiteral("Resultado: FALHA")));
+}
+
+TEST_F(RetencaoExecucao, PrazoQueNaoENumeroEErroQueONomeiaENaoApaga)
+{
+    NosDois(QStringLiteral("2411010200.zip"), "antigo");
+    Registrar(FJob, 30, {QStringLiteral("2411010200.zip")});
+    j.EditManterDias->setText(QStringLiteral("7 dias"));
+    Roteiro().EsperarMensagem(QStringLiteral("EditManterDias")).Responder(Botao::Nao, QStringLiteral("\"7 dias\""));
+    Rodar();
+
+    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Manter backups por (dias)"))) << j.FErro.toStdString();
+    // O backup de hoje foi feito mesmo assim; nada antigo saiu.
+    EXPECT_TRUE(QFileInfo(FCopia + QStringLiteral("fixo.zip")).isFile());
+    EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo");
+}
+
+TEST_F(RetencaoExecucao, VazioOuZeroGuardaTudo)
+{
+    NosDois(QStringLiteral("2411010200.zip"), "antigo");
+    Registrar(FJob, 3000, {QStringLiteral("2411010200.zip")});
+    for (const char *dias : {"", "0"}) {
+        j.EditManterDias->setText(QString::fromUtf8(dias));
+        Rodar();
+        EXPECT_EQ(j.FErro, QString());
+        EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo") << dias;
+        EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip")), "antigo") << dias;
+    }
+}
+
+TEST(RetencaoFTP, ServidorQueNaoAtendeFalhaCadaNomeSemLancar)
+{
+    TzParametrosFTP p;
+    p.Host = QStringLiteral("127.0.0.1:%1").arg(PortaSemServidor());
+    const QList<TzApagadoFTP> r = ApagarNoFTP(p, QStringLiteral("bk"), {"a.zip", "b.zip"});
+    ASSERT_EQ(r.size(), 2);
+    for (const TzApagadoFTP &a : r)
+        EXPECT_FALSE(a.Erro.isEmpty()) << a.Nome.toStdString();
+}
+
+TEST(RetencaoFTP, PastaQueNaoExisteNaoECriadaEArquivoQueJaSaiuNaoEFalha)
+{
+    TzServidorFTPTeste s;
+    ASSERT_TRUE(s.NoAr());
+    TzParametrosFTP p;
+    p.Host = s.Host();
+    p.Passivo = true;
+    p.Usuario = s.Usuario();
+    p.Senha = s.Senha();
+    const QList<TzApagadoFTP> semPasta = ApagarNoFTP(p, QStringLiteral("nao/existe"), {"a.zip"});
+    ASSERT_EQ(semPasta.size(), 1);
+    EXPECT_FALSE(semPasta[0].Erro.isEmpty());
+    EXPECT_FALSE(semPasta[0].Apagado);
+    EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/nao")));
+
+    QTemporaryDir t;
+    Gravar(t.filePath(QStringLiteral("a.zip")), "a");
+    p.Pasta = QStringLiteral("bk");
+    ASSERT_EQ(EnviarArquivosFTP(p, t.path() + QLatin1Char('/'), {"a.zip"}), QStringList());
+    // Um nome que alguém já tirou do servidor não vira um aviso a cada execução.
+    const QList<TzApagadoFTP> r = ApagarNoFTP(p, QStringLiteral("bk"), {"ausente.zip", "a.zip"});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].Erro, QString());
+    EXPECT_FALSE(r[0].Apagado);
+    EXPECT_EQ(r[1].Erro, QString());
+    EXPECT_TRUE(r[1].Apagado);
+    EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/bk/a.zip")));
+}
+
+// A lista e o DELE pela mesma sessão do envio: AUTH TLS antes do login, dados em PROT P, e o
+// certificado que o envio recusa recusado aqui também.
+TEST(RetencaoFTP, ApagaComOTLSDoEnvio)
+{
+    TzCertificadosTeste certificados;
+    ASSERT_TRUE(certificados.Prontos());
+    TzServidorFTPTeste s(certificados.Certificado(), certificados.Chave());
+    ASSERT_TRUE(s.NoAr());
+    QTemporaryDir t;
+    Gravar(t.filePath(QStringLiteral("a.zip")), "a");
+    Gravar(t.filePath(QStringLiteral("b.zip")), "b");
+    TzParametrosFTP p;
+    p.Host = s.Host();
+    p.Passivo = true;
+    p.Usuario = s.Usuario();
+    p.Senha = s.Senha();
+    p.Pasta = QStringLiteral("bk");
+    {
+        const TzVariavelAmbiente confiar(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
+        // Uma sessão por arquivo: duas conexões de dados em TLS na mesma sessão falham às vezes
+        // neste vsftpd (522), e o que se testa aqui é o apagamento.
+        for (const char *nome : {"a.zip", "b.zip"})
+            ASSERT_EQ(EnviarArquivosFTP(p, t.path() + QLatin1Char('/'), {QString::fromUtf8(nome)}), QStringList());
+        const QList<TzApagadoFTP> r = ApagarNoFTP(p, QStringLiteral("bk"), {"a.zip"});
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_TRUE(r[0].Apagado) << r[0].Erro.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(s.Raiz() + QStringLiteral("/bk/a.zip")));
+    const QString log = s.Log();
+    const qsizetype nlst = log.indexOf(QStringLiteral("\"NLST"));
+    ASSERT_GE(nlst, 0) << log.toStdString();
+    const qsizetype sessao = log.lastIndexOf(QStringLiteral("CONNECT: "), nlst);
+    const qsizetype auth = log.indexOf(QStringLiteral("\"AUTH TLS\""), sessao);
+    const qsizetype user = log.indexOf(QStringLiteral("\"USER "), sessao);
+    const qsizetype prot = log.indexOf(QStringLiteral("\"PROT P\""), sessao);
+    EXPECT_TRUE(auth >= 0 && auth < user) << log.toStdString();
+    EXPECT_TRUE(prot >= 0 && prot < nlst) << log.toStdString();
+
+    const QList<TzApagadoFTP> recusado = ApagarNoFTP(p, QStringLiteral("bk"), {"b.zip"});
+    ASSERT_EQ(recusado.size(), 1);
+    EXPECT_FALSE(recusado[0].Apagado);
+    EXPECT_TRUE(recusado[0].Erro.contains(QStringLiteral("certificado TLS do servidor 127.0.0.1")))
+        << recusado[0].Erro.toStdString();
+    EXPECT_FALSE(recusado[0].Erro.contains(p.Senha));
+    EXPECT_EQ(Ler(s.Raiz() + QStringLiteral("/bk/b.zip")), "b");
+}
+
+} // namespace
