@@ -29,7 +29,9 @@ def recusa(rel, alvo, aspas):
     topo = partes[0]
     if aspas:
         destino = alvo.split('/')[0]
-        if topo == 'platform' and destino != 'platform':
+        # platform/ferramentas/ são programas pequenos (zConfigValor): usam shared/ também.
+        ferramenta = rel.startswith('platform/ferramentas/')
+        if topo == 'platform' and destino != 'platform' and not (ferramenta and destino == 'shared'):
             return 'platform/ não usa outras pastas'
         if topo == 'shared' and destino in PROGRAMAS:
             return 'shared/ não usa os programas'
