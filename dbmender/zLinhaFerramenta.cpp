@@ -24,6 +24,12 @@ TzLinhaFerramenta &TzLinhaFerramenta::Valor(const QString &_AValor)
     return *this;
 }
 
+TzLinhaFerramenta &TzLinhaFerramenta::Arquivo(const QString &_ACaminho)
+{
+    // Um nome relativo que começa com "-" seria lido como chave pela ferramenta.
+    return Valor(_ACaminho.startsWith(QLatin1Char('-')) ? QStringLiteral("./") + _ACaminho : _ACaminho);
+}
+
 TzLinhaFerramenta &TzLinhaFerramenta::Senha(const QString &_AChave, const QString &_ASenha)
 {
     FPartes.append({_AChave + QLatin1Char(' ') + Mascara, {}});
@@ -66,7 +72,10 @@ QString OpcaoPageSize(int _AIndice, const QString &_ATexto)
 TzLinhaFerramenta LinhaValidacao(const TzFerramentas &_AFerramentas, const QString &_ABanco)
 {
     TzLinhaFerramenta l(_AFerramentas.Gfix);
-    l.Chaves(QStringLiteral("-v -full")).Valor(_ABanco).Chaves(QStringLiteral("-user")).Valor(_AFerramentas.Usuario);
+    l.Chaves(QStringLiteral("-v -full -n"))
+        .Arquivo(_ABanco)
+        .Chaves(QStringLiteral("-user"))
+        .Valor(_AFerramentas.Usuario);
     l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
     return l;
 }
@@ -75,7 +84,7 @@ TzLinhaFerramenta LinhaConserto(const TzFerramentas &_AFerramentas, const QStrin
 {
     TzLinhaFerramenta l(_AFerramentas.Gfix);
     l.Chaves(QStringLiteral("-mend -full -ignore"))
-        .Valor(_ABanco)
+        .Arquivo(_ABanco)
         .Chaves(QStringLiteral("-user"))
         .Valor(_AFerramentas.Usuario);
     l.Senha(QStringLiteral("-password"), _AFerramentas.Senha);
@@ -86,9 +95,9 @@ TzLinhaFerramenta LinhaBackup(const TzFerramentas &_AFerramentas, const QString 
                               const QString &_ABackup)
 {
     TzLinhaFerramenta l(_AFerramentas.Gbak);
-    l.Chaves(QStringLiteral("-backup")).Chaves(_AChaves).Valor(_ABanco).Valor(_ABackup);
+    l.Chaves(QStringLiteral("-backup")).Chaves(_AChaves).Arquivo(_ABanco).Arquivo(_ABackup);
     l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
-    l.Chaves(QStringLiteral("-v -y")).Valor(_ABackup + QStringLiteral(".log"));
+    l.Chaves(QStringLiteral("-v -y")).Arquivo(_ABackup + QStringLiteral(".log"));
     return l;
 }
 
@@ -96,10 +105,10 @@ TzLinhaFerramenta LinhaRestauracao(const TzFerramentas &_AFerramentas, const QSt
                                    const QString &_ABanco, const QString &_ALog)
 {
     TzLinhaFerramenta l(_AFerramentas.Gbak);
-    l.Chaves(_AChaves).Valor(_ABackup).Valor(_ABanco);
+    l.Chaves(_AChaves).Arquivo(_ABackup).Arquivo(_ABanco);
     l.Chaves(QStringLiteral("-USER")).Valor(_AFerramentas.Usuario).Senha(QStringLiteral("-PAS"), _AFerramentas.Senha);
     l.Chaves(_AFerramentas.PageSize)
         .Chaves(QStringLiteral("-v -y"))
-        .Valor(_ALog.isEmpty() ? _ABanco + QStringLiteral(".log") : _ALog);
+        .Arquivo(_ALog.isEmpty() ? _ABanco + QStringLiteral(".log") : _ALog);
     return l;
 }

@@ -14,6 +14,8 @@ public:
     TzLinhaFerramenta &Chaves(const QString &_AChaves);
     // Caminho ou usuário: entre aspas quando tem branco.
     TzLinhaFerramenta &Valor(const QString &_AValor);
+    // Caminho de arquivo: como Valor, mas nunca lido como chave ("-x.fdb" vai como "./-x.fdb").
+    TzLinhaFerramenta &Arquivo(const QString &_ACaminho);
     // Chave da senha e a senha: só aparecem no registro, mascaradas.
     TzLinhaFerramenta &Senha(const QString &_AChave, const QString &_ASenha);
 

@@ -2,6 +2,7 @@
 
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoEmUso.h"
+#include "dbmender/zCopiaTrabalho.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zExecutarCapturando.h"
 #include "dbmender/zRecuperacaoAvancada.h"
@@ -50,7 +51,7 @@ bool TzRecuperacaoBanco::TentarBackup(const QString &_AChaves, QString &_AResult
     // Um -y com log existente faz o gbak parar logo; uma falha aqui aparece no resultado.
     QFile::remove(log);
     ++FTentativa;
-    const TzLinhaFerramenta linha = LinhaBackup(FContexto.Ferramentas, _AChaves, FCaminhos.FGDBcp, FCaminhos.FGBK);
+    const TzLinhaFerramenta linha = LinhaBackup(FContexto.Ferramentas, _AChaves, FLido, FCaminhos.FGBK);
     Registrar(QStringLiteral("Gbak backup tentativa(%1). Aguarde...").arg(FTentativa));
     _AResultado = RodarGbak(FContexto, linha, log);
     return _AResultado.isEmpty();
@@ -92,8 +93,13 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
     FCaminhos.FGBK = NomeBackupRecuperacao(_ABanco);
     FMovimentos.Afastar(FCaminhos.FGBK);
 
+    // O original danificado só é lido: o conserto e o backup correm numa cópia, que sai no fim.
+    const TzCopiaTrabalho copia(_ABanco);
+    FLido = copia.Caminho();
+    Registrar(QStringLiteral("Cópia de trabalho (o original não é alterado): ") + FLido);
+
     // O resultado do conserto não é julgado: o backup é que diz se deu.
-    const TzLinhaFerramenta conserto = LinhaConserto(FContexto.Ferramentas, FCaminhos.FGDBcp);
+    const TzLinhaFerramenta conserto = LinhaConserto(FContexto.Ferramentas, FLido);
     Registrar(QStringLiteral("Gfix. Aguarde..."));
     Registrar(conserto.Registro());
     FContexto.Log.Repintar();

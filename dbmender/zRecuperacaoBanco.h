@@ -36,4 +36,5 @@ private:
     TzCaminhosAcao &FCaminhos;
     TzMovimentosArquivo FMovimentos;
     int FTentativa = 0;
+    QString FLido; // a cópia de trabalho que o conserto e o backup leem
 };

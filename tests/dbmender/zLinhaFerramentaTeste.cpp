@@ -21,8 +21,14 @@ TEST(LinhaFerramenta, FormasRegistradaEExecutada)
         const char *registro;
         const char *parametros;
     } casos[] = {
-        {LinhaValidacao(ferramentas(), b), "/usr/bin/gfix -v -full /dados/malvero.fdb -user SYSDBA -password ******",
-         "-v -full /dados/malvero.fdb -user SYSDBA"},
+        {LinhaValidacao(ferramentas(), b), "/usr/bin/gfix -v -full -n /dados/malvero.fdb -user SYSDBA -password ******",
+         "-v -full -n /dados/malvero.fdb -user SYSDBA"},
+        // Um nome relativo com "-" na frente não vira chave.
+        {LinhaValidacao(ferramentas(), QStringLiteral("-dash.fdb")),
+         "/usr/bin/gfix -v -full -n ./-dash.fdb -user SYSDBA -password ******", "-v -full -n ./-dash.fdb -user SYSDBA"},
+        {LinhaBackup(ferramentas(), QString(), QStringLiteral("-a.fdb"), QStringLiteral("-a.fbk")),
+         "/usr/bin/gbak -backup ./-a.fdb ./-a.fbk -USER SYSDBA -PAS ****** -v -y ./-a.fbk.log",
+         "-backup ./-a.fdb ./-a.fbk -USER SYSDBA -v -y ./-a.fbk.log"},
         {LinhaConserto(ferramentas(), b),
          "/usr/bin/gfix -mend -full -ignore /dados/malvero.fdb -user SYSDBA -password ******",
          "-mend -full -ignore /dados/malvero.fdb -user SYSDBA"},
@@ -62,9 +68,9 @@ TEST(LinhaFerramenta, CaminhosChegamInteirosAFerramenta)
         const char *registro;
     } casos[] = {
         {"/meus dados/x.fdb",
-         "\"/opt/fire bird/gfix\" -v -full \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"},
+         "\"/opt/fire bird/gfix\" -v -full -n \"/meus dados/x.fdb\" -user \"DONO DB\" -password ******"},
         {"/d/a\" -z \"b.fdb",
-         "\"/opt/fire bird/gfix\" -v -full \"/d/a\" -z \"b.fdb\" -user \"DONO DB\" -password ******"},
+         "\"/opt/fire bird/gfix\" -v -full -n \"/d/a\" -z \"b.fdb\" -user \"DONO DB\" -password ******"},
     };
     TzFerramentas f{
         QStringLiteral("/opt/fire bird/gfix"), QString(), QStringLiteral("DONO DB"), QStringLiteral("a b"), {}};
@@ -73,8 +79,8 @@ TEST(LinhaFerramenta, CaminhosChegamInteirosAFerramenta)
         const TzLinhaFerramenta l = LinhaValidacao(f, banco);
         EXPECT_EQ(l.Registro(), QString::fromUtf8(c.registro));
         EXPECT_EQ(l.Programa(), QStringLiteral("/opt/fire bird/gfix"));
-        EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), banco,
-                                               QStringLiteral("-user"), QStringLiteral("DONO DB")}));
+        EXPECT_EQ(l.Argumentos(), (QStringList{QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"),
+                                               banco, QStringLiteral("-user"), QStringLiteral("DONO DB")}));
         EXPECT_EQ(l.Ambiente().value(QStringLiteral("ISC_PASSWORD")), QStringLiteral("a b"));
     }
 }

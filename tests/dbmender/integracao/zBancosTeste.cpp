@@ -3,6 +3,7 @@
 #include "platform/zTravaArquivo.h"
 #include "tests/comum/zTesteUtil.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -84,6 +85,11 @@ bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _AP
 
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao)
 {
+    return DanificarPaginasDoTipo(_ACaminho, 5, _APaginas, _ARelacao);
+}
+
+int DanificarPaginasDoTipo(const QString &_ACaminho, int _ATipo, int _APaginas, int _ARelacao)
+{
     QFile f(_ACaminho);
     if (!f.open(QIODevice::ReadWrite))
         return 0;
@@ -94,7 +100,8 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelac
     const int tamanho = u16(16);
     QList<qsizetype> paginas;
     for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
-        if (dados[p * tamanho] == 5 && (_ARelacao ? u16(p * tamanho + 20) == _ARelacao : u16(p * tamanho + 20) >= 128))
+        if (dados[p * tamanho] == _ATipo
+            && (_ATipo != 5 || (_ARelacao ? u16(p * tamanho + 20) == _ARelacao : u16(p * tamanho + 20) >= 128)))
             paginas << p;
     int danificadas = 0;
     for (qsizetype i = paginas.size() / 3; i < paginas.size() && danificadas < _APaginas; ++i, ++danificadas)
@@ -102,6 +109,25 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelac
     f.seek(0);
     f.write(dados);
     return danificadas;
+}
+
+QList<QByteArray> PaginasPreservadas(const QString &_ACaminho)
+{
+    QFile f(_ACaminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray dados = f.readAll();
+    if (dados.size() < 18)
+        return {dados};
+    const int tamanho = int(uchar(dados[16])) | (int(uchar(dados[17])) << 8);
+    QList<QByteArray> r;
+    for (qsizetype p = 0; p * tamanho < dados.size(); ++p) {
+        const QByteArray pagina = dados.mid(p * tamanho, tamanho);
+        // Cabeçalho (1) e inventário de transações (3) mudam em toda conexão.
+        const bool muda = pagina.size() == tamanho && (pagina[0] == 1 || pagina[0] == 3);
+        r << (muda ? QByteArray() : QCryptographicHash::hash(pagina, QCryptographicHash::Sha1));
+    }
+    return r;
 }
 
 bool CriarTransacaoEmLimbo(const QString &_ACaminho)

@@ -20,6 +20,11 @@ bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _AP
 // Preenche com lixo _APaginas páginas de dados (tipo de página 5) de uma relação de usuário
 // (_ARelacao: o número dela, 128 é a primeira tabela criada; 0: qualquer uma).
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao = 0);
+// O mesmo para páginas de outro tipo (7: folha de índice); _ARelacao só vale para dados (5).
+int DanificarPaginasDoTipo(const QString &_ACaminho, int _ATipo, int _APaginas, int _ARelacao = 0);
+// Hash de cada página do arquivo (a última, cortada, também), vazio nas que toda conexão
+// reescreve (cabeçalho e inventário de transações): o que tem de ficar igual no original.
+QList<QByteArray> PaginasPreservadas(const QString &_ACaminho);
 // Resultado de um select de um número só pelo motor embutido; -1 quando falha.
 qint64 ConsultarNumero(const QString &_ACaminho, const QString &_ASelect);
 // Transação preparada cujo processo morre antes de confirmar: fica em limbo no banco.

@@ -89,7 +89,7 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
     EXPECT_EQ(log.linhas.mid(0, inicio.size()), inicio);
     // O relatório: as contagens do log do backup contra as do banco novo e o gfix.
     const QString relatorio = log.linhas.join('\n');
-    EXPECT_TRUE(relatorio.contains(QStringLiteral("/usr/bin/gfix -v -full ") + banco));
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("/usr/bin/gfix -v -full -n ") + banco));
     EXPECT_TRUE(relatorio.contains(QStringLiteral("400 de 400 registros recuperados"))) << relatorio.toStdString();
     EXPECT_TRUE(relatorio.contains(QStringLiteral("nenhum erro no banco novo")));
     EXPECT_EQ(log.linhas.at(log.linhas.size() - 2), QStringLiteral("Banco de dados reconstruido em: ") + banco);

@@ -5,8 +5,10 @@
 #include "tests/comum/zTesteUtil.h"
 #include "tests/dbmender/integracao/zBancosTeste.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -59,7 +61,7 @@ TEST_F(RecuperacaoBanco, BancoSaudavelNaoTemErro)
         const QString saida = Recuperacao().Validar(banco);
         EXPECT_EQ(saida, QString());
         EXPECT_EQ(caminhos.FGDBcp, banco);
-        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full ") + TzLinhaFerramenta::Citar(banco)
+        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full -n ") + TzLinhaFerramenta::Citar(banco)
                                           + QStringLiteral(" -user SYSDBA -password ******")});
         EXPECT_TRUE(
             TzRecuperacaoBanco::MensagemValidacao(saida).startsWith(QStringLiteral("Nenhum erro detectado na base.")));
@@ -83,12 +85,18 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ") + novo);
     Recuperar();
     const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
+    // O conserto e o backup numa cópia ao lado, que não fica.
+    ASSERT_GT(log.linhas.size(), 1);
+    const QString copia = log.linhas[1].section(QStringLiteral(": "), 1);
+    EXPECT_TRUE(copia.startsWith(pasta.Caminho(QStringLiteral(".zmtmp-")))) << copia.toStdString();
+    EXPECT_FALSE(QFile::exists(copia));
     const QStringList esperado{
         TzRecuperacaoBanco::TextoInicial,
+        QStringLiteral("Cópia de trabalho (o original não é alterado): ") + copia,
         QStringLiteral("Gfix. Aguarde..."),
-        QStringLiteral("/usr/bin/gfix -mend -full -ignore %1 -user SYSDBA -password ******").arg(banco),
+        QStringLiteral("/usr/bin/gfix -mend -full -ignore %1 -user SYSDBA -password ******").arg(copia),
         QStringLiteral("Gbak backup tentativa(1). Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -backup -ignore %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(banco, backup),
+        QStringLiteral("/usr/bin/gbak -backup -ignore %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(copia, backup),
         QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."),
         QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %3.log")
             .arg(backup, pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb")), novo),
@@ -122,6 +130,45 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     for (const auto &m : modos)
         EXPECT_EQ(Modo(m.arquivo), m.modo) << m.arquivo.toStdString();
     EXPECT_EQ(Dono(novo), ::geteuid() == 0 ? Dono(banco) : static_cast<long long>(::geteuid()));
+}
+
+TEST_F(RecuperacaoBanco, OriginalDanificadoSoELido)
+{
+    // Validar e recuperar não mudam nenhuma página de dados, ponteiros ou índices do original.
+    const struct
+    {
+        const char *caso;
+        std::function<bool(const QString &)> danificar;
+        const char *mensagem; // "" quando a recuperação termina sem caixa
+    } casos[] = {
+        {"páginas de dados", [](const QString &_AB) { return DanificarPaginasDeDados(_AB, 3) == 3; },
+         "Banco de dados restaurado em:"},
+        {"folhas de índice", [](const QString &_AB) { return DanificarPaginasDoTipo(_AB, 7, 2) == 2; },
+         "Banco de dados restaurado em:"},
+        {"arquivo cortado",
+         [](const QString &_AB) {
+             QFile f(_AB);
+             return f.resize(f.size() * 6 / 10 + 100);
+         },
+         ""},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        banco = pasta.Caminho(QStringLiteral("d%1.fdb").arg(++n));
+        ASSERT_TRUE(CriarBanco(banco, 3000));
+        ASSERT_TRUE(c.danificar(banco));
+        const QList<QByteArray> antes = PaginasPreservadas(banco);
+        EXPECT_FALSE(Recuperacao().Validar(banco).isEmpty());
+        EXPECT_EQ(PaginasPreservadas(banco), antes);
+        if (*c.mensagem)
+            Roteiro().EsperarMensagem(QString::fromUtf8(c.mensagem));
+        Recuperar();
+        Roteiro().Verificar();
+        EXPECT_EQ(PaginasPreservadas(banco), antes);
+        // Nenhuma cópia de trabalho sobra na pasta.
+        EXPECT_TRUE(QDir(pasta.Raiz()).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 TEST_F(RecuperacaoBanco, BackupQueSoPassaNumaTentativaPosterior)

@@ -62,7 +62,7 @@ TEST_F(FrmDbMenderReal, BancoSaudavelVoltaParaOInicio)
     EXPECT_EQ(Veredito(), TzFrmVisual1::Nao);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Verificar]"));
     EXPECT_EQ(Log().last(),
-              QStringLiteral("/usr/bin/gfix -v -full ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
+              QStringLiteral("/usr/bin/gfix -v -full -n ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
     EXPECT_EQ(j.Caminhos.FGDBcp, banco);
 
     // "Não": direto para a primeira página, sem validar de novo.
