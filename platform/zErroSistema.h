@@ -1,23 +1,19 @@
 #pragma once
-#include <QString>
+#include "platform/zExcecao.h"
 
-#include <stdexcept>
+#include <QString>
 
 // "Erro do sistema %d - %s" com o errno e o texto de strerror.
 QString TextoErroSistema(int _ACodigo);
 
 // Falha de arquivo com a mensagem pronta em português e o errno que a causou.
-class EzFalhaArquivo : public std::runtime_error
+class EzFalhaArquivo : public EzErro
 {
 public:
-    EzFalhaArquivo(const QString &_AMensagem, int _AErro)
-        : std::runtime_error(_AMensagem.toStdString()), FMensagem(_AMensagem), FErro(_AErro)
-    {}
-    const QString &Mensagem() const noexcept { return FMensagem; }
+    EzFalhaArquivo(const QString &_AMensagem, int _AErro) : EzErro(_AMensagem), FErro(_AErro) {}
     int Erro() const noexcept { return FErro; }
 
 private:
-    QString FMensagem;
     int FErro;
 };
 
