@@ -1,5 +1,6 @@
 #include "dbmender/zBancoRecuperado.h"
 
+#include "dbmender/zContagemGstat.h"
 #include "dbmender/zExecutarCapturando.h"
 #include "platform/zProcessos.h"
 #include "shared/zExcecao.h"
@@ -24,13 +25,7 @@ TzBancoRecuperado::TzBancoRecuperado(const TzFerramentas &_AFerramentas, const Q
 
 QString TzBancoRecuperado::LocalizarIsql(const QString &_AGbak)
 {
-    // O isql da mesma instalação do gbak vem antes de qualquer outro; depois, a busca do gbak.
-    const QStringList pastaGbak{QFileInfo(zProcessos::LocalizarPrograma(_AGbak)).absolutePath()};
-    for (const QStringList &pastas : {pastaGbak, zProcessos::PastasDeBusca()})
-        for (const char *nome : {"isql-fb", "isql"})
-            if (QString achado = zProcessos::LocalizarPrograma(QLatin1String(nome), pastas); !achado.isEmpty())
-                return achado;
-    return {};
+    return LocalizarAoLadoDoGbak(_AGbak, {QStringLiteral("isql-fb"), QStringLiteral("isql")});
 }
 
 QString TzBancoRecuperado::Citar(const QString &_ANome)

@@ -157,9 +157,16 @@ int executar(const TzOpcoesLinhaComando &_AOpcoes, const TzContextoDbMender &_AC
             _AContexto.Log.Registrar(QStringLiteral("Arquivo ") + _AOpcoes.Arquivo + QStringLiteral(" não existe."));
             return SaidaArgumentos;
         }
-        return TzRecuperacaoBanco(_AContexto).Recuperar(_AOpcoes.Arquivo) == TzRecuperacaoBanco::Resultado::Restaurado
-                   ? SaidaOk
-                   : SaidaFalha;
+        switch (TzRecuperacaoBanco(_AContexto).Recuperar(_AOpcoes.Arquivo)) {
+        case TzRecuperacaoBanco::Resultado::Restaurado:
+            return SaidaOk;
+        case TzRecuperacaoBanco::Resultado::ComPerdas:
+            return SaidaComPerdas;
+        case TzRecuperacaoBanco::Resultado::SoBackup:
+        case TzRecuperacaoBanco::Resultado::Falhou:
+            break;
+        }
+        return SaidaFalha;
     case A::Reconstruir:
     case A::Restaurar:
     case A::CopiaSegura: {
@@ -169,7 +176,10 @@ int executar(const TzOpcoesLinhaComando &_AOpcoes, const TzContextoDbMender &_AC
             _AContexto.Log.Registrar(QStringLiteral("Arquivo não existe: ") + _AOpcoes.Arquivo);
             return SaidaArgumentos;
         }
-        return TzReconstrucaoBanco(_AContexto).Acao(legenda, _AOpcoes.Arquivo, copia) ? SaidaOk : SaidaFalha;
+        TzReconstrucaoBanco reconstrucao(_AContexto);
+        if (!reconstrucao.Acao(legenda, _AOpcoes.Arquivo, copia))
+            return SaidaFalha;
+        return reconstrucao.ComPerdas() ? SaidaComPerdas : SaidaOk;
     }
     case A::Ajuda:
     case A::Nenhuma:

@@ -19,9 +19,10 @@ struct TzOpcoesLinhaComando
 bool EhLinhaComando(const QStringList &_AArgumentos);
 TzOpcoesLinhaComando InterpretarLinhaComando(const QStringList &_AArgumentos);
 
-// Códigos de saída: 0 a ação deu certo (validação: sem erros), 1 falhou (validação: com
-// erros), 2 argumentos inválidos ou banco em uso.
-enum CodigoSaidaLinhaComando { SaidaOk = 0, SaidaFalha = 1, SaidaArgumentos = 2 };
+// Códigos de saída: 0 a ação deu certo por inteiro (validação: sem erros), 1 falhou
+// (validação: com erros), 2 recusada (argumentos inválidos, arquivo ausente, banco em uso),
+// 3 restaurou, mas com registros a menos.
+enum CodigoSaidaLinhaComando { SaidaOk = 0, SaidaFalha = 1, SaidaArgumentos = 2, SaidaComPerdas = 3 };
 
 // Roda a ação; cada entrada do log e do relatório vai para _AEscrever.
 int ExecutarLinhaComando(const QStringList &_AArgumentos, const std::function<void(const QString &)> &_AEscrever);

@@ -45,6 +45,11 @@ bool TzReconstrucaoBanco::FazerBackup(TzTipoEntrada _ATipo, const QString &_ATex
     // Backup e log anteriores vão para nomes livres; se não der, o gbak é que reclama.
     FMovimentos.AfastarSeDer(FCaminhos.FGBK);
     FMovimentos.AfastarSeDer(FCaminhos.FGBK + QStringLiteral(".log"));
+    // Sem -ignore nem conserto, e dito no log: a reconstrução é para um banco sem erros, e um
+    // backup que falha aqui não perde nada em silêncio; um banco danificado vai pela recuperação.
+    Registrar(QStringLiteral("Sem -ignore nem gfix -mend: a reconstrução é para um banco sem erros; um banco "
+                             "danificado vai pelo \"Arrumar\" (--recuperar), que trabalha numa cópia e conta o "
+                             "que perdeu."));
     Registrar(QStringLiteral("Gbak backup. Aguarde..."));
     const QString resultado =
         RodarGbak(FContexto, LinhaBackup(FContexto.Ferramentas, QString(), FCaminhos.FGDBcp, FCaminhos.FGBK),
@@ -136,8 +141,14 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
         Registrar(QString());
         Registrar(QStringLiteral("Arquivo original em:") + r.Antigo);
     }
-    RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"));
-    Concluir(QStringLiteral("Banco de dados reconstruido em: ") + FCaminhos.FGDBnw, true);
+    const TzRelatorioRecuperacao relatorio =
+        RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"));
+    FComPerdas = relatorio.ComPerdas();
+    QString msg = QStringLiteral("Banco de dados reconstruido em: ") + FCaminhos.FGDBnw;
+    if (FComPerdas)
+        msg += QStringLiteral("\r\n\r\nAtenção: o banco novo perdeu registros em: ")
+               + relatorio.Perdas().join(QStringLiteral("; "));
+    Concluir(msg, true);
     return true;
 }
 

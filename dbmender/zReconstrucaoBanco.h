@@ -24,6 +24,8 @@ public:
     bool Executar(const QString &_ATexto, bool _ACopiaSegura);
 
     static QString DataHora();
+    // Depois de Executar: o banco novo tem menos registros do que o backup leu.
+    bool ComPerdas() const { return FComPerdas; }
 
 private:
     void Registrar(const QString &_ALinha) const { FContexto.Log.Registrar(_ALinha); }
@@ -33,4 +35,5 @@ private:
     TzContextoDbMender FContexto;
     TzCaminhosAcao &FCaminhos;
     TzMovimentosArquivo FMovimentos;
+    bool FComPerdas = false;
 };

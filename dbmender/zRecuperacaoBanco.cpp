@@ -2,6 +2,7 @@
 
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoEmUso.h"
+#include "dbmender/zContagemGstat.h"
 #include "dbmender/zCopiaTrabalho.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zExecutarCapturando.h"
@@ -97,6 +98,11 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
     const TzCopiaTrabalho copia(_ABanco);
     FLido = copia.Caminho();
     Registrar(QStringLiteral("Cópia de trabalho (o original não é alterado): ") + FLido);
+    // O que as páginas de dados tinham antes do conserto: a medida do que se perdeu.
+    FNoArquivo = ContarNoArquivo(FContexto.Ferramentas, FLido);
+    if (FNoArquivo.isEmpty())
+        Registrar(QStringLiteral("O gstat -r não leu o arquivo danificado: o relatório compara só o backup e o banco "
+                                 "novo."));
 
     // O resultado do conserto não é julgado: o backup é que diz se deu.
     const TzLinhaFerramenta conserto = LinhaConserto(FContexto.Ferramentas, FLido);
@@ -116,10 +122,20 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
 
     FCaminhos.FGDBnw = NomeBancoNovo(_ABanco);
     if (Restaurar(QStringLiteral("-c"), QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."), resultado)) {
-        RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"));
-        const QString msg = QStringLiteral("Banco de dados restaurado em: ") + FCaminhos.FGDBnw;
+        const TzRelatorioRecuperacao relatorio =
+            RelatarBanco(FContexto, FCaminhos.FGDBnw, FCaminhos.FGBK + QStringLiteral(".log"), {}, FNoArquivo);
+        QString msg = QStringLiteral("Banco de dados restaurado em: ") + FCaminhos.FGDBnw;
         Registrar(QString());
         Registrar(msg);
+        if (relatorio.ComPerdas()) {
+            // Perda não é sucesso: a caixa e o log dizem onde faltam registros.
+            const QString perdas = QStringLiteral("Atenção: a recuperação perdeu registros em: ")
+                                   + relatorio.Perdas().join(QStringLiteral("; "));
+            Registrar(perdas);
+            zDialogos::Informar(msg + QStringLiteral("\r\n\r\n") + perdas + FMovimentos.Texto(),
+                                zDialogos::Tipo::Aviso);
+            return Resultado::ComPerdas;
+        }
         Informar(msg);
         return Resultado::Restaurado;
     }

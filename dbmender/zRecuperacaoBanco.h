@@ -19,9 +19,10 @@ public:
     // Texto da mensagem do veredito.
     static QString MensagemValidacao(const QString &_ASaidaGfix);
 
-    enum class Resultado { Restaurado, SoBackup, Falhou };
+    enum class Resultado { Restaurado, ComPerdas, SoBackup, Falhou };
     // A sequência inteira para o texto da caixa do banco. Restaurado: há um banco novo em
-    // FGDBnw; SoBackup: o backup FGBK restaura, mas só sem índices.
+    // FGDBnw com tudo o que o arquivo tinha; ComPerdas: há, mas faltam registros (o relatório
+    // diz onde); SoBackup: o backup FGBK restaura, mas só sem índices.
     Resultado Recuperar(const QString &_ABanco);
 
     static const QString TextoInicial;
@@ -36,5 +37,6 @@ private:
     TzCaminhosAcao &FCaminhos;
     TzMovimentosArquivo FMovimentos;
     int FTentativa = 0;
-    QString FLido; // a cópia de trabalho que o conserto e o backup leem
+    QString FLido;                            // a cópia de trabalho que o conserto e o backup leem
+    QList<QPair<QString, qint64>> FNoArquivo; // gstat -r na cópia, antes do conserto
 };

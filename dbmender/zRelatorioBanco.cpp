@@ -7,14 +7,16 @@
 #include "shared/zExcecao.h"
 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
-                                    const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas)
+                                    const QString &_ALogBackup, const QList<TzFalhaAtivacao> &_AFalhas,
+                                    const QList<QPair<QString, qint64>> &_AArquivo)
 {
-    return RelatarBanco(_AContexto, _ABanco, _ALogBackup, ContagemGbak(LerTextoLog(_ALogBackup)), _AFalhas);
+    return RelatarBanco(_AContexto, _ABanco, _ALogBackup, ContagemGbak(LerTextoLog(_ALogBackup)), _AFalhas, _AArquivo);
 }
 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
                                     const QString &_ALogBackup, const QList<QPair<QString, qint64>> &_ABackup,
-                                    const QList<TzFalhaAtivacao> &_AFalhas)
+                                    const QList<TzFalhaAtivacao> &_AFalhas,
+                                    const QList<QPair<QString, qint64>> &_AArquivo)
 {
     TzRelatorioRecuperacao r;
     r.Banco = _ABanco;
@@ -23,12 +25,12 @@ TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const 
     QString erroBanco;
     try {
         TzBancoRecuperado banco(_AContexto.Ferramentas, _ABanco);
-        r.Tabelas = CompararContagens(_ABackup, banco.Contagens());
+        r.Tabelas = CompararContagens(_ABackup, banco.Contagens(), _AArquivo);
         for (const TzIndiceInativo &i : banco.Inativos())
             r.Inativos << i.Descricao();
     } catch (const EzErro &e) {
         erroBanco = e.Mensagem();
-        r.Tabelas = CompararContagens(_ABackup, {});
+        r.Tabelas = CompararContagens(_ABackup, {}, _AArquivo);
     }
     const TzLinhaFerramenta linha = LinhaValidacao(_AContexto.Ferramentas, _ABanco);
     _AContexto.Log.Registrar(QString());

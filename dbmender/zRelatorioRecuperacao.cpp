@@ -1,8 +1,28 @@
 #include "dbmender/zRelatorioRecuperacao.h"
 
+namespace {
+QString numero(qint64 _AValor) { return _AValor < 0 ? QStringLiteral("-") : QString::number(_AValor); }
+} // namespace
+
 QString TzContagemTabela::Diferenca() const
 {
     return NoBackup < 0 ? QStringLiteral("-") : QString::number(std::max<qint64>(NoBanco, 0) - NoBackup);
+}
+
+bool TzContagemTabela::Perdeu() const
+{
+    const qint64 esperado = std::max(NoBackup, NoArquivo);
+    return esperado > 0 && std::max<qint64>(NoBanco, 0) < esperado;
+}
+
+QStringList TzRelatorioRecuperacao::Perdas() const
+{
+    QStringList r;
+    for (const TzContagemTabela &c : Tabelas)
+        if (c.Perdeu())
+            r << QStringLiteral("%1 (arquivo %2, backup %3, banco %4)")
+                     .arg(c.Tabela, numero(c.NoArquivo), numero(c.NoBackup), numero(std::max<qint64>(c.NoBanco, 0)));
+    return r;
 }
 
 qint64 TzRelatorioRecuperacao::TotalBackup() const
@@ -42,10 +62,6 @@ QString TzRelatorioRecuperacao::Veredito() const
     return QStringLiteral("Validação (gfix -v -full): o banco novo tem erros:\r\n") + SaidaGfix;
 }
 
-namespace {
-QString numero(qint64 _AValor) { return _AValor < 0 ? QStringLiteral("-") : QString::number(_AValor); }
-} // namespace
-
 QString DescreverFalha(const TzFalhaAtivacao &_AFalha)
 {
     QString t = _AFalha.Indice.Descricao();
@@ -65,17 +81,21 @@ QString TzRelatorioRecuperacao::Texto() const
 {
     QStringList l;
     l << QStringLiteral("Relatório da recuperação: ") + Banco;
-    l << QStringLiteral("%1 %2 %3 %4")
+    l << QStringLiteral("%1 %2 %3 %4 %5")
              .arg(QStringLiteral("Tabela"), -31)
              .arg(QStringLiteral("Backup"), 10)
              .arg(QStringLiteral("Banco"), 10)
-             .arg(QStringLiteral("Diferença"), 10);
+             .arg(QStringLiteral("Diferença"), 10)
+             .arg(QStringLiteral("Arquivo"), 10);
     for (const TzContagemTabela &c : Tabelas) {
-        l << QStringLiteral("%1 %2 %3 %4")
+        // "*": a tabela perdeu registros.
+        l << QStringLiteral("%1 %2 %3 %4 %5%6")
                  .arg(c.Tabela, -31)
                  .arg(numero(c.NoBackup), 10)
                  .arg(numero(c.NoBanco), 10)
-                 .arg(c.Diferenca(), 10);
+                 .arg(c.Diferenca(), 10)
+                 .arg(numero(c.NoArquivo), 10)
+                 .arg(c.Perdeu() ? QStringLiteral(" *") : QString());
     }
     l << Resumo();
     return l.join(QStringLiteral("\r\n"));
@@ -86,6 +106,8 @@ QStringList TzRelatorioRecuperacao::Resumo() const
     QStringList l;
     for (const TzFalhaAtivacao &f : Falhas)
         l << QStringLiteral("Não ativado: ") + DescreverFalha(f);
+    if (const QStringList perdas = Perdas(); !perdas.isEmpty())
+        l << QStringLiteral("Atenção: a recuperação perdeu registros (*) em: ") + perdas.join(QStringLiteral("; "));
     if (!Inativos.isEmpty())
         l << QStringLiteral("Índices e restrições inativos: ") + Inativos.join(QStringLiteral(", "));
     l << Total();
@@ -94,7 +116,8 @@ QStringList TzRelatorioRecuperacao::Resumo() const
 }
 
 QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_ABackup,
-                                          const QList<QPair<QString, qint64>> &_ABanco)
+                                          const QList<QPair<QString, qint64>> &_ABanco,
+                                          const QList<QPair<QString, qint64>> &_AArquivo)
 {
     QList<TzContagemTabela> r;
     QList<QPair<QString, qint64>> banco = _ABanco;
@@ -112,5 +135,13 @@ QList<TzContagemTabela> CompararContagens(const QList<QPair<QString, qint64>> &_
     // Tabela que o log não cita (um backup feito fora daqui): só a contagem do banco.
     for (const auto &b : banco)
         r << TzContagemTabela{b.first, _ABackup.isEmpty() ? -1 : 0, b.second};
+    for (const auto &a : _AArquivo) {
+        const auto c =
+            std::find_if(r.begin(), r.end(), [&](const TzContagemTabela &_AC) { return _AC.Tabela == a.first; });
+        if (c != r.end())
+            c->NoArquivo = a.second;
+        else
+            r << TzContagemTabela{a.first, _ABackup.isEmpty() ? -1 : 0, -1, a.second};
+    }
     return r;
 }

@@ -11,11 +11,13 @@ TzUsoPrograma UsoDbMender()
              QStringLiteral("caminho completo do banco ou do backup, ou servidor/porta:caminho completo, posto "
                             "na caixa \"Banco ou backup\".")},
             {QStringLiteral("--validar ARQ"),
-             QStringLiteral("sem tela: gfix -v -full; saída 0 sem erros, 1 com erros.")},
+             QStringLiteral("sem tela: gfix -v -full -n (só lê o banco); saída 0 sem erros, 1 com erros.")},
             {QStringLiteral("--recuperar ARQ"),
-             QStringLiteral("sem tela: conserto, backups cada vez mais tolerantes e restauração (\"Arrumar\").")},
+             QStringLiteral("sem tela: numa cópia ao lado (o original só é lido), conserto, backups cada vez mais "
+                            "tolerantes e restauração (\"Arrumar\"), com o relatório por tabela.")},
             {QStringLiteral("--reconstruir ARQ"),
-             QStringLiteral("sem tela: backup e restauração; o banco antigo fica em ...VELHO.")},
+             QStringLiteral("sem tela: backup e restauração sem -ignore nem conserto (para um banco sem erros; um "
+                            "danificado vai por --recuperar); o banco antigo fica em ...VELHO.")},
             {QStringLiteral("--copia-segura ARQ"),
              QStringLiteral("sem tela: backup e restauração num nome livre ao lado; o antigo não muda.")},
             {QStringLiteral("--restaurar ARQ.fbk"),
@@ -32,7 +34,8 @@ TzUsoPrograma UsoDbMender()
                        "Sem tela, a senha vem da variável ISC_PASSWORD ou da configuração SenhaAdministradorPadrao; "
                        "nunca de um argumento. As perguntas do assistente recebem a resposta padrão (não). O log e o "
                        "relatório vão para a saída padrão; as mensagens, para a saída de erro.\n\n"
-                       "Saída: 0 a ação deu certo; 1 falhou (ou a validação achou erros); 2 argumentos inválidos ou "
-                       "banco em uso por outro processo."),
+                       "Saída: 0 a ação deu certo por inteiro; 1 falhou (ou a validação achou erros); 2 recusada: "
+                       "argumentos inválidos, arquivo ausente ou banco em uso por outro processo; 3 o banco novo foi "
+                       "restaurado, mas com registros a menos (o relatório marca as tabelas)."),
     };
 }

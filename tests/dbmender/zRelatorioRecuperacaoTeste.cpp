@@ -1,7 +1,9 @@
 #include "dbmender/zRelatorioRecuperacao.h"
+#include "dbmender/zContagemGstat.h"
 #include "dbmender/zRecuperacaoAvancada.h"
 #include "shared/zContagemGbak.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(RelatorioRecuperacao, RegistrosDoLogDoBackup)
@@ -74,4 +76,56 @@ TEST(RelatorioRecuperacao, FalhaSoEmRestricoes)
     };
     for (const auto &c : casos)
         EXPECT_EQ(FalhouSoEmRestricoes(QString::fromUtf8(c.resultado)), c.soRestricoes) << c.resultado;
+}
+
+TEST(RelatorioRecuperacao, ContagemDoGstat)
+{
+    // Trecho real do fbstat -r (Firebird 3); as tabelas do sistema ficam de fora.
+    const QString saida = QStringLiteral("RDB$PAGES (0)\n"
+                                         "    Average record length: 4.00, total records: 120\n"
+                                         "GRANDE (128)\n"
+                                         "    Primary pointer page: 173, Index root page: 174\n"
+                                         "    Average record length: 14.00, total records: 25000\n"
+                                         "Minúscula x (130)\n"
+                                         "    Average record length: 9.00, total records: 1\n"
+                                         "VAZIA (129)\n"
+                                         "    Average record length: 0.00, total records: 0\n");
+    const QList<QPair<QString, qint64>> esperado{
+        {QStringLiteral("GRANDE"), 25000}, {QStringLiteral("Minúscula x"), 1}, {QStringLiteral("VAZIA"), 0}};
+    EXPECT_EQ(ContagemGstat(saida), esperado);
+    EXPECT_TRUE(ContagemGstat(QString()).isEmpty());
+}
+
+TEST(RelatorioRecuperacao, TabelasQuePerderamRegistros)
+{
+    const struct
+    {
+        TzContagemTabela contagem;
+        bool perdeu;
+    } casos[] = {
+        {{QStringLiteral("A"), 800, 800, 800}, false},
+        {{QStringLiteral("B"), 7828, 7828, 8000}, true}, // o backup não leu tudo o que o arquivo tinha
+        {{QStringLiteral("C"), 8000, 0, -1}, true},      // nada voltou
+        {{QStringLiteral("D"), 10, -1, -1}, true},       // a tabela nem está no banco novo
+        {{QStringLiteral("E"), -1, 5, -1}, false},       // sem contagens de origem: não se sabe
+        {{QStringLiteral("F"), 0, 0, 0}, false},
+    };
+    TzRelatorioRecuperacao r;
+    for (const auto &c : casos) {
+        EXPECT_EQ(c.contagem.Perdeu(), c.perdeu) << c.contagem.Tabela.toStdString();
+        r.Tabelas << c.contagem;
+    }
+    EXPECT_EQ(r.Perdas(), (QStringList{QStringLiteral("B (arquivo 8000, backup 7828, banco 7828)"),
+                                       QStringLiteral("C (arquivo -, backup 8000, banco 0)"),
+                                       QStringLiteral("D (arquivo -, backup 10, banco 0)")}));
+    const QString texto = r.Texto();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\nB +7828 +7828 +0 +8000 \\*\r"))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Atenção: a recuperação perdeu registros (*) em: B (arquivo 8000")));
+    // As contagens do arquivo entram pelo nome.
+    const QList<TzContagemTabela> t =
+        CompararContagens({{QStringLiteral("T"), 5}}, {{QStringLiteral("T"), 5}}, {{QStringLiteral("T"), 9}});
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_EQ(t[0].NoArquivo, 9);
+    EXPECT_TRUE(t[0].Perdeu());
 }

@@ -68,6 +68,8 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
     const QStringList inicio{
         backup + seta + Em("x_1.fbk"),
         backup + QStringLiteral(".log") + seta + Em("x.fbk_1.log"),
+        QStringLiteral("Sem -ignore nem gfix -mend: a reconstrução é para um banco sem erros; um banco danificado vai "
+                       "pelo \"Arrumar\" (--recuperar), que trabalha numa cópia e conta o que perdeu."),
         QStringLiteral("Gbak backup. Aguarde..."),
         QStringLiteral("/usr/bin/gbak -backup %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(banco, backup),
         QString(),
@@ -134,7 +136,7 @@ TEST_F(ReconstrucaoBanco, RelatorioContaAUltimaContagemDoGbak)
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em("x_1.fdb"));
     Executar(banco, true);
     const QString texto = log.linhas.join('\n');
-    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0\\r?\\n"))))
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0 "))))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("25000 de 25000 registros recuperados"))) << texto.toStdString();
 }

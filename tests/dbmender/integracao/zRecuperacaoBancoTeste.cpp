@@ -93,6 +93,8 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     const QStringList esperado{
         TzRecuperacaoBanco::TextoInicial,
         QStringLiteral("Cópia de trabalho (o original não é alterado): ") + copia,
+        // O gstat do Firebird 3 aborta em páginas com lixo: o relatório diz que ficou sem a contagem dele.
+        QStringLiteral("O gstat -r não leu o arquivo danificado: o relatório compara só o backup e o banco novo."),
         QStringLiteral("Gfix. Aguarde..."),
         QStringLiteral("/usr/bin/gfix -mend -full -ignore %1 -user SYSDBA -password ******").arg(copia),
         QStringLiteral("Gbak backup tentativa(1). Aguarde..."),
