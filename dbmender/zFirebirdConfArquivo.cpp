@@ -232,7 +232,7 @@ QString CopiarComData(const QString &_AArquivo, const QDateTime &_AQuando)
     }
 }
 
-std::optional<bool> ServidorClassicPeloConf(const QString &_AArquivoConf)
+std::optional<TzModoServidor> ModoServidorPeloConf(const QString &_AArquivoConf)
 {
     if (!QFileInfo(_AArquivoConf).isFile())
         return std::nullopt;
@@ -243,12 +243,13 @@ std::optional<bool> ServidorClassicPeloConf(const QString &_AArquivoConf)
         return std::nullopt;
     }
     if (!modo)
-        return false;
+        return TzModoServidor::Super;
     const QString m = modo->toLower();
     if (m == QLatin1String("super") || m == QLatin1String("threadeddedicated"))
-        return false;
-    if (m == QLatin1String("classic") || m == QLatin1String("multiprocess") || m == QLatin1String("superclassic")
-        || m == QLatin1String("threadedshared"))
-        return true;
+        return TzModoServidor::Super;
+    if (m == QLatin1String("superclassic") || m == QLatin1String("threadedshared"))
+        return TzModoServidor::SuperClassic;
+    if (m == QLatin1String("classic") || m == QLatin1String("multiprocess"))
+        return TzModoServidor::Classic;
     return std::nullopt;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "dbmender/zFirebirdConfCalculo.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -70,7 +72,6 @@ QString NomeCopiaDatada(const QString &_AArquivo, const QDateTime &_AQuando, int
 // Lança EzErro com o erro do sistema quando a cópia falha.
 QString CopiarComData(const QString &_AArquivo, const QDateTime &_AQuando);
 
-// Tipo de servidor do Firebird 3 em diante pelo ServerMode do firebird.conf: true para Classic
-// e SuperClassic (cache por conexão), false para Super (também quando a chave falta);
-// nada quando o arquivo não existe, não se lê ou o valor é desconhecido.
-std::optional<bool> ServidorClassicPeloConf(const QString &_AArquivoConf);
+// Modo do servidor do Firebird 3 em diante pelo ServerMode do firebird.conf (Super quando a
+// chave falta); nada quando o arquivo não existe, não se lê ou o valor é desconhecido.
+std::optional<TzModoServidor> ModoServidorPeloConf(const QString &_AArquivoConf);

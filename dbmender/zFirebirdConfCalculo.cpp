@@ -133,12 +133,14 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
     v.SortMemUpperLimit = *limite;
     v.SortMemBlockSize = UmMega;
 
-    // 6. no Classic cada conexão tem o seu cache
-    if (e.Classic) {
+    // 6. cache por conexão no Classic e no SuperClassic; o espaço temporário é por processo,
+    // um por conexão só no Classic
+    if (CachePorConexao(e.Modo)) {
         if (e.Usuarios == 0)
             return std::nullopt;
         v.DefaultDbCachePages /= e.Usuarios;
-        v.SortMemUpperLimit /= e.Usuarios;
+        if (e.Modo == TzModoServidor::Classic)
+            v.SortMemUpperLimit /= e.Usuarios;
     }
 
     // 7. um mega mais um para cada dez usuários
@@ -146,17 +148,22 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
         || __builtin_add_overflow(v.LockMemSize, UmMega, &v.LockMemSize))
         return std::nullopt;
 
+    v.FileSystemCacheThreshold = LimiteCacheSistemaSempre;
+
+    // O que se multiplica pelos usuários: o cache no SuperClassic, cache e espaço temporário no Classic.
     int64_t w = 0;
+    const bool soCache = e.Modo == TzModoServidor::SuperClassic;
     if (__builtin_mul_overflow(v.DefaultDbCachePages, e.PageSize, &w)
-        || __builtin_add_overflow(w, v.SortMemUpperLimit, &w)
-        || (e.Classic && __builtin_mul_overflow(w, e.Usuarios, &w)))
+        || (soCache && __builtin_mul_overflow(w, e.Usuarios, &w)) || __builtin_add_overflow(w, v.SortMemUpperLimit, &w)
+        || (e.Modo == TzModoServidor::Classic && __builtin_mul_overflow(w, e.Usuarios, &w)))
         return std::nullopt;
     v.MemoriaMaxima = w;
     return v;
 }
 
 std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
-                                                  const QString &_APageSize, const QString &_AUsuarios, bool _AClassic)
+                                                  const QString &_APageSize, const QString &_AUsuarios,
+                                                  TzModoServidor _AModo)
 {
     const auto memoria = LerInteiro(_AMemoriaMB);
     const auto perc = LerDecimal(_APercentual);
@@ -169,7 +176,7 @@ std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, co
     e.Percentual = *perc;
     e.PageSize = *pagina;
     e.Usuarios = *usuarios;
-    e.Classic = _AClassic;
+    e.Modo = _AModo;
     return CalcularValores(e);
 }
 
@@ -180,7 +187,9 @@ QStringList LinhasProposta(const TzValoresPropostos &_AValores)
     };
     return {linha(ChaveDefaultDbCachePages(), _AValores.DefaultDbCachePages),
             linha(ChaveTempBlockSize(), _AValores.SortMemBlockSize),
-            linha(ChaveTempCacheLimit(), _AValores.SortMemUpperLimit), linha(ChaveLockMemSize(), _AValores.LockMemSize),
+            linha(ChaveTempCacheLimit(), _AValores.SortMemUpperLimit),
+            linha(ChaveLockMemSize(), _AValores.LockMemSize),
+            linha(ChaveFileSystemCacheThreshold(), _AValores.FileSystemCacheThreshold),
             QStringLiteral("#Memoria Maxima: ") + QString::number(_AValores.MemoriaMaxima) + QLatin1Char(' ')
                 + QString::number(_AValores.MemoriaMaxima / UmMega) + QStringLiteral(" MB")};
 }
@@ -205,10 +214,25 @@ QString ChaveDefaultDbCachePages() { return QStringLiteral("DefaultDbCachePages"
 QString ChaveTempBlockSize() { return PrefixoTemp() + QStringLiteral("BlockSize"); }
 QString ChaveTempCacheLimit() { return PrefixoTemp() + QStringLiteral("Cache") + QStringLiteral("Limit"); }
 QString ChaveLockMemSize() { return QStringLiteral("LockMemSize"); }
+QString ChaveFileSystemCacheThreshold() { return QStringLiteral("FileSystemCacheThreshold"); }
 QString ChaveRemoteServicePort() { return QStringLiteral("RemoteServicePort"); }
 
+bool CachePorConexao(TzModoServidor _AModo) { return _AModo != TzModoServidor::Super; }
+
+QString PadraoDefaultDbCachePages(TzModoServidor _AModo)
+{
+    return CachePorConexao(_AModo) ? QStringLiteral("256") : QStringLiteral("2048");
+}
+
+QString PadraoTempCacheLimit(TzModoServidor _AModo)
+{
+    return CachePorConexao(_AModo) ? QStringLiteral("8388608") : QStringLiteral("67108864");
+}
+
+QString PadraoFileSystemCacheThreshold() { return QStringLiteral("65536"); }
+
 QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
-                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU,
+                           const QString &_AUsuarios, TzModoServidor _AModo, bool _AAlgumaCPU,
                            const std::optional<TzValoresPropostos> &_AValores)
 {
     QStringList faltas;
@@ -223,8 +247,11 @@ QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentu
     const auto usuarios = LerInteiro(_AUsuarios);
     if (!usuarios || *usuarios < 0)
         faltas << QStringLiteral("\"Quant Usuário\"");
-    else if (_AClassic && *usuarios == 0)
-        faltas << QStringLiteral("\"Quant Usuário\" maior que zero (o Classic divide a memória pelos usuários)");
+    else if (CachePorConexao(_AModo) && *usuarios == 0)
+        faltas << (_AModo == TzModoServidor::Classic
+                       ? QStringLiteral("\"Quant Usuário\" maior que zero (o Classic divide a memória pelos usuários)")
+                       : QStringLiteral(
+                           "\"Quant Usuário\" maior que zero (o SuperClassic divide o cache pelos usuários)"));
     const auto pagina = LerInteiro(_APageSize);
     if (!pagina || *pagina <= 0)
         faltas << QStringLiteral("\"Tamanho página\" (escolha um, ou informe um banco que possa ser lido)");

@@ -23,13 +23,21 @@ std::optional<TzDecimal> LerDecimal(const QString &_ATexto);
 // nada quando o resultado não cabe em 64 bits ou _ADen é zero.
 std::optional<int64_t> MultDivArredondado(int64_t _AValor, int64_t _ANum, int64_t _ADen);
 
+// Como o servidor reparte a memória: no Super um cache e um espaço temporário para todos; no
+// SuperClassic um processo só, com cache por conexão e espaço temporário comum; no Classic um
+// processo, com os dois, por conexão.
+enum class TzModoServidor { Super, SuperClassic, Classic };
+
+// Cache de páginas por conexão: o "Firebird Classic?" da janela marcado.
+bool CachePorConexao(TzModoServidor _AModo);
+
 struct TzEntradaCalculo
 {
     int64_t MemoriaMB = 0;
     TzDecimal Percentual;
     int64_t PageSize = 0;
     int64_t Usuarios = 0;
-    bool Classic = false;
+    TzModoServidor Modo = TzModoServidor::Super;
 };
 
 struct TzValoresPropostos
@@ -38,8 +46,14 @@ struct TzValoresPropostos
     int64_t SortMemBlockSize = 0;  // TempBlockSize
     int64_t SortMemUpperLimit = 0; // TempCacheLimit
     int64_t LockMemSize = 0;
+    int64_t FileSystemCacheThreshold = 0;
     int64_t MemoriaMaxima = 0; // o que o servidor pode chegar a usar
 };
+
+// O Firebird usa o cache do sistema só enquanto o cache em páginas fica abaixo deste limite;
+// o padrão (64K páginas) desliga-o a partir de uns 4,5 GB de Firebird com páginas de 8192.
+// O maior cache possível tem 2147483646 páginas e o valor é lido como int: este o mantém ligado.
+inline constexpr int64_t LimiteCacheSistemaSempre = 2147483647;
 
 // Os valores da proposta; nada quando falta dado ou a conta não fecha. Valores negativos nas
 // caixas também dão nada: gravariam um firebird.conf sem sentido.
@@ -47,13 +61,14 @@ std::optional<TzValoresPropostos> CalcularValores(const TzEntradaCalculo &_AEntr
 
 // As mesmas entradas como textos das caixas.
 std::optional<TzValoresPropostos> CalcularValores(const QString &_AMemoriaMB, const QString &_APercentual,
-                                                  const QString &_APageSize, const QString &_AUsuarios, bool _AClassic);
+                                                  const QString &_APageSize, const QString &_AUsuarios,
+                                                  TzModoServidor _AModo);
 
 // O que falta para haver proposta, com os nomes das caixas, na ordem da janela; vazio quando
 // nada falta. _AValores: o CalcularValores das mesmas caixas; sem ele, com todas as caixas
 // preenchidas, a conta não fecha.
 QStringList FaltasProposta(const QString &_AMemoriaMB, const QString &_APercentual, const QString &_APageSize,
-                           const QString &_AUsuarios, bool _AClassic, bool _AAlgumaCPU,
+                           const QString &_AUsuarios, TzModoServidor _AModo, bool _AAlgumaCPU,
                            const std::optional<TzValoresPropostos> &_AValores);
 // Dica do memo vazio: o que falta, ou vazio quando há proposta.
 QString DicaSemProposta(const QStringList &_AFaltas);
@@ -74,4 +89,10 @@ QString ChaveDefaultDbCachePages();
 QString ChaveTempBlockSize();
 QString ChaveTempCacheLimit();
 QString ChaveLockMemSize();
+QString ChaveFileSystemCacheThreshold();
 QString ChaveRemoteServicePort();
+
+// O que o servidor usa quando o arquivo não tem a chave (as notas do firebird.conf do Firebird 3).
+QString PadraoDefaultDbCachePages(TzModoServidor _AModo);
+QString PadraoTempCacheLimit(TzModoServidor _AModo);
+QString PadraoFileSystemCacheThreshold();

@@ -172,7 +172,13 @@ void TzfrmFirebirdConf::montarControles()
     ++l;
 
     zCheckBoxClassic = NovaMarca(cima, QStringLiteral("zCheckBoxClassic"), QStringLiteral("Firebird Classic?"));
-    g->addWidget(zCheckBoxClassic, l, 0, 1, 2);
+    zCheckBoxSuperClassic =
+        NovaMarca(cima, QStringLiteral("zCheckBoxSuperClassic"), QStringLiteral("SuperClassic (um processo só)?"));
+    zCheckBoxSuperClassic->setToolTip(QStringLiteral("No SuperClassic cada conexão tem o seu cache, mas o "
+                                                     "TempCacheLimit vale para o processo inteiro."));
+    zCheckBoxSuperClassic->setEnabled(false);
+    g->addWidget(zCheckBoxClassic, l, 0);
+    g->addWidget(zCheckBoxSuperClassic, l, 1);
     g->addWidget(novaNota(cima, QStringLiteral("Esta informação é essencial pois há diferença de configuração.")), l, 2,
                  1, 4);
     ++l;
@@ -217,7 +223,7 @@ void TzfrmFirebirdConf::montarControles()
     LabelCfgAtual = new QLabel(baixo);
     LabelCfgAtual->setObjectName(QStringLiteral("LabelCfgAtual"));
     LabelCfgAtual->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabelCfgAtual->setMinimumHeight(LabelCfgAtual->fontMetrics().lineSpacing() * 4);
+    LabelCfgAtual->setMinimumHeight(LabelCfgAtual->fontMetrics().lineSpacing() * 5);
     LabelCfgAtual->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     atual->addWidget(LabelCfgAtual, 1);
     auto *salvar = new QVBoxLayout;
@@ -240,8 +246,8 @@ void TzfrmFirebirdConf::montarControles()
     // Mostra a proposta; o que se grava são os valores calculados, não o texto.
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // As cinco linhas da proposta cabem sem rolar.
-    Memo1->setMinimumHeight(Memo1->fontMetrics().lineSpacing() * 5
+    // As seis linhas da proposta cabem sem rolar.
+    Memo1->setMinimumHeight(Memo1->fontMetrics().lineSpacing() * 6
                             + 2 * static_cast<int>(Memo1->document()->documentMargin()) + 2 * Memo1->frameWidth() + 2);
     v->addWidget(Memo1, 1);
 
@@ -261,9 +267,11 @@ void TzfrmFirebirdConf::ligarEventos()
     connect(zEditQuantCPU, &QLineEdit::textChanged, this, &TzfrmFirebirdConf::zEditQuantCPUChange);
     connect(zCheckListBoxCPU, &QListWidget::itemChanged, this, [this] { Calcular(); });
     connect(zCheckBoxClassic, &QCheckBox::toggled, this, [this] {
+        zCheckBoxSuperClassic->setEnabled(zCheckBoxClassic->isChecked());
         MarcarCPUs();
         Calcular();
     });
+    connect(zCheckBoxSuperClassic, &QCheckBox::toggled, this, [this] { Calcular(); });
     connect(zEditQuantUsuario, &QLineEdit::textChanged, this, [this] { Calcular(); });
     connect(zEditDirFB, &QLineEdit::textChanged, this, [this] { Calcular(); });
     connect(ComboBoxPageSize, &QComboBox::currentIndexChanged, this, &TzfrmFirebirdConf::ComboBoxPageSizeChange);
@@ -307,6 +315,19 @@ void TzfrmFirebirdConf::habilitarSalvar(bool _AHabilitar)
 {
     ButtonSalvarConfiguracoes->setEnabled(_AHabilitar);
     LabelButtonSalvarConfiguracoes->setEnabled(_AHabilitar);
+}
+
+TzModoServidor TzfrmFirebirdConf::modoServidor() const
+{
+    if (!zCheckBoxClassic->isChecked())
+        return TzModoServidor::Super;
+    return zCheckBoxSuperClassic->isChecked() ? TzModoServidor::SuperClassic : TzModoServidor::Classic;
+}
+
+void TzfrmFirebirdConf::mostrarModo(TzModoServidor _AModo)
+{
+    zCheckBoxSuperClassic->setChecked(_AModo == TzModoServidor::SuperClassic);
+    zCheckBoxClassic->setChecked(CachePorConexao(_AModo));
 }
 
 void TzfrmFirebirdConf::zCheckBoxServidorClick()
@@ -361,15 +382,17 @@ void TzfrmFirebirdConf::DetectarServidor()
         f.replace(QStringLiteral("//"), QStringLiteral("/"));
         zEditServidor->setText(QStringLiteral("LocalHost"));
         zEditDirFB->setText(f);
-        // Firebird 2: o executável diz o tipo; do 3 em diante, o ServerMode do firebird.conf.
+        const QString conf = zFirebirdInstalacao::ArquivoConfFirebird(f);
+        // Firebird 2: o executável diz o modo; do 3 em diante, o ServerMode do firebird.conf.
         if (QFileInfo::exists(f + QStringLiteral("bin/fbserver")))
-            zCheckBoxClassic->setChecked(false);
-        else if (QFileInfo::exists(f + QStringLiteral("bin/fb_inet_server"))
-                 || QFileInfo::exists(f + QStringLiteral("bin/fb_smp_server")))
-            zCheckBoxClassic->setChecked(true);
-        else if (const auto classic = ServidorClassicPeloConf(f + QStringLiteral("firebird.conf")))
-            zCheckBoxClassic->setChecked(*classic);
-        zEditArqFbConf->setText(f + QStringLiteral("firebird.conf"));
+            mostrarModo(TzModoServidor::Super);
+        else if (QFileInfo::exists(f + QStringLiteral("bin/fb_inet_server")))
+            mostrarModo(TzModoServidor::Classic);
+        else if (QFileInfo::exists(f + QStringLiteral("bin/fb_smp_server")))
+            mostrarModo(TzModoServidor::SuperClassic);
+        else if (const auto modo = ModoServidorPeloConf(conf))
+            mostrarModo(*modo);
+        zEditArqFbConf->setText(conf);
         LerConfAtual();
     }
     zEditQuantCPU->setText(QString::number(zRecursosMaquina::QuantidadeProcessadores()));
@@ -424,12 +447,15 @@ void TzfrmFirebirdConf::LerConfAtual()
         _AIndice = c.Indice;
         return c.Exibicao;
     };
-    exibicao << ler(ChaveDefaultDbCachePages(),
-                    zCheckBoxClassic->isChecked() ? QStringLiteral("75") : QStringLiteral("2048"),
-                    FAntDefaultDbCachePages, FixDefaultDbCachePages);
+    // Sem a chave, o que o servidor usa de fato no modo marcado.
+    const TzModoServidor modo = modoServidor();
+    exibicao << ler(ChaveDefaultDbCachePages(), PadraoDefaultDbCachePages(modo), FAntDefaultDbCachePages,
+                    FixDefaultDbCachePages);
     exibicao << ler(ChaveTempBlockSize(), QStringLiteral("1048576"), FAntSortMemBlockSize, FixSortMemBlockSize);
-    exibicao << ler(ChaveTempCacheLimit(), QStringLiteral("67108864"), FAntSortMemUpperLimit, FixSortMemUpperLimit);
+    exibicao << ler(ChaveTempCacheLimit(), PadraoTempCacheLimit(modo), FAntSortMemUpperLimit, FixSortMemUpperLimit);
     exibicao << ler(ChaveLockMemSize(), QStringLiteral("1048576"), FAntLockMemSize, FixLockMemSize);
+    exibicao << ler(ChaveFileSystemCacheThreshold(), PadraoFileSystemCacheThreshold(), FAntFileSystemCacheThreshold,
+                    FixFileSystemCacheThreshold);
     // A máscara de CPUs não é proposta nem mostrada; só se guarda o que o arquivo tem.
     ler(QStringLiteral("CpuAffinityMask"), QStringLiteral("1"), FAntCpuAffinityMask, FixCpuAffinityMask);
     LabelCfgAtual->setText(exibicao.join(QLatin1Char('\n')));
@@ -466,16 +492,17 @@ void TzfrmFirebirdConf::Calcular()
     }
     const QString memoria = zEditMemoria->text(), perc = zEditPerc->text(), pagina = ComboBoxPageSize->currentText(),
                   usuarios = zEditQuantUsuario->text();
-    const bool classic = zCheckBoxClassic->isChecked();
-    const auto v = CalcularValores(memoria, perc, pagina, usuarios, classic);
+    const TzModoServidor modo = modoServidor();
+    const auto v = CalcularValores(memoria, perc, pagina, usuarios, modo);
     // O memo vazio diz o que falta para a proposta.
-    Memo1->setPlaceholderText(DicaSemProposta(FaltasProposta(memoria, perc, pagina, usuarios, classic, algumaCPU, v)));
+    Memo1->setPlaceholderText(DicaSemProposta(FaltasProposta(memoria, perc, pagina, usuarios, modo, algumaCPU, v)));
     if (!v)
         return;
     FDefaultDbCachePages = v->DefaultDbCachePages;
     FSortMemBlockSize = v->SortMemBlockSize;
     FSortMemUpperLimit = v->SortMemUpperLimit;
     fLockMemSize = v->LockMemSize;
+    FFileSystemCacheThreshold = v->FileSystemCacheThreshold;
     FCpuAffinityMask = mascara;
     if (!algumaCPU)
         return;
@@ -497,6 +524,8 @@ void TzfrmFirebirdConf::ButtonSalvarConfiguracoesClick()
     GravarChave(arquivo, ChaveTempBlockSize(), FSortMemBlockSize);
     GravarChave(arquivo, ChaveTempCacheLimit(), FSortMemUpperLimit);
     GravarChave(arquivo, ChaveLockMemSize(), fLockMemSize);
+    // Sem ela, um cache grande faz o servidor abrir os bancos sem o cache do sistema (O_DIRECT).
+    GravarChave(arquivo, ChaveFileSystemCacheThreshold(), FFileSystemCacheThreshold);
     arquivo.Gravar(conf);
     LerConfAtual();
     zDialogos::Informar(QStringLiteral("Configurações salvas em \"%1\".\r\nO arquivo anterior ficou em \"%2\".\r\n"

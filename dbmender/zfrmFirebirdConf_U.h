@@ -1,4 +1,6 @@
 #pragma once
+#include "dbmender/zFirebirdConfCalculo.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -39,6 +41,8 @@ public:
     QLineEdit *zEditSenha = nullptr;
     QLabel *zLabelInfoConexao = nullptr;
     QCheckBox *zCheckBoxClassic = nullptr;
+    // Com o Classic marcado: um processo só, o espaço temporário comum a todas as conexões.
+    QCheckBox *zCheckBoxSuperClassic = nullptr;
     QLineEdit *zEditQuantUsuario = nullptr;
     QLabel *zLabelConectados = nullptr;
     QComboBox *ComboBoxPageSize = nullptr;
@@ -62,17 +66,20 @@ public:
     int64_t FSortMemUpperLimit = 0;
     int64_t fLockMemSize = 0;
     int64_t FCpuAffinityMask = 0;
+    int64_t FFileSystemCacheThreshold = 0;
     int64_t FAntDefaultDbCachePages = 0;
     int64_t FAntSortMemBlockSize = 0;
     int64_t FAntSortMemUpperLimit = 0;
     int64_t FAntLockMemSize = 0;
     int64_t FAntCpuAffinityMask = 0;
+    int64_t FAntFileSystemCacheThreshold = 0;
     int64_t FAntRemoteServicePort = 0;
     int64_t FixDefaultDbCachePages = -1;
     int64_t FixSortMemBlockSize = -1;
     int64_t FixSortMemUpperLimit = -1;
     int64_t FixLockMemSize = -1;
     int64_t FixCpuAffinityMask = -1;
+    int64_t FixFileSystemCacheThreshold = -1;
     int64_t FixRemoteServicePort = -1;
 
 protected:
@@ -83,6 +90,8 @@ private:
     void montarControles();
     void ligarEventos();
     void habilitarSalvar(bool _AHabilitar);
+    TzModoServidor modoServidor() const;
+    void mostrarModo(TzModoServidor _AModo);
     void zCheckBoxServidorClick();
     void zEditMemoriaChange();
     void zEditQuantCPUChange();

@@ -16,15 +16,21 @@
 namespace zFirebirdInstalacao {
 namespace {
 
+// Só nomes que são inteiramente um número de versão ("3.0", "4.0"); nulo nos outros.
+QVersionNumber versaoDoNome(const QString &_ANome)
+{
+    qsizetype resto = 0;
+    const QVersionNumber v = QVersionNumber::fromString(_ANome, &resto);
+    return resto == _ANome.size() ? v : QVersionNumber();
+}
+
 // A instância de versão mais alta sob <raiz>/firebird/.
 void MaiorVersao(const QString &_ARaiz, QString &_AMelhor, QVersionNumber &_AVersaoMelhor)
 {
     const QDir dir(_ARaiz + QStringLiteral("/firebird"));
     for (const QString &nome : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        qsizetype resto = 0;
-        const QVersionNumber v = QVersionNumber::fromString(nome, &resto);
-        // Só nomes que são inteiramente um número de versão ("3.0", "4.0").
-        if (v.isNull() || resto != nome.size())
+        const QVersionNumber v = versaoDoNome(nome);
+        if (v.isNull())
             continue;
         if (_AMelhor.isEmpty() || v > _AVersaoMelhor) {
             _AMelhor = dir.filePath(nome) + QLatin1Char('/');
@@ -42,6 +48,7 @@ TzLocaisFirebird LocaisPadrao()
     l.DirOpt = QStringLiteral("/opt/firebird/");
     l.DirLib = QStringLiteral("/usr/lib");
     l.Multiarch = QString::fromLatin1(ZM_MULTIARCH);
+    l.DirEtc = QStringLiteral("/etc/firebird");
     return l;
 }
 
@@ -68,6 +75,31 @@ QString DiretorioInstanciaFirebird(const TzLocaisFirebird &_ALocais)
 }
 
 QString DiretorioInstanciaFirebird() { return DiretorioInstanciaFirebird(LocaisPadrao()); }
+
+QString ArquivoConfFirebird(const QString &_ADirInstancia, const TzLocaisFirebird &_ALocais)
+{
+    const QString dir = zCaminhos::IncluirBarra(_ADirInstancia);
+    const QFileInfo conf(dir + QStringLiteral("firebird.conf"));
+    if (conf.isFile())
+        return conf.isSymLink() ? conf.canonicalFilePath() : conf.filePath();
+
+    // .../firebird/<versão>/ sem o link: o arquivo do pacote em /etc.
+    const QDir instancia(dir);
+    const QString versao = instancia.dirName();
+    QDir pai(instancia);
+    if (!_ALocais.DirEtc.isEmpty() && pai.cdUp() && pai.dirName() == QLatin1String("firebird")
+        && !versaoDoNome(versao).isNull()) {
+        const QFileInfo etc(zCaminhos::IncluirBarra(_ALocais.DirEtc) + versao + QStringLiteral("/firebird.conf"));
+        if (etc.isFile())
+            return etc.filePath();
+    }
+    return conf.filePath();
+}
+
+QString ArquivoConfFirebird(const QString &_ADirInstancia)
+{
+    return ArquivoConfFirebird(_ADirInstancia, LocaisPadrao());
+}
 
 QString CaminhoClienteFirebird()
 {

@@ -192,29 +192,29 @@ TEST(ArquivoConf, LinkSimbolicoGravaNoArquivoDeVerdade)
     EXPECT_EQ(zTesteUtil::Ler(copia), QByteArray("LockMemSize = 1\n"));
 }
 
-TEST(ArquivoConf, TipoDeServidorPeloServerMode)
+TEST(ArquivoConf, ModoDoServidorPeloServerMode)
 {
     QTemporaryDir dir;
     const QString conf = dir.filePath(QStringLiteral("firebird.conf"));
     const struct
     {
         const char *conteudo;
-        std::optional<bool> classic;
+        std::optional<TzModoServidor> modo;
     } casos[] = {
-        {"#ServerMode = Super\n", false},
-        {"ServerMode = Super\n", false},
-        {"ServerMode=ThreadedDedicated # comentario\n", false},
-        {"ServerMode = Classic\n", true},
-        {"  servermode = multiprocess\n", true},
-        {"ServerMode = SuperClassic\n", true},
-        {"ServerMode = ThreadedShared\n", true},
+        {"#ServerMode = Super\n", TzModoServidor::Super},
+        {"ServerMode = Super\n", TzModoServidor::Super},
+        {"ServerMode=ThreadedDedicated # comentario\n", TzModoServidor::Super},
+        {"ServerMode = Classic\n", TzModoServidor::Classic},
+        {"  servermode = multiprocess\n", TzModoServidor::Classic},
+        {"ServerMode = SuperClassic\n", TzModoServidor::SuperClassic},
+        {"ServerMode = ThreadedShared\r\n", TzModoServidor::SuperClassic},
         {"ServerMode = Outro\n", std::nullopt},
     };
     for (const auto &c : casos) {
         zTesteUtil::Gravar(conf, c.conteudo);
-        EXPECT_EQ(ServidorClassicPeloConf(conf), c.classic) << c.conteudo;
+        EXPECT_EQ(ModoServidorPeloConf(conf), c.modo) << c.conteudo;
     }
-    EXPECT_EQ(ServidorClassicPeloConf(dir.filePath(QStringLiteral("falta.conf"))), std::nullopt);
+    EXPECT_EQ(ModoServidorPeloConf(dir.filePath(QStringLiteral("falta.conf"))), std::nullopt);
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 namespace {
 
+constexpr auto Super = TzModoServidor::Super;
+constexpr auto SuperClassic = TzModoServidor::SuperClassic;
+constexpr auto Classic = TzModoServidor::Classic;
+
 struct CasoCalculo
 {
     const char *nome;
@@ -12,7 +16,7 @@ struct CasoCalculo
     const char *perc;
     const char *pagina;
     const char *usuarios;
-    bool classic;
+    TzModoServidor modo;
     int64_t paginas;
     int64_t limite;
     int64_t lock;
@@ -21,15 +25,20 @@ struct CasoCalculo
 
 // Os valores esperados vêm de contas com frações exatas, fora deste código.
 const CasoCalculo Casos[] = {
-    {"exemplo", "8192", "50", "8192", "20", false, 58254, 3817748708, 3145728, 4294965476},
-    {"exemplo_classic", "8192", "50", "8192", "20", true, 2912, 190887435, 3145728, 4294850780},
+    {"exemplo", "8192", "50", "8192", "20", Super, 58254, 3817748708, 3145728, 4294965476},
+    {"exemplo_classic", "8192", "50", "8192", "20", Classic, 2912, 190887435, 3145728, 4294850780},
+    // SuperClassic: cache por conexão, espaço temporário do processo inteiro
+    {"exemplo_superclassic", "8192", "50", "8192", "20", SuperClassic, 2912, 3817748708, 3145728, 4294850788},
+    {"fatia_16TiB_superclassic", "16777216", "100", "16384", "100", SuperClassic, 1193046, 15637498706148, 11534336,
+     17592185272548},
     // 128 GiB e mais: M × 67108864 já não cabe em 64 bits
-    {"fatia_128GiB", "262144", "50", "8192", "20", false, 1864135, 122167958642, 3145728, 137438952562},
-    {"fatia_256GiB", "262144", "100", "8192", "20", false, 3728270, 244335917284, 3145728, 274877905124},
-    {"fatia_16TiB_classic", "16777216", "100", "16384", "100", true, 1193046, 156374987061, 11534336, 17592185272500},
-    {"percentual_decimal", "1000", "33,3", "4096", "5", false, 9472, 310378496, 1048576, 349175808},
-    {"percentual_com_ponto", "1000", "33.3", "4096", "5", false, 9472, 310378496, 1048576, 349175808},
-    {"sem_usuarios_nao_classic", "3", "0,5", "4096", "0", false, 0, 13981, 1048576, 13981},
+    {"fatia_128GiB", "262144", "50", "8192", "20", Super, 1864135, 122167958642, 3145728, 137438952562},
+    {"fatia_256GiB", "262144", "100", "8192", "20", Super, 3728270, 244335917284, 3145728, 274877905124},
+    {"fatia_16TiB_classic", "16777216", "100", "16384", "100", Classic, 1193046, 156374987061, 11534336,
+     17592185272500},
+    {"percentual_decimal", "1000", "33,3", "4096", "5", Super, 9472, 310378496, 1048576, 349175808},
+    {"percentual_com_ponto", "1000", "33.3", "4096", "5", Super, 9472, 310378496, 1048576, 349175808},
+    {"sem_usuarios_nao_classic", "3", "0,5", "4096", "0", Super, 0, 13981, 1048576, 13981},
 };
 
 class Calculo : public ::testing::TestWithParam<CasoCalculo>
@@ -40,12 +49,13 @@ TEST_P(Calculo, ReproduzAsContas)
 {
     const CasoCalculo &c = GetParam();
     const auto v = CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc), QString::fromUtf8(c.pagina),
-                                   QString::fromUtf8(c.usuarios), c.classic);
+                                   QString::fromUtf8(c.usuarios), c.modo);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->DefaultDbCachePages, c.paginas);
     EXPECT_EQ(v->SortMemUpperLimit, c.limite);
     EXPECT_EQ(v->SortMemBlockSize, 1048576);
     EXPECT_EQ(v->LockMemSize, c.lock);
+    EXPECT_EQ(v->FileSystemCacheThreshold, 2147483647);
     EXPECT_EQ(v->MemoriaMaxima, c.maxima);
 }
 
@@ -55,11 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Calculo, ::testing::ValuesIn(Casos),
 TEST(CalculoConf, LinhasDoExemplo)
 {
     const auto v = CalcularValores(QStringLiteral("8192"), QStringLiteral("50"), QStringLiteral("8192"),
-                                   QStringLiteral("20"), false);
+                                   QStringLiteral("20"), Super);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(LinhasProposta(*v),
               (QStringList{QStringLiteral("DefaultDbCachePages = 58254"), QStringLiteral("TempBlockSize = 1048576"),
                            QStringLiteral("TempCacheLimit = 3817748708"), QStringLiteral("LockMemSize = 3145728"),
+                           QStringLiteral("FileSystemCacheThreshold = 2147483647"),
                            QStringLiteral("#Memoria Maxima: 4294965476 4095 MB")}));
 }
 
@@ -68,26 +79,20 @@ TEST(CalculoConf, FalhasNaoDaoProposta)
     const struct
     {
         const char *memoria, *perc, *pagina, *usuarios;
-        bool classic;
+        TzModoServidor modo;
     } casos[] = {
-        {"", "50", "8192", "20", false},
-        {"8192", "", "8192", "20", false},
-        {"8192", "50", "Não sei", "20", false},
-        {"8192", "50", "", "20", false},
-        {"8192", "50", "8192", "", false},
-        {"8192", "50", "8192", "0", true},
-        {"8192", "cinquenta", "8192", "20", false},
-        {"8 192", "50", "8192", "20", false},
-        {"-8192", "50", "8192", "20", false},
-        {"8192", "-50", "8192", "20", false},
-        {"8192", "50", "8192", "-20", false},
-        {"8192", "50", "0", "20", false},
-        {"9223372036854775807", "100", "8192", "20", false},
-        {"8192", "50,5,1", "8192", "20", false},
+        {"", "50", "8192", "20", Super},           {"8192", "", "8192", "20", Super},
+        {"8192", "50", "Não sei", "20", Super},    {"8192", "50", "", "20", Super},
+        {"8192", "50", "8192", "", Super},         {"8192", "50", "8192", "0", Classic},
+        {"8192", "50", "8192", "0", SuperClassic}, {"8192", "cinquenta", "8192", "20", Super},
+        {"8 192", "50", "8192", "20", Super},      {"-8192", "50", "8192", "20", Super},
+        {"8192", "-50", "8192", "20", Super},      {"8192", "50", "8192", "-20", Super},
+        {"8192", "50", "0", "20", Super},          {"9223372036854775807", "100", "8192", "20", Super},
+        {"8192", "50,5,1", "8192", "20", Super},
     };
     for (const auto &c : casos)
         EXPECT_FALSE(CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
-                                     QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.classic)
+                                     QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.modo)
                          .has_value())
             << c.memoria << " / " << c.perc << " / " << c.pagina << " / " << c.usuarios;
 }
@@ -164,37 +169,46 @@ TEST(CalculoConf, FaltasDaProposta)
     const struct
     {
         const char *memoria, *perc, *pagina, *usuarios;
-        bool classic, cpu;
+        TzModoServidor modo;
+        bool cpu;
         QStringList faltas;
     } casos[] = {
-        {"8192", "50", "8192", "20", false, true, {}},
-        {"", "", "", "", false, false, {mem, perc, cpu, usu, pag}},
-        {"8192", "50", "Não sei", "20", false, true, {pag}},
-        {"-1", "50", "8192", "20", false, true, {mem}},
-        {"8192", "50", "8192", "0", false, true, {}},
+        {"8192", "50", "8192", "20", Super, true, {}},
+        {"", "", "", "", Super, false, {mem, perc, cpu, usu, pag}},
+        {"8192", "50", "Não sei", "20", Super, true, {pag}},
+        {"-1", "50", "8192", "20", Super, true, {mem}},
+        {"8192", "50", "8192", "0", Super, true, {}},
         {"8192",
          "50",
          "8192",
          "0",
-         true,
+         Classic,
          true,
          {QStringLiteral("\"Quant Usuário\" maior que zero (o Classic divide a memória pelos usuários)")}},
-        {"8192", "50", "8192", "20", false, false, {cpu}},
+        {"8192",
+         "50",
+         "8192",
+         "0",
+         SuperClassic,
+         true,
+         {QStringLiteral("\"Quant Usuário\" maior que zero (o SuperClassic divide o cache pelos usuários)")}},
+        {"8192", "50", "8192", "20", Super, false, {cpu}},
         {"9223372036854775807",
          "50",
          "8192",
          "20",
-         false,
+         Super,
          true,
          {QStringLiteral("valores que caibam na conta (os informados são grandes demais)")}},
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(::testing::Message() << c.memoria << " " << c.pagina << " " << c.usuarios << " " << c.classic);
+        SCOPED_TRACE(::testing::Message()
+                     << c.memoria << " " << c.pagina << " " << c.usuarios << " " << static_cast<int>(c.modo));
         const auto valores = CalcularValores(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc),
-                                             QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.classic);
+                                             QString::fromUtf8(c.pagina), QString::fromUtf8(c.usuarios), c.modo);
         const QStringList faltas =
             FaltasProposta(QString::fromUtf8(c.memoria), QString::fromUtf8(c.perc), QString::fromUtf8(c.pagina),
-                           QString::fromUtf8(c.usuarios), c.classic, c.cpu, valores);
+                           QString::fromUtf8(c.usuarios), c.modo, c.cpu, valores);
         EXPECT_EQ(faltas, c.faltas);
         // Falta algo exatamente quando a conta não dá proposta.
         EXPECT_EQ(faltas.isEmpty(), c.cpu && valores.has_value());

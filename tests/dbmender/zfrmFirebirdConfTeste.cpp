@@ -87,6 +87,8 @@ TEST_F(EditorConf, EstadoInicial)
     EXPECT_FALSE(f.LabelButtonSalvarConfiguracoes->isEnabled());
     EXPECT_FALSE(f.zCheckBoxEhServidor->isChecked());
     EXPECT_FALSE(f.zCheckBoxClassic->isChecked());
+    EXPECT_FALSE(f.zCheckBoxSuperClassic->isChecked());
+    EXPECT_FALSE(f.zCheckBoxSuperClassic->isEnabled());
     EXPECT_TRUE(f.Memo1->toPlainText().isEmpty());
     EXPECT_EQ(f.LabelFireBird->text(), QStringLiteral("Versão: "));
 }
@@ -95,18 +97,27 @@ TEST_F(EditorConf, ExemploPelosControles)
 {
     PreencherExemplo();
     EXPECT_EQ(F->zLabelMemFB->text(), QStringLiteral("4096 MB"));
-    EXPECT_EQ(Memo(),
-              (QStringList{"DefaultDbCachePages = 58254", "TempBlockSize = 1048576", "TempCacheLimit = 3817748708",
-                           "LockMemSize = 3145728", "#Memoria Maxima: 4294965476 4095 MB"}));
+    EXPECT_EQ(Memo(), (QStringList{"DefaultDbCachePages = 58254", "TempBlockSize = 1048576",
+                                   "TempCacheLimit = 3817748708", "LockMemSize = 3145728",
+                                   "FileSystemCacheThreshold = 2147483647", "#Memoria Maxima: 4294965476 4095 MB"}));
     EXPECT_EQ(F->FDefaultDbCachePages, 58254);
+    EXPECT_EQ(F->FFileSystemCacheThreshold, 2147483647);
     EXPECT_EQ(F->FCpuAffinityMask, 1);
     // Sem arquivo de configuração não há onde salvar.
     EXPECT_FALSE(SalvarHabilitado());
+    // Sem o Classic, o SuperClassic não vale.
+    F->zCheckBoxSuperClassic->setChecked(true);
+    EXPECT_EQ(Memo().value(0), QStringLiteral("DefaultDbCachePages = 58254"));
 
     F->zCheckBoxClassic->setChecked(true);
-    EXPECT_EQ(Memo(),
-              (QStringList{"DefaultDbCachePages = 2912", "TempBlockSize = 1048576", "TempCacheLimit = 190887435",
-                           "LockMemSize = 3145728", "#Memoria Maxima: 4294850780 4095 MB"}));
+    EXPECT_TRUE(F->zCheckBoxSuperClassic->isEnabled());
+    EXPECT_EQ(Memo(), (QStringList{"DefaultDbCachePages = 2912", "TempBlockSize = 1048576",
+                                   "TempCacheLimit = 3817748708", "LockMemSize = 3145728",
+                                   "FileSystemCacheThreshold = 2147483647", "#Memoria Maxima: 4294850788 4095 MB"}));
+    F->zCheckBoxSuperClassic->setChecked(false);
+    EXPECT_EQ(Memo(), (QStringList{"DefaultDbCachePages = 2912", "TempBlockSize = 1048576",
+                                   "TempCacheLimit = 190887435", "LockMemSize = 3145728",
+                                   "FileSystemCacheThreshold = 2147483647", "#Memoria Maxima: 4294850780 4095 MB"}));
 
     F->zEditQuantUsuario->setText(QStringLiteral("0"));
     EXPECT_TRUE(Memo().isEmpty());
@@ -183,7 +194,8 @@ TEST_F(EditorConf, LeConfAtualESalva)
     PreencherExemplo();
     F->zEditArqFbConf->setText(conf);
     EXPECT_EQ(F->LabelCfgAtual->text(), QStringLiteral("DefaultDbCachePages = 2048\nTempBlockSize = 1048576\n"
-                                                       "TempCacheLimit = 67108864\nLockMemSize = -1"));
+                                                       "TempCacheLimit = 67108864\nLockMemSize = -1\n"
+                                                       "FileSystemCacheThreshold = 65536"));
     EXPECT_EQ(F->zEditServidor->text(), QStringLiteral("LocalHost"));
     EXPECT_EQ(F->zEditPorta->text(), QStringLiteral("3051"));
     EXPECT_EQ(F->FixSortMemUpperLimit, 2);
@@ -195,9 +207,11 @@ TEST_F(EditorConf, LeConfAtualESalva)
     EXPECT_EQ(zTesteUtil::Ler(conf),
               QByteArray("# firebird.conf\n#DefaultDbCachePages = 2048\nTempCacheLimit = 3817748708\n"
                          "RemoteServicePort = 3051\nLockMemSize = 3145728\n"
-                         "DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"));
+                         "DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"
+                         "FileSystemCacheThreshold = 2147483647\n"));
     EXPECT_EQ(F->LabelCfgAtual->text(), QStringLiteral("DefaultDbCachePages = 58254\nTempBlockSize = 1048576\n"
-                                                       "TempCacheLimit = 3817748708\nLockMemSize = 3145728"));
+                                                       "TempCacheLimit = 3817748708\nLockMemSize = 3145728\n"
+                                                       "FileSystemCacheThreshold = 2147483647"));
     const QStringList copias = QDir(FDir.path()).entryList({QStringLiteral("firebirdbk*.conf")}, QDir::Files);
     ASSERT_EQ(copias.size(), 1);
     EXPECT_EQ(copias.constFirst().size(), QStringLiteral("firebirdbk230328225547123.conf").size());
@@ -240,21 +254,25 @@ TEST_F(EditorConf, CopiaDatadaImpossivelNaoTocaNoArquivo)
 
 TEST_F(EditorConf, DetectarServidor)
 {
+    constexpr auto Super = TzModoServidor::Super, SuperClassic = TzModoServidor::SuperClassic,
+                   Classic = TzModoServidor::Classic;
     struct Caso
     {
         const char *nome;
         const char *binario; // em bin/, vazio para nenhum
         const char *conf;
-        bool classicAntes;
-        bool classicDepois;
+        TzModoServidor antes;
+        TzModoServidor depois;
+        const char *cacheAtual; // DefaultDbCachePages mostrado sem a chave no arquivo
     };
     const Caso casos[] = {
-        {"fbserver", "fbserver", "", true, false},
-        {"fb_inet_server", "fb_inet_server", "", false, true},
-        {"fb_smp_server", "fb_smp_server", "", false, true},
-        {"firebird3_classic", "", "ServerMode = Classic\n", false, true},
-        {"firebird3_super", "", "#ServerMode = Super\n", true, false},
-        {"desconhecido", "", "ServerMode = Outro\n", true, true},
+        {"fbserver", "fbserver", "", Classic, Super, "2048"},
+        {"fb_inet_server", "fb_inet_server", "", Super, Classic, "256"},
+        {"fb_smp_server", "fb_smp_server", "", Super, SuperClassic, "256"},
+        {"firebird3_classic", "", "ServerMode = Classic\n", SuperClassic, Classic, "256"},
+        {"firebird3_superclassic", "", "ServerMode = SuperClassic\n", Super, SuperClassic, "256"},
+        {"firebird3_super", "", "#ServerMode = Super\n", SuperClassic, Super, "2048"},
+        {"desconhecido", "", "ServerMode = Outro\n", SuperClassic, SuperClassic, "256"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -269,9 +287,15 @@ TEST_F(EditorConf, DetectarServidor)
 
         TzfrmFirebirdConf f;
         f.zEditArquivo->setText(FDir.filePath(QStringLiteral("nao-existe.fdb")));
-        f.zCheckBoxClassic->setChecked(c.classicAntes);
+        f.zCheckBoxClassic->setChecked(c.antes != Super);
+        f.zCheckBoxSuperClassic->setChecked(c.antes == SuperClassic);
         f.zCheckBoxEhServidor->setChecked(true);
-        EXPECT_EQ(f.zCheckBoxClassic->isChecked(), c.classicDepois);
+        EXPECT_EQ(f.zCheckBoxClassic->isChecked(), c.depois != Super);
+        EXPECT_EQ(f.zCheckBoxSuperClassic->isChecked(), c.depois == SuperClassic);
+        EXPECT_EQ(f.zCheckBoxSuperClassic->isEnabled(), c.depois != Super);
+        EXPECT_TRUE(f.LabelCfgAtual->text().startsWith(QStringLiteral("DefaultDbCachePages = ")
+                                                       + QString::fromUtf8(c.cacheAtual) + QLatin1Char('\n')))
+            << f.LabelCfgAtual->text().toStdString();
         EXPECT_EQ(f.zEditMemoria->text(), QString::number(zRecursosMaquina::MemoriaFisica() / 1048576));
         EXPECT_EQ(f.zEditPerc->text(), QStringLiteral("50"));
         EXPECT_EQ(f.zEditDirFB->text(), raiz.path() + QLatin1Char('/'));
@@ -288,6 +312,37 @@ TEST_F(EditorConf, DetectarServidor)
         for (int i = 0; i < f.zCheckListBoxCPU->count(); ++i)
             EXPECT_EQ(f.zCheckListBoxCPU->item(i)->checkState(), Qt::Checked) << i;
     }
+}
+
+// Como no Debian: o firebird.conf da instância é um link para o de /etc; a caixa mostra o
+// arquivo de verdade, o modo vem dele e salvar grava nele, com a cópia datada ao lado.
+TEST_F(EditorConf, DetectarServidorSegueOLinkDoConf)
+{
+    QTemporaryDir raiz;
+    const QString etc = raiz.filePath(QStringLiteral("etc/firebird/3.0/firebird.conf"));
+    const QString instancia = raiz.filePath(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/3.0"));
+    zTesteUtil::Gravar(etc, "ServerMode = SuperClassic\n");
+    ASSERT_TRUE(QDir().mkpath(instancia));
+    ASSERT_TRUE(QFile::link(etc, instancia + QStringLiteral("/firebird.conf")));
+    const TzVariavelAmbiente firebird("FIREBIRD", instancia.toUtf8());
+
+    F->zCheckBoxEhServidor->setChecked(true);
+    EXPECT_EQ(F->zEditDirFB->text(), instancia + QLatin1Char('/'));
+    EXPECT_EQ(F->zEditArqFbConf->text(), QFileInfo(etc).canonicalFilePath());
+    EXPECT_TRUE(F->zCheckBoxClassic->isChecked());
+    EXPECT_TRUE(F->zCheckBoxSuperClassic->isChecked());
+
+    F->zEditMemoria->setText(QStringLiteral("8192"));
+    F->zEditQuantUsuario->setText(QStringLiteral("20"));
+    F->ComboBoxPageSize->setCurrentText(QStringLiteral("8192"));
+    ASSERT_TRUE(SalvarHabilitado());
+    Roteiro().EsperarMensagem(QStringLiteral("Configurações salvas"));
+    F->ButtonSalvarConfiguracoes->click();
+    EXPECT_TRUE(QFileInfo(instancia + QStringLiteral("/firebird.conf")).isSymLink());
+    EXPECT_EQ(zTesteUtil::Ler(etc), QByteArray("ServerMode = SuperClassic\nDefaultDbCachePages = 2912\n"
+                                               "TempBlockSize = 1048576\nTempCacheLimit = 3817748708\n"
+                                               "LockMemSize = 3145728\nFileSystemCacheThreshold = 2147483647\n"));
+    EXPECT_EQ(QDir(QFileInfo(etc).path()).entryList({QStringLiteral("firebirdbk*.conf")}, QDir::Files).size(), 1);
 }
 
 TEST_F(EditorConf, MemoriaEProcessadoresDaMaquina)

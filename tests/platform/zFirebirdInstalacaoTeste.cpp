@@ -2,6 +2,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -66,6 +67,36 @@ TEST_F(InstanciaFirebird, VazioQuandoNaoHaInstancia)
     EXPECT_EQ(DiretorioInstanciaFirebird(locais()), QString());
 }
 
+// O firebird.conf de cada tipo de instância, sem que o caminho precise ser digitado.
+TEST_F(InstanciaFirebird, ArquivoConfDaInstancia)
+{
+    TzLocaisFirebird l = locais();
+    l.DirEtc = raiz.filePath(QStringLiteral("etc/firebird"));
+    const QString debian = lib(QStringLiteral("x86_64-linux-gnu/firebird/3.0/"));
+    pasta(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/3.0"));
+    // Sem arquivo em parte alguma: o caminho na pasta, que deixa o salvar desligado.
+    EXPECT_EQ(ArquivoConfFirebird(debian, l), debian + QStringLiteral("firebird.conf"));
+
+    // O pacote do Debian deixa o arquivo em /etc/firebird/<versão>/, às vezes sem o link.
+    const QString etc = raiz.filePath(QStringLiteral("etc/firebird/3.0/firebird.conf"));
+    zTesteUtil::Gravar(etc, "#ServerMode = Super\n");
+    EXPECT_EQ(ArquivoConfFirebird(debian, l), etc);
+    EXPECT_EQ(ArquivoConfFirebird(debian.chopped(1), l), etc);
+    // Com o link, o arquivo de verdade, que é o que o administrador conhece.
+    ASSERT_TRUE(QFile::link(etc, debian + QStringLiteral("firebird.conf")));
+    EXPECT_EQ(ArquivoConfFirebird(debian, l), QFileInfo(etc).canonicalFilePath());
+
+    // Uma instância própria (/opt/firebird, $FIREBIRD) tem o seu na pasta.
+    zTesteUtil::Gravar(raiz.filePath(QStringLiteral("opt/firebird/firebird.conf")), "");
+    EXPECT_EQ(ArquivoConfFirebird(raiz.filePath(QStringLiteral("opt/firebird/")), l),
+              raiz.filePath(QStringLiteral("opt/firebird/firebird.conf")));
+    // Uma pasta que não é de versão não procura em /etc.
+    pasta(QStringLiteral("usr/lib/x86_64-linux-gnu/firebird/3.0.bak"));
+    zTesteUtil::Gravar(raiz.filePath(QStringLiteral("etc/firebird/3.0.bak/firebird.conf")), "");
+    const QString bak = lib(QStringLiteral("x86_64-linux-gnu/firebird/3.0.bak/"));
+    EXPECT_EQ(ArquivoConfFirebird(bak, l), bak + QStringLiteral("firebird.conf"));
+}
+
 TEST(InstanciaFirebirdDaMaquina, PadraoLeAVariavelEAchaAInstalacaoDoDebian)
 {
     const QByteArray antes = qgetenv("FIREBIRD");
@@ -78,6 +109,10 @@ TEST(InstanciaFirebirdDaMaquina, PadraoLeAVariavelEAchaAInstalacaoDoDebian)
     ASSERT_FALSE(dir.isEmpty());
     EXPECT_TRUE(dir.endsWith(QLatin1Char('/')));
     EXPECT_TRUE(QFileInfo(dir + QStringLiteral("firebird.msg")).isFile()) << dir.toStdString();
+    // Só lido: o arquivo que o servidor desta máquina usa.
+    const QString conf = ArquivoConfFirebird(dir);
+    EXPECT_TRUE(QFileInfo(conf).isFile()) << conf.toStdString();
+    EXPECT_FALSE(QFileInfo(conf).isSymLink()) << conf.toStdString();
 }
 
 TEST(ClienteFirebird, OCarregadorAchaABibliotecaInstalada)
