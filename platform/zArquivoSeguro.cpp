@@ -71,10 +71,11 @@ bool CopiarConteudo(int _AOrigem, int64_t _ATamanho, int _ADestino)
     return CopiarTrecho(_AOrigem, 0, _ATamanho, _ADestino) == _ATamanho;
 }
 
-// Um arquivo comum do usuário, aberto sem seguir link.
-int AbrirProprio(const QString &_ACaminho, struct stat &_AInfo)
+// Um arquivo comum do usuário, aberto sem seguir link (_ANome relativo a _APasta).
+int AbrirProprio(int _APasta, const QString &_ANome, const QString &_ACaminho, struct stat &_AInfo)
 {
-    const int fd = ::open(QFile::encodeName(_ACaminho).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        ::openat(_APasta, QFile::encodeName(_ANome).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         FalharArquivo(errno == ELOOP ? FalhaRecusado : FalhaAbrir, _ACaminho, errno);
     if (::fstat(fd, &_AInfo) != 0 || !S_ISREG(_AInfo.st_mode) || _AInfo.st_uid != ::geteuid()) {
@@ -83,6 +84,27 @@ int AbrirProprio(const QString &_ACaminho, struct stat &_AInfo)
         FalharArquivo(FalhaRecusado, _ACaminho, EPERM);
     }
     return fd;
+}
+
+int AbrirProprio(const QString &_ACaminho, struct stat &_AInfo)
+{
+    return AbrirProprio(AT_FDCWD, _ACaminho, _ACaminho, _AInfo);
+}
+
+// O conteúdo e a data de gravação da origem aberta no novo, que então vai para o lugar.
+void CopiarAberto(int &_AOrigem, const struct stat &_AInfo, TzArquivoNovo &_AAlvo)
+{
+    try {
+        if (!CopiarConteudo(_AOrigem, _AInfo.st_size, _AAlvo.Descritor()))
+            FalharArquivo(FalhaGravar, _AAlvo.Final(), errno);
+        const timespec tempos[2] = {_AInfo.st_atim, _AInfo.st_mtim};
+        ::futimens(_AAlvo.Descritor(), tempos);
+        _AAlvo.Concluir();
+    } catch (...) {
+        Fechar(_AOrigem);
+        throw;
+    }
+    Fechar(_AOrigem);
 }
 
 } // namespace
@@ -123,11 +145,30 @@ TzArquivoNovo::TzArquivoNovo(const QString &_AFinal, TzAcesso _AAcesso)
     FDirFd = ::open(QFile::encodeName(FPasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (FDirFd < 0)
         FalharArquivo(FalhaCriar, _AFinal, errno);
-    const zNomeTemporario::TzCriado c = zNomeTemporario::CriarTravado(FDirFd, NomeDe(_AFinal), false);
+    Criar();
+}
+
+TzArquivoNovo::TzArquivoNovo(int _APasta, const QString &_ANome, const QString &_AFinal, TzAcesso _AAcesso)
+    : FFinal(_AFinal),
+      FPasta(PastaDe(_AFinal)),
+      FNomeFinal(QFile::encodeName(_ANome)),
+      FPermissao(PermissaoDe(_AAcesso))
+{
+    if (FNomeFinal.isEmpty() || _ANome.contains(u'/'))
+        FalharArquivo(FalhaCriar, _AFinal, EINVAL);
+    FDirFd = ::fcntl(_APasta, F_DUPFD_CLOEXEC, 0);
+    if (FDirFd < 0)
+        FalharArquivo(FalhaCriar, _AFinal, errno);
+    Criar();
+}
+
+void TzArquivoNovo::Criar()
+{
+    const zNomeTemporario::TzCriado c = zNomeTemporario::CriarTravado(FDirFd, QFile::decodeName(FNomeFinal), false);
     if (c.Descritor < 0) {
         const int e = errno;
         Fechar(FDirFd);
-        FalharArquivo(FalhaCriar, _AFinal, e);
+        FalharArquivo(FalhaCriar, FFinal, e);
     }
     FDescritor = c.Descritor;
     FNomeTemporario = QFile::encodeName(c.Nome);
@@ -184,16 +225,35 @@ void CopiarNovo(const QString &_AOrigem, const QString &_AAlvo, TzAcesso _AAcess
     int origem = AbrirProprio(_AOrigem, st);
     try {
         TzArquivoNovo alvo(_AAlvo, _AAcesso);
-        if (!CopiarConteudo(origem, st.st_size, alvo.Descritor()))
-            FalharArquivo(FalhaGravar, _AAlvo, errno);
-        const timespec tempos[2] = {st.st_atim, st.st_mtim};
-        ::futimens(alvo.Descritor(), tempos);
-        alvo.Concluir();
+        CopiarAberto(origem, st, alvo);
     } catch (...) {
         Fechar(origem);
         throw;
     }
-    Fechar(origem);
+}
+
+TzGravado CopiarNovo(const TzLugar &_AOrigem, const TzLugar &_AAlvo, TzAcesso _AAcesso)
+{
+    struct stat st
+    {
+    };
+    int origem = AbrirProprio(_AOrigem.Pasta, _AOrigem.Nome, _AOrigem.Caminho, st);
+    TzGravado r;
+    try {
+        TzArquivoNovo alvo(_AAlvo.Pasta, _AAlvo.Nome, _AAlvo.Caminho, _AAcesso);
+        struct stat novo
+        {
+        };
+        // O inode do temporário é o que fica sob o nome final depois da troca.
+        if (::fstat(alvo.Descritor(), &novo) != 0)
+            FalharArquivo(FalhaGravar, _AAlvo.Caminho, errno);
+        r = {novo.st_dev, novo.st_ino, qint64(st.st_size)};
+        CopiarAberto(origem, st, alvo);
+    } catch (...) {
+        Fechar(origem);
+        throw;
+    }
+    return r;
 }
 
 void PorNoLugar(const QString &_APronto, const QString &_AFinal, TzAcesso _AAcesso)

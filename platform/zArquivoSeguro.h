@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 // Arquivos gravados sem nunca deixar um pedaço sob o nome final e sem nunca seguir um link:
 // o arquivo nasce novo (exclusivo) com um nome temporário na pasta do final, é gravado,
 // vai ao disco (fsync) e só então troca de nome por cima do que houver ali. Um link plantado
@@ -26,6 +28,9 @@ class TzArquivoNovo
 public:
     // EzFalhaArquivo quando a pasta não abre ou o temporário não pode ser criado.
     explicit TzArquivoNovo(const QString &_AFinal, TzAcesso _AAcesso = TzAcesso::Privado);
+    // O mesmo dentro da pasta aberta em _APasta (o descritor é duplicado, não tomado), sem
+    // passar de novo pelo caminho dela; _AFinal é o caminho que as mensagens mostram.
+    TzArquivoNovo(int _APasta, const QString &_ANome, const QString &_AFinal, TzAcesso _AAcesso);
     ~TzArquivoNovo();
     TzArquivoNovo(const TzArquivoNovo &) = delete;
     TzArquivoNovo &operator=(const TzArquivoNovo &) = delete;
@@ -39,6 +44,7 @@ public:
     void Concluir();
 
 private:
+    void Criar();
     void Descartar();
 
     QString FFinal;
@@ -56,6 +62,23 @@ void GravarNovo(const QString &_AFinal, const QByteArray &_ABytes, TzAcesso _AAc
 // Copia _AOrigem (um arquivo comum do usuário, aberto sem seguir link) para um temporário
 // ao lado de _AAlvo e o põe no lugar dele; a data de gravação vai junto.
 void CopiarNovo(const QString &_AOrigem, const QString &_AAlvo, TzAcesso _AAcesso);
+
+// Um nome dentro de uma pasta aberta, e o caminho que as mensagens mostram.
+struct TzLugar
+{
+    int Pasta = -1;
+    QString Nome;
+    QString Caminho;
+};
+// O arquivo que uma cópia pôs no lugar: quem o apagar depois confere que é ele mesmo.
+struct TzGravado
+{
+    dev_t Dispositivo = 0;
+    ino_t Inode = 0;
+    qint64 Tamanho = -1;
+};
+// CopiarNovo de pasta aberta para pasta aberta.
+TzGravado CopiarNovo(const TzLugar &_AOrigem, const TzLugar &_AAlvo, TzAcesso _AAcesso);
 
 // Põe no lugar de _AFinal um arquivo pronto que outro programa fez numa pasta privada da
 // mesma pasta (ou do mesmo sistema de arquivos): confere que é um arquivo comum do

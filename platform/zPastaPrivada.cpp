@@ -112,9 +112,14 @@ bool GravavelPorOutros(const QString &_APasta)
     };
     if (::stat(QFile::encodeName(SemBarraFinal(_APasta)).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    if (st.st_mode & S_IWOTH)
+    return GravavelPorOutros(st);
+}
+
+bool GravavelPorOutros(const struct stat &_APasta)
+{
+    if (_APasta.st_mode & S_IWOTH)
         return true;
-    return (st.st_mode & S_IWGRP) && GrupoDeOutros(st.st_gid);
+    return (_APasta.st_mode & S_IWGRP) && GrupoDeOutros(_APasta.st_gid);
 }
 
 TzPastaTemporaria::TzPastaTemporaria(const QString &_APai) : FPai(SemBarraFinal(_APai))

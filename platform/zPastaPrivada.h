@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <sys/stat.h>
+
 // Pastas que o programa faz (0700) e as que ele tem como suas.
 namespace zPastaPrivada {
 
@@ -15,6 +17,8 @@ void Garantir(const QString &_APasta);
 // Outros usuários podem criar ou trocar arquivos na pasta: escrita para todos, ou para um
 // grupo que não é só do usuário. Uma pasta que não existe não é.
 bool GravavelPorOutros(const QString &_APasta);
+// O mesmo para uma pasta já aberta e lida (fstat).
+bool GravavelPorOutros(const struct stat &_APasta);
 
 // Pasta de trabalho privada (0700) com nome temporário dentro de _APai, travada enquanto
 // existe; o destrutor a remove com o que houver dentro.

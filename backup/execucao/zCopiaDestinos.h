@@ -1,5 +1,7 @@
 #pragma once
 #include "backup/execucao/zBackupTipos.h"
+#include "backup/execucao/zPastaDestino.h"
+#include "platform/zArquivoSeguro.h"
 
 #include <QString>
 #include <functional>
@@ -11,10 +13,13 @@ QString TextoNaoCopiado(int _ALinha, const QString &_AAlvo);
 // O texto de erros tem uma falha de cópia para a linha _ALinha dos destinos (": [n]").
 bool TemFalhaDaLinha(const QString &_AErros, int _ALinha);
 
-// Copia cada nome de cada arquivo de _AOrigem (a linha 0) para _ADestino (a linha _ALinha),
-// criando a pasta do alvo e sobrescrevendo o que houver. Cada cópia que falha acrescenta
-// TextoNaoCopiado a _AErros (CR LF entre as mensagens) e as outras continuam. _AChegou recebe
-// cada nome cuja cópia foi conferida (o alvo existe com o tamanho da origem).
-void CopiarParaDestino(const TBackupFileLista &_AArquivos, const QString &_AOrigem, int _ALinha,
-                       const QString &_ADestino, QString &_AErros,
-                       const std::function<void(const QString &_ANome)> &_AChegou = {});
+// Um nome copiado e conferido, com o arquivo que ficou no lugar.
+using TzChegou = std::function<void(const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado)>;
+
+// Copia cada nome de cada arquivo da pasta _AOrigem (a linha 0) para _ADestino (a linha
+// _ALinha), pelos descritores delas, criando as pastas que faltam e trocando o que houver com o
+// nome. Cada cópia que falha acrescenta a _AErros (CR LF entre as mensagens) TextoNaoCopiado,
+// ": " e a causa (o erro do sistema, ou a recusa da pasta), e as outras continuam. _AChegou
+// recebe cada nome cuja cópia foi conferida.
+void CopiarParaDestino(const TBackupFileLista &_AArquivos, TzPastaDestino &_AOrigem, int _ALinha,
+                       TzPastaDestino &_ADestino, QString &_AErros, const TzChegou &_AChegou = {});

@@ -2,6 +2,17 @@
 
 #include "platform/zNomeTemporario.h"
 #include "platform/zPastaPrivada.h"
+#include "shared/zExcecao.h"
+
+std::vector<TzPastaDestino> AbrirDestinos(const QStringList &_ADestinos)
+{
+    std::vector<TzPastaDestino> r;
+    for (const QString &d : _ADestinos)
+        r.emplace_back(d);
+    if (!r.empty() && r.front().Recusada())
+        throw EzErro(r.front().Erro());
+    return r;
+}
 
 QStringList AvisosDestinosAbertos(const QStringList &_ADestinos)
 {

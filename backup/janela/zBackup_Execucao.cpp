@@ -116,6 +116,10 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     FChegaram.clear();
     FCopiasConferidas.clear();
     FEnviadosFTP = 0;
+    FPastasDestino.clear();
+    FIdentidadeJob = IdentidadeDoJob(FNomeArquivo);
+    FGuardadosHoje.clear();
+    FSaidosHoje.clear();
 
     try {
         TzDevolucao cursor([this] {
@@ -132,6 +136,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         NormalizarDestinos();
         const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
         FDirDestino = destinos.constFirst();
+        FPastasDestino = AbrirDestinos(destinos);
         FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
         LimparSobrasDestinos(destinos);
         if (const auto problema = ProblemaManterDias(EditManterDias->text()))
@@ -210,8 +215,9 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     RegistrarExecucao();
 }
 
-void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome)
+void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado)
 {
+    FGuardadosHoje.append(GuardadoGravado(FRegistro.Inicio, FPastasDestino.at(_ALinha).Pasta(), _ANome, _AGravado));
     FChegaram.insert(_ANome);
     // Um nome por linha: a cópia repetida do mesmo arquivo não conta duas vezes.
     if (!FCopiasConferidas[_ALinha].contains(_ANome))
@@ -304,6 +310,7 @@ void TzfrmBackup::RegistrarExecucao()
     }
     FRegistro.Fim = QDateTime::currentDateTime();
     FRegistro.Erros = FErro;
+    AtualizarGuardados();
     if (FDirDestino.isEmpty())
         return;
 
@@ -336,10 +343,11 @@ void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
         if (zDialogos::Perguntar(pergunta) != zDialogos::Botao::Sim)
             return;
         const QString anterior = std::exchange(FErro, QString());
-        const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
-        for (int n = 1; n < destinos.size(); ++n)
+        for (int n = 1; n < int(FPastasDestino.size()); ++n)
             if (TemFalhaDaLinha(anterior, n))
-                CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
-                                  [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
+                CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FErro,
+                                  [this, n](const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado) {
+                                      CopiaConferida(n, _ANome, _AGravado);
+                                  });
     }
 }

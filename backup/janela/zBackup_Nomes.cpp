@@ -37,8 +37,9 @@ void TzfrmBackup::MontarArquivosBackup(TBackupFileLista &_AArquivos)
 
 void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)
 {
-    const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
-    for (int n = 1; n < destinos.size(); ++n)
-        CopiarParaDestino(_AArquivos, FDirDestino, n, destinos.at(n), FErro,
-                          [this, n](const QString &_ANome) { CopiaConferida(n, _ANome); });
+    for (int n = 1; n < int(FPastasDestino.size()); ++n)
+        CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FErro,
+                          [this, n](const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado) {
+                              CopiaConferida(n, _ANome, _AGravado);
+                          });
 }

@@ -1,65 +1,134 @@
 #include "backup/envio/zEtapaEnvio.h"
+#include "backup/envio/zPastaFTP.h"
 #include "backup/envio/zRetencaoFTP.h"
 #include "backup/janela/zBackup_U.h"
 #include "backup/retencao/zRetencao.h"
 #include "shared/zDialogos.h"
+#include "shared/zExcecao.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
+
+#include <cstdio>
+
+namespace {
+
+// O lugar do envio como o job o nomeia hoje.
+QString LocalFTPDoJob(const TzParametrosFTP &_AParametros, const QString &_APasta)
+{
+    return LocalFTP(_AParametros.Host, PastaFTPComBarras(_APasta));
+}
+
+} // namespace
 
 void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
 {
     // Numa execução com erro nada sai: o backup de hoje pode não ter ficado inteiro em lugar nenhum.
     const std::optional<int> dias = DiasManter(EditManterDias->text());
-    if (!FErro.isEmpty() || !dias || *dias == 0 || FDirDestino.isEmpty())
+    if (!FErro.isEmpty() || !dias || *dias == 0 || FPastasDestino.empty())
         return;
-    const QString registro = FDirDestino + NomeRegistroExecucao;
-    const QString texto = QString::fromUtf8(LerRegistroExecucao(registro + QStringLiteral(".1")))
-                          + QString::fromUtf8(LerRegistroExecucao(registro));
-    const QStringList nomes = NomesDosArquivos(_AArquivos);
-    const QList<TzAlvoRetencao> alvos =
-        AlvosRetencao(LerHistoricoRetencao(texto, FNomeArquivo), FRegistro.Inicio.addDays(-*dias),
-                      QSet<QString>(nomes.cbegin(), nomes.cend()));
     QStringList falhas;
     const auto falhou = [&](const QString &_ALinha) {
         FRegistro.Retencao.append(_ALinha);
         falhas.append(_ALinha);
     };
-    QMap<QString, QStringList> noFtp;
-    for (const TzAlvoRetencao &a : alvos) {
-        if (EhLocalFTP(a.Local)) {
-            noFtp[a.Local].append(a.Nome);
-            continue;
-        }
-        Label7->setText(QStringLiteral("Apagando: ") + a.Local + a.Nome);
-        Label7->repaint();
-        bool apagou = false;
-        if (const QString erro = ApagarGuardado(a.Local, a.Nome, &apagou); !erro.isEmpty())
-            falhou(QStringLiteral("Não apagado: ") + a.Local + a.Nome + QStringLiteral(": ") + erro);
-        else if (apagou)
-            FRegistro.Retencao.append(QStringLiteral("Apagado: ") + a.Local + a.Nome);
+    const auto avisar = [&] {
+        if (!falhas.isEmpty())
+            zDialogos::Informar(QStringLiteral("Backups antigos que não puderam ser apagados (o backup de hoje está "
+                                               "completo):\r\n")
+                                    + falhas.join(QStringLiteral("\r\n")),
+                                zDialogos::Tipo::Aviso, this);
+    };
+    const TzLeituraGuardados lidos = LerGuardados(FIdentidadeJob);
+    if (!lidos.Erro.isEmpty()) {
+        falhou(QStringLiteral("Retenção não aplicada: ") + lidos.Erro);
+        return avisar();
     }
 
-    // O FTP só com o envio ligado e no servidor do job: a senha é a dele.
+    // Só os lugares que o job nomeia hoje: as pastas abertas nesta execução e a pasta do envio.
+    QHash<QString, const TzPastaDestino *> pastas;
+    for (const TzPastaDestino &p : FPastasDestino)
+        pastas.insert(p.Pasta(), &p);
     const TzParametrosFTP p = ParametrosFTP();
-    for (auto i = noFtp.cbegin(); i != noFtp.cend() && CheckBoxCopiarServidor->isChecked(); ++i) {
-        const std::optional<QString> pasta = PastaDoLocalFTP(i.key(), p.Host);
-        if (!pasta)
+    const bool comFtp = CheckBoxCopiarServidor->isChecked();
+    const QString localFtp = LocalFTPDoJob(p, EditDiretorio->text());
+    QSet<QString> locais(pastas.keyBegin(), pastas.keyEnd());
+    if (comFtp)
+        locais.insert(localFtp);
+    const QStringList nomes = NomesDosArquivos(_AArquivos);
+    QStringList noFtp;
+    for (const TzGuardado &a : AlvosRetencao(lidos.Guardados, FRegistro.Inicio.addDays(-*dias),
+                                             QSet<QString>(nomes.cbegin(), nomes.cend()), locais)) {
+        if (EhLocalFTP(a.Local)) {
+            noFtp.append(a.Nome);
             continue;
-        Label7->setText(QStringLiteral("Apagando no FTP: ") + i.key());
+        }
+        const TzPastaDestino &pasta = *pastas.value(a.Local);
+        const QString caminho = a.Local + a.Nome;
+        // Uma pasta que não existe mais (disco desmontado) fica para a próxima; recusada, é dito.
+        if (pasta.Existente() < 0) {
+            if (pasta.Recusada())
+                falhou(QStringLiteral("Não apagado: ") + caminho + QStringLiteral(": ") + pasta.Erro());
+            continue;
+        }
+        Label7->setText(QStringLiteral("Apagando: ") + caminho);
         Label7->repaint();
-        for (const TzApagadoFTP &r : ApagarNoFTP(p, *pasta, i.value())) {
+        const TzResultadoApagar r = ApagarGuardado(pasta.Existente(), a);
+        if (r.Situacao == TzApagamento::Apagado)
+            FRegistro.Retencao.append(QStringLiteral("Apagado: ") + caminho);
+        else if (r.Situacao == TzApagamento::Trocado)
+            falhou(QStringLiteral("Não apagado: ") + caminho + QStringLiteral(": ") + r.Motivo
+                   + QStringLiteral("; deixado no lugar e esquecido"));
+        else if (r.Situacao == TzApagamento::Falha)
+            falhou(QStringLiteral("Não apagado: ") + caminho + QStringLiteral(": ") + r.Motivo);
+        // O que saiu, sumiu ou já não é nosso deixa o registro; uma falha fica para a próxima.
+        if (r.Situacao != TzApagamento::Falha)
+            FSaidosHoje.insert(a.Chave());
+    }
+
+    // O FTP no servidor e na pasta do job: a senha é a dele.
+    if (!noFtp.isEmpty()) {
+        Label7->setText(QStringLiteral("Apagando no FTP: ") + localFtp);
+        Label7->repaint();
+        for (const TzApagadoFTP &r : ApagarNoFTP(p, PastaFTPComBarras(EditDiretorio->text()), noFtp)) {
             if (r.Apagado)
-                FRegistro.Retencao.append(QStringLiteral("Apagado do FTP: ") + i.key() + r.Nome);
+                FRegistro.Retencao.append(QStringLiteral("Apagado do FTP: ") + localFtp + r.Nome);
             else if (!r.Erro.isEmpty())
-                falhou(QStringLiteral("Não apagado do FTP: ") + i.key() + r.Nome + QStringLiteral(": ") + r.Erro);
+                falhou(QStringLiteral("Não apagado do FTP: ") + localFtp + r.Nome + QStringLiteral(": ") + r.Erro);
+            if (r.Erro.isEmpty())
+                FSaidosHoje.insert(localFtp + u'\n' + r.Nome);
         }
     }
-    if (!falhas.isEmpty())
-        zDialogos::Informar(QStringLiteral("Backups antigos que não puderam ser apagados (o backup de hoje está "
-                                           "completo):\r\n")
-                                + falhas.join(QStringLiteral("\r\n")),
-                            zDialogos::Tipo::Aviso, this);
+    avisar();
+}
+
+void TzfrmBackup::AtualizarGuardados()
+{
+    QList<TzGuardado> novos;
+    // Na primeira pasta, o que está lá agora com o nome de um arquivo conferido: o que "Deletar
+    // backup da primeira linha do destino" já tirou não fica registrado.
+    if (!FPastasDestino.empty())
+        for (const auto &a : std::as_const(FRegistro.Arquivos))
+            if (a.Defeito.isEmpty() && a.Tamanho >= 0)
+                if (const auto g = GuardadoNaPasta(FPastasDestino.front().Existente(), FRegistro.Inicio,
+                                                   FPastasDestino.front().Pasta(), a.Nome))
+                    novos.append(*g);
+    novos += FGuardadosHoje;
+    const QString localFtp = LocalFTP(FRegistro.FtpServidor, FRegistro.FtpPasta);
+    for (const QString &nome : std::as_const(FRegistro.EnviadosFtp))
+        novos.append({FRegistro.Inicio, localFtp, nome, {}, {}, -1});
+    if (novos.isEmpty() && FSaidosHoje.isEmpty())
+        return;
+    // Um registro que não se lê é trocado: o que ele tinha fica no disco para sempre, nunca
+    // apagado por engano.
+    const TzLeituraGuardados lidos = LerGuardados(FIdentidadeJob);
+    try {
+        GravarGuardados(FIdentidadeJob, JuntarGuardados(lidos.Guardados, FSaidosHoje, novos));
+    } catch (const std::exception &e) {
+        const QString linha = QStringLiteral("Registro da retenção não gravado: ") + MensagemDaExcecao(e);
+        FRegistro.Retencao.append(linha);
+        std::fprintf(stderr, "%s\n", linha.toUtf8().constData());
+        std::fflush(stderr);
+    }
 }

@@ -2,7 +2,10 @@
 #include "backup/envio/zEnvioFTP.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
+#include "backup/execucao/zPastaDestino.h"
 #include "backup/execucao/zRegistroExecucao.h"
+#include "backup/retencao/zGuardadosJob.h"
+#include "platform/zArquivoSeguro.h"
 
 #include <QList>
 #include <QMap>
@@ -105,6 +108,12 @@ public:
     QSet<QString> FChegaram;
     QMap<int, QSet<QString>> FCopiasConferidas; // linha do destino -> nomes conferidos lá
     int FEnviadosFTP = 0;
+    // As pastas de destino abertas uma vez no começo da execução, na ordem das linhas; o job
+    // como a retenção o conhece; o que esta execução guardou (cópias) e o que tirou do registro.
+    std::vector<TzPastaDestino> FPastasDestino;
+    TzIdentidadeJob FIdentidadeJob;
+    QList<TzGuardado> FGuardadosHoje;
+    QSet<QString> FSaidosHoje;
 
     // Quadros de conexão na ordem em que estão empilhados.
     QList<TfraFbBase *> Bases() const;
@@ -169,11 +178,14 @@ public:
     // execuções anteriores do job registraram e passou do prazo; cada apagado e cada falha vão
     // para o registro, e uma falha é avisada sem virar erro da execução.
     void AplicarRetencao(const TBackupFileLista &_AArquivos);
+    // O registro da retenção do job com o que esta execução guardou e tirou; uma falha vai
+    // para o registro da execução e para o stderr, sem virar erro da execução.
+    void AtualizarGuardados();
     // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
     void RegistrarExecucao();
     // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
     void RegistrarBases(const QStringList &_AArquivosFirebird);
-    void CopiaConferida(int _ALinha, const QString &_ANome);
+    void CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado);
 
     // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
     void ExecutarLinhasComando();

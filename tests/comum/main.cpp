@@ -39,6 +39,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", c + "/.config");
     qputenv("XDG_DATA_HOME", c + "/.local/share");
     qputenv("XDG_CACHE_HOME", c + "/.cache");
+    qputenv("XDG_STATE_HOME", c + "/.local/state");
     qputenv("XDG_RUNTIME_DIR", c + "/run");
     QDir().mkpath(casa.path() + QStringLiteral("/run"));
     QFile::setPermissions(casa.path() + QStringLiteral("/run"),

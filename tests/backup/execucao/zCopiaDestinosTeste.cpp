@@ -34,7 +34,8 @@ TEST_F(CopiaDestinos, CriaAPastaESobrescreve)
     const QString destino = FPasta.filePath(QStringLiteral("novo/fundo/"));
     zTesteUtil::Gravar(FPasta.filePath(QStringLiteral("novo/fundo/b.7z")), "antigo, maior que o novo");
     QString erros;
-    CopiarParaDestino(FArquivos, FOrigem, 1, destino, erros);
+    TzPastaDestino origem(FOrigem), alvo(destino);
+    CopiarParaDestino(FArquivos, origem, 1, alvo, erros);
     EXPECT_EQ(erros, QString());
     EXPECT_EQ(zTesteUtil::Ler(destino + QStringLiteral("a_x.7z")), "a_x.7z");
     EXPECT_EQ(zTesteUtil::Ler(destino + QStringLiteral("b.7z")), "b.7z");
@@ -47,11 +48,16 @@ TEST_F(CopiaDestinos, CadaFalhaUmaLinhaEAsOutrasContinuam)
     const QString ruim = FPasta.filePath(QStringLiteral("arquivo/sub/"));
     QFile::remove(FOrigem + QStringLiteral("b.7z"));
     QString erros = QStringLiteral("anterior");
-    CopiarParaDestino(FArquivos, FOrigem, 2, ruim, erros);
-    CopiarParaDestino(FArquivos, FOrigem, 1, FPasta.filePath(QStringLiteral("bom/")), erros);
-    EXPECT_EQ(erros, QStringLiteral("anterior\r\nNão Copiado: [2]") + ruim
-                         + QStringLiteral("a_x.7z\r\nNão Copiado: [2]") + ruim
-                         + QStringLiteral("b.7z\r\nNão Copiado: [1]") + FPasta.filePath(QStringLiteral("bom/b.7z")));
+    TzPastaDestino origem(FOrigem), alvoRuim(ruim), alvoBom(FPasta.filePath(QStringLiteral("bom/")));
+    CopiarParaDestino(FArquivos, origem, 2, alvoRuim, erros);
+    CopiarParaDestino(FArquivos, origem, 1, alvoBom, erros);
+    // Cada linha uma vez, com a causa: a pasta que não se abre, o arquivo que falta na origem.
+    const QString pasta = QStringLiteral(": Não foi possível abrir a pasta de destino \"") + ruim
+                          + QStringLiteral("\": Erro do sistema 20 - Not a directory");
+    EXPECT_EQ(erros, QStringLiteral("anterior\r\nNão Copiado: [2]") + ruim + QStringLiteral("a_x.7z") + pasta
+                         + QStringLiteral("\r\nNão Copiado: [2]") + ruim + QStringLiteral("b.7z") + pasta
+                         + QStringLiteral("\r\nNão Copiado: [1]") + FPasta.filePath(QStringLiteral("bom/b.7z"))
+                         + QStringLiteral(": Erro do sistema 2 - No such file or directory"));
     EXPECT_TRUE(QFile::exists(FPasta.filePath(QStringLiteral("bom/a_x.7z"))));
 }
 

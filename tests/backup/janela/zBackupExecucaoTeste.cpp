@@ -225,8 +225,11 @@ protected:
 TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOsLocais)
 {
     j.CheckBoxDelLocal->setChecked(true);
-    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip\r\nNão Copiado: [1]")
-                           + FRuim + QStringLiteral("fixo.zip");
+    // Cada cópia uma vez, com a causa: a pasta que não se cria dentro de um arquivo.
+    const QString causa = QStringLiteral(": Não foi possível abrir a pasta de destino \"") + FRuim
+                          + QStringLiteral("\": Erro do sistema 20 - Not a directory");
+    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip") + causa
+                           + QStringLiteral("\r\nNão Copiado: [1]") + FRuim + QStringLiteral("fixo.zip") + causa;
     Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
     j.ButtonIniciarzBackupClick();
 

@@ -6,6 +6,7 @@
 #include "shared/zIniArquivo.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -68,123 +70,125 @@ TEST(Retencao, LugarNoFTP)
         const QString local = LocalFTP(QString::fromUtf8(c.servidor), QString::fromUtf8(c.pasta));
         EXPECT_EQ(local, QString::fromUtf8(c.local));
         EXPECT_TRUE(EhLocalFTP(local));
-        // O servidor do job, sem diferença de caixa; a pasta volta com os mesmos níveis.
-        const auto pasta = PastaDoLocalFTP(local, QString::fromUtf8(c.servidor).toUpper());
-        ASSERT_TRUE(pasta.has_value()) << c.local;
-        EXPECT_EQ(LocalFTP(QString::fromUtf8(c.servidor), *pasta), local);
-        EXPECT_FALSE(PastaDoLocalFTP(local, QStringLiteral("outro")).has_value());
     }
     EXPECT_FALSE(EhLocalFTP(QStringLiteral("/bk/")));
 }
 
-const QString JobA = QStringLiteral("/srv/jobs/diario.zbk");
 const QDateTime Hoje(QDate(2026, 12, 21), QTime(2, 0, 0));
 
-// Um bloco do registro pelo próprio gravador: os arquivos na primeira pasta e nas cópias.
-QString Bloco(const QString &_AJob, const QDateTime &_AInicio, const QStringList &_ANomes,
-              const QStringList &_ACopias = {}, const QString &_AErros = {})
+TzGuardado Em(const char *_ALocal, const char *_ANome, int _ADiasAtras)
 {
-    TzRegistroExecucao r;
-    r.Inicio = _AInicio;
-    r.Fim = _AInicio.addSecs(60);
-    r.Job = _AJob;
-    for (const QString &n : _ANomes)
-        r.Arquivos.append({n, 100, 1, {}});
-    r.Destinos = {{0, QStringLiteral("/bk/"), 0, int(_ANomes.size())},
-                  {1, QStringLiteral("/copia/"), int(_ACopias.size()), int(_ANomes.size())}};
-    for (const QString &n : _ACopias)
-        r.Guardados.append({1, n});
-    r.Erros = _AErros;
-    return TextoRegistroExecucao(r);
+    return {Hoje.addDays(-_ADiasAtras), QString::fromUtf8(_ALocal), QString::fromUtf8(_ANome), "1", "2", 3};
 }
 
-QStringList Alvos(const QString &_ARegistro, int _ADias, const QSet<QString> &_AAtuais = {})
+QStringList Alvos(const QList<TzGuardado> &_AGuardados, int _ADias, const QSet<QString> &_AAtuais = {},
+                  const QSet<QString> &_ALocais = {"/bk/", "/copia/", "ftp://h/bk/"})
 {
     QStringList r;
-    for (const TzAlvoRetencao &a :
-         AlvosRetencao(LerHistoricoRetencao(_ARegistro, JobA), Hoje.addDays(-_ADias), _AAtuais))
+    for (const TzGuardado &a : AlvosRetencao(_AGuardados, Hoje.addDays(-_ADias), _AAtuais, _ALocais))
         r << a.Local + a.Nome;
     return r;
 }
 
-TEST(Retencao, AsDatasDoRegistroDecidemSoParaOMesmoJob)
+TEST(Retencao, SaiOQuePassouDoPrazoNosLugaresQueOJobNomeiaHoje)
 {
-    const QString registro =
-        Bloco(JobA, Hoje.addDays(-10), {QStringLiteral("velho.7z")}, {QStringLiteral("velho.7z")})
-        + Bloco(QStringLiteral("/srv/jobs/outro.zbk"), Hoje.addDays(-20), {QStringLiteral("do-outro.7z")})
-        + Bloco(JobA, Hoje.addDays(-3), {QStringLiteral("recente.7z")})
-        // Um arquivo que falhou (com defeito) não foi guardado em lugar nenhum.
-        + Bloco(JobA, Hoje.addDays(-9), {}, {}, QStringLiteral("Arquivo não foi criado: /bk/quebrado.7z"));
-    EXPECT_EQ(Alvos(registro, 7), (QStringList{"/bk/velho.7z", "/copia/velho.7z"}));
+    const QList<TzGuardado> g = {Em("/bk/", "velho.7z", 10),  Em("/copia/", "velho.7z", 10),
+                                 Em("/bk/", "recente.7z", 3), Em("ftp://h/bk/", "velho.7z", 10),
+                                 Em("/antiga/", "x.7z", 90),  Em("ftp://outro/bk/", "y.7z", 90),
+                                 Em("/bk/", "../fora.7z", 90)};
+    EXPECT_EQ(Alvos(g, 7), (QStringList{"/bk/velho.7z", "/copia/velho.7z", "ftp://h/bk/velho.7z"}));
     // O prazo é estrito: 10 dias atrás é o limite de 10 dias, que ainda fica.
-    EXPECT_EQ(Alvos(registro, 10), QStringList());
-    EXPECT_EQ(Alvos(registro, 2), (QStringList{"/bk/velho.7z", "/copia/velho.7z", "/bk/recente.7z"}));
-    // O caminho do job conta inteiro e absoluto.
-    EXPECT_EQ(AlvosRetencao(LerHistoricoRetencao(registro, QStringLiteral("/srv/jobs/../jobs/diario.zbk")),
-                            Hoje.addDays(-7), {})
-                  .size(),
-              2);
-    EXPECT_TRUE(AlvosRetencao(LerHistoricoRetencao(registro, QStringLiteral("/srv/jobs/diario")), Hoje, {}).isEmpty());
+    EXPECT_EQ(Alvos(g, 10), QStringList());
+    EXPECT_EQ(Alvos(g, 2), (QStringList{"/bk/velho.7z", "/copia/velho.7z", "/bk/recente.7z", "ftp://h/bk/velho.7z"}));
+    // Um nome desta execução fica; uma pasta que o job deixou de nomear nunca é tocada.
+    EXPECT_EQ(Alvos(g, 7, {"velho.7z"}), QStringList());
+    EXPECT_EQ(Alvos(g, 7, {}, {"/copia/"}), QStringList{"/copia/velho.7z"});
 }
 
-TEST(Retencao, NomeFixoRegravadoEArquivoDestaExecucaoFicam)
+TEST(Retencao, RegistroSeguinteTrocaORegravadoETiraOQueSaiu)
 {
-    const QString registro = Bloco(JobA, Hoje.addDays(-30), {QStringLiteral("fixo.7z"), QStringLiteral("a.7z")})
-                             + Bloco(JobA, Hoje.addDays(-1), {QStringLiteral("fixo.7z")});
-    EXPECT_EQ(Alvos(registro, 7), QStringList{"/bk/a.7z"});
-    EXPECT_EQ(Alvos(registro, 7, {QStringLiteral("a.7z")}), QStringList());
+    const QList<TzGuardado> antes = {Em("/bk/", "fixo.7z", 30), Em("/bk/", "a.7z", 30), Em("/copia/", "a.7z", 30)};
+    TzGuardado hoje = Em("/bk/", "fixo.7z", 0);
+    hoje.Inode = QStringLiteral("99");
+    TzGuardado repetida = Em("/copia/", "b.7z", 0);
+    TzGuardado ultima = repetida;
+    ultima.Inode = QStringLiteral("77");
+    const QList<TzGuardado> r = JuntarGuardados(antes, {QStringLiteral("/bk/\na.7z")}, {hoje, repetida, ultima});
+    QStringList chaves;
+    for (const TzGuardado &g : r)
+        chaves << g.Local + g.Nome + u'@' + g.Inode + u'@' + QString::number(Hoje.daysTo(g.Data));
+    EXPECT_EQ(chaves, (QStringList{"/copia/a.7z@2@-30", "/bk/fixo.7z@99@0", "/copia/b.7z@77@0"}));
+    // O nome fixo regravado ontem não sai pela data de um mês atrás.
+    EXPECT_EQ(Alvos(r, 7), QStringList{"/copia/a.7z"});
 }
 
-TEST(Retencao, JaApagadoNaoSaiDeNovo)
+TEST(Retencao, JobEOCaminhoAbsolutoLimpoDoArquivoNestaMaquina)
 {
-    TzRegistroExecucao r;
-    r.Inicio = Hoje.addDays(-2);
-    r.Job = JobA;
-    r.Retencao = {QStringLiteral("Apagado: /bk/velho.7z")};
-    const QString registro = Bloco(JobA, Hoje.addDays(-30), {QStringLiteral("velho.7z")}, {QStringLiteral("velho.7z")})
-                             + TextoRegistroExecucao(r);
-    EXPECT_EQ(Alvos(registro, 7), QStringList{"/copia/velho.7z"});
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString atual = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(t.path()));
+    const TzIdentidadeJob relativo = IdentidadeDoJob(QStringLiteral("sub/../diario.zbk"));
+    QDir::setCurrent(atual);
+    const TzIdentidadeJob absoluto = IdentidadeDoJob(t.path() + QStringLiteral("/diario.zbk"));
+    EXPECT_EQ(relativo, absoluto);
+    EXPECT_EQ(ArquivoGuardados(relativo), ArquivoGuardados(absoluto));
+    EXPECT_FALSE(IdentidadeDoJob(QStringLiteral("/srv/clienteA/diario.zbk"))
+                 == IdentidadeDoJob(QStringLiteral("/srv/clienteB/diario.zbk")));
+    TzIdentidadeJob outraMaquina = absoluto;
+    outraMaquina.Maquina += QStringLiteral("-2");
+    EXPECT_NE(ArquivoGuardados(outraMaquina), ArquivoGuardados(absoluto));
+
+    // O texto volta igual só para o mesmo job na mesma máquina.
+    const QList<TzGuardado> g = {Em("/bk/", "a.7z", 3)};
+    const QByteArray texto = TextoGuardados(absoluto, g);
+    const TzLeituraGuardados lido = LerTextoGuardados(texto, absoluto);
+    EXPECT_EQ(lido.Erro, QString());
+    ASSERT_EQ(lido.Guardados.size(), 1);
+    EXPECT_EQ(lido.Guardados[0].Chave(), g[0].Chave());
+    EXPECT_EQ(lido.Guardados[0].Data, g[0].Data);
+    EXPECT_EQ(lido.Guardados[0].Tamanho, 3);
+    for (const TzIdentidadeJob &outro : {outraMaquina, IdentidadeDoJob(QStringLiteral("/srv/clienteB/diario.zbk"))}) {
+        const TzLeituraGuardados r = LerTextoGuardados(texto, outro);
+        EXPECT_TRUE(r.Guardados.isEmpty());
+        EXPECT_FALSE(r.Erro.isEmpty());
+    }
+    EXPECT_FALSE(LerTextoGuardados("{ não é json", absoluto).Erro.isEmpty());
 }
 
-TEST(Retencao, LinhasQueNaoSaoDoRegistroNaoContam)
+// O registro na pasta de estado: só o do próprio usuário, sem acesso de outros, decide.
+TEST(Retencao, RegistroNaPastaDeEstadoSoDoUsuario)
 {
-    // Uma saída de ferramenta nos erros imitando um bloco inteiro: o começo vem recuado, e o
-    // resto fica no bloco de verdade, já fechado pelos erros.
-    const QString falso = QStringLiteral("==== zMalveroBackup ====\r\nInício: 2000-01-01 00:00:00\r\nJob: ") + JobA
-                          + QStringLiteral("\r\nDestino [0]: /bk/ | onde os arquivos são feitos\r\nGuardado [0]: "
-                                           "vitima.7z\r\nResultado: SUCESSO");
-    QString registro = Bloco(JobA, Hoje.addDays(-1), {QStringLiteral("hoje.7z")}, {}, falso);
-    EXPECT_TRUE(registro.contains(QStringLiteral("\r\n  ==== zMalveroBackup ====\r\nInício: 2000-01-01")))
-        << registro.toStdString();
-    EXPECT_EQ(Alvos(registro, 7), QStringList());
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const TzVariavelAmbiente estado("XDG_STATE_HOME", t.path().toUtf8());
+    const TzIdentidadeJob job = IdentidadeDoJob(t.path() + QStringLiteral("/diario.zbk"));
+    EXPECT_EQ(LerGuardados(job).Erro, QString());
+    GravarGuardados(job, {Em("/bk/", "a.7z", 3)});
+    const QString arquivo = ArquivoGuardados(job);
+    EXPECT_TRUE(arquivo.startsWith(t.path() + QStringLiteral("/zmalvero/retencao-"))) << arquivo.toStdString();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(t.path() + QStringLiteral("/zmalvero")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(LerGuardados(job).Guardados.size(), 1);
 
-    // Nomes e pastas que sairiam da pasta escrita.
-    registro = QStringLiteral("==== zMalveroBackup ====\r\nInício: 2026-11-01 02:00:00\r\nJob: ") + JobA
-               + QStringLiteral("\r\nDestino [0]: /bk/ | onde os arquivos são feitos\r\n"
-                                "Destino [1]: /bk/../etc/ | copiados: 1 de 1\r\n"
-                                "Destino [2]: relativo/ | copiados: 1 de 1\r\n"
-                                "Guardado [0]: ../fora.7z\r\nGuardado [0]: sub/a.7z\r\nGuardado [0]: ok.7z\r\n"
-                                "Guardado [1]: passwd\r\nGuardado [2]: ok.7z\r\nGuardado [5]: sem-destino.7z\r\n"
-                                "Resultado: SUCESSO\r\n");
-    EXPECT_EQ(Alvos(registro, 7), QStringList{"/bk/ok.7z"});
-    // Sem data que se leia, o bloco não conta.
-    registro.replace(QStringLiteral("2026-11-01 02:00:00"), QStringLiteral("ontem"));
-    EXPECT_EQ(Alvos(registro, 7), QStringList());
-}
-
-TEST(Retencao, EnviadosAoFTPComServidorEPasta)
-{
-    TzRegistroExecucao r;
-    r.Inicio = Hoje.addDays(-8);
-    r.Job = JobA;
-    r.FtpServidor = QStringLiteral("FTP.exemplo:21");
-    r.FtpPasta = QStringLiteral("bk/diario");
-    r.EnviadosFtp = {QStringLiteral("velho.7z"), QStringLiteral("../x.7z")};
-    const QString texto = TextoRegistroExecucao(r);
-    EXPECT_TRUE(texto.contains(QStringLiteral("FTP servidor: FTP.exemplo:21\r\nFTP pasta: bk/diario\r\n"
-                                              "Enviado FTP: velho.7z\r\n")))
-        << texto.toStdString();
-    EXPECT_EQ(Alvos(texto, 7), QStringList{"ftp://ftp.exemplo:21/bk/diario/velho.7z"});
+    // Aberto a outros, de outro dono ou um link: recusado inteiro.
+    ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), 0644), 0);
+    EXPECT_TRUE(LerGuardados(job).Guardados.isEmpty());
+    EXPECT_FALSE(LerGuardados(job).Erro.isEmpty());
+    ASSERT_EQ(::chmod(QFile::encodeName(arquivo).constData(), 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(arquivo).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(LerGuardados(job).Erro.isEmpty());
+        ASSERT_EQ(::chown(QFile::encodeName(arquivo).constData(), 0, 0), 0);
+    }
+    ASSERT_TRUE(QFile::rename(arquivo, arquivo + QStringLiteral(".alvo")));
+    ASSERT_TRUE(QFile::link(arquivo + QStringLiteral(".alvo"), arquivo));
+    EXPECT_FALSE(LerGuardados(job).Erro.isEmpty());
 }
 
 class Apagar : public ::testing::Test
@@ -195,44 +199,67 @@ protected:
         ASSERT_TRUE(t.isValid());
         pasta = t.path() + QStringLiteral("/bk/");
         ASSERT_TRUE(QDir().mkpath(pasta));
+        fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
         fora = t.path() + QStringLiteral("/fora.7z");
         Gravar(fora, "de fora");
+    }
+    void TearDown() override { ::close(fd); }
+    // O guardado do arquivo que está agora com o nome.
+    TzGuardado Guardar(const QString &_ANome, const QByteArray &_AConteudo)
+    {
+        Gravar(pasta + _ANome, _AConteudo);
+        return GuardadoNaPasta(fd, Hoje, pasta, _ANome).value();
     }
     QTemporaryDir t;
     QString pasta;
     QString fora;
+    int fd = -1;
 };
 
-TEST_F(Apagar, SoArquivoComumPeloNomeDentroDaPasta)
+TEST_F(Apagar, SoOMesmoArquivoQueFoiGravado)
 {
-    Gravar(pasta + "velho.7z", "x");
+    const TzGuardado velho = Guardar(QStringLiteral("velho.7z"), "x");
+    // Outro arquivo no lugar: outro inode (o mesmo tamanho), ou o mesmo inode com outro tamanho.
+    const TzGuardado trocado = Guardar(QStringLiteral("trocado.7z"), "abc");
+    ASSERT_TRUE(QFile::remove(pasta + "trocado.7z"));
+    Gravar(t.path() + QStringLiteral("/outro"), "xyz");
+    ASSERT_TRUE(QFile::rename(t.path() + QStringLiteral("/outro"), pasta + "trocado.7z"));
+    const TzGuardado crescido = Guardar(QStringLiteral("crescido.7z"), "abc");
+    {
+        QFile f(pasta + "crescido.7z");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("mais");
+    }
+    TzGuardado link = velho;
+    link.Nome = QStringLiteral("link.7z");
     ASSERT_TRUE(QFile::link(fora, pasta + "link.7z"));
+    TzGuardado sub = velho;
+    sub.Nome = QStringLiteral("pasta.7z");
     ASSERT_TRUE(QDir().mkpath(pasta + "pasta.7z"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pasta + "fifo.7z").constData(), 0600), 0);
+    TzGuardado ausente = velho;
+    ausente.Nome = QStringLiteral("nao-existe.7z");
+    TzGuardado subir = velho;
+    subir.Nome = QStringLiteral("../fora.7z");
     const struct
     {
-        const char *nome;
-        bool erro, apagou;
+        TzGuardado g;
+        TzApagamento situacao;
     } casos[] = {
-        {"velho.7z", false, true}, {"nao-existe.7z", false, false}, {"link.7z", true, false},
-        {"pasta.7z", true, false}, {"fifo.7z", true, false},        {"../fora.7z", true, false},
+        {velho, TzApagamento::Apagado}, {trocado, TzApagamento::Trocado}, {crescido, TzApagamento::Trocado},
+        {link, TzApagamento::Trocado},  {sub, TzApagamento::Trocado},     {ausente, TzApagamento::Ausente},
+        {subir, TzApagamento::Falha},
     };
     for (const auto &c : casos) {
-        bool apagou = true;
-        const QString erro = ApagarGuardado(pasta, QString::fromUtf8(c.nome), &apagou);
-        EXPECT_EQ(!erro.isEmpty(), c.erro) << c.nome << ": " << erro.toStdString();
-        EXPECT_EQ(apagou, c.apagou) << c.nome;
+        const TzResultadoApagar r = ApagarGuardado(fd, c.g);
+        EXPECT_EQ(r.Situacao, c.situacao) << c.g.Nome.toStdString() << ": " << r.Motivo.toStdString();
+        EXPECT_EQ(r.Motivo.isEmpty(), c.situacao == TzApagamento::Apagado || c.situacao == TzApagamento::Ausente);
     }
     EXPECT_FALSE(QFileInfo::exists(pasta + "velho.7z"));
+    EXPECT_EQ(Ler(pasta + "trocado.7z"), "xyz");
+    EXPECT_EQ(Ler(pasta + "crescido.7z"), "abcmais");
     EXPECT_TRUE(QFileInfo(pasta + "link.7z").isSymLink());
     EXPECT_TRUE(QFileInfo(pasta + "pasta.7z").isDir());
-    EXPECT_EQ(Ler(fora), "de fora");
-    // Pasta que sumiu (disco desmontado): nada a apagar, nada falhou.
-    bool apagou = true;
-    EXPECT_EQ(ApagarGuardado(t.path() + "/sumiu/", QStringLiteral("a.7z"), &apagou), QString());
-    EXPECT_FALSE(apagou);
-    // Pasta do registro que não é um caminho limpo.
-    EXPECT_FALSE(ApagarGuardado(pasta + "../", QStringLiteral("fora.7z"), &apagou).isEmpty());
     EXPECT_EQ(Ler(fora), "de fora");
 }
 
@@ -240,13 +267,12 @@ TEST_F(Apagar, SemPermissaoNaPastaEFalhaComOErroDoSistema)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "root apaga mesmo sem permissão";
-    Gravar(pasta + "velho.7z", "x");
+    const TzGuardado velho = Guardar(QStringLiteral("velho.7z"), "x");
     ASSERT_EQ(::chmod(QFile::encodeName(pasta).constData(), 0500), 0);
-    bool apagou = true;
-    const QString erro = ApagarGuardado(pasta, QStringLiteral("velho.7z"), &apagou);
+    const TzResultadoApagar r = ApagarGuardado(fd, velho);
     ::chmod(QFile::encodeName(pasta).constData(), 0700);
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro do sistema 13"))) << erro.toStdString();
-    EXPECT_FALSE(apagou);
+    EXPECT_EQ(r.Situacao, TzApagamento::Falha);
+    EXPECT_TRUE(r.Motivo.startsWith(QStringLiteral("Erro do sistema 13"))) << r.Motivo.toStdString();
     EXPECT_TRUE(QFileInfo::exists(pasta + "velho.7z"));
 }
 

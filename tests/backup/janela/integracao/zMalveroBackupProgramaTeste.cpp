@@ -1,5 +1,6 @@
 // O programa de verdade, sem tela, como o agendamento o inicia.
 #include "backup/execucao/zRegistroExecucao.h"
+#include "backup/retencao/zGuardadosJob.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,12 +182,16 @@ TEST_F(ProgramaSemTela, RetencaoApagaOAntigoEAvisaOQueNaoApagouSemFalhar)
     Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
     Gravar(FPasta.filePath(QStringLiteral("alvo")), "alvo");
     ASSERT_TRUE(QFile::link(FPasta.filePath(QStringLiteral("alvo")), destino + QStringLiteral("2411040200.zip")));
-    TzRegistroExecucao r;
-    r.Inicio = QDateTime::currentDateTime().addDays(-8);
-    r.Job = FJob;
-    r.Arquivos = {{QStringLiteral("2411010200.zip"), 6, 1, {}}, {QStringLiteral("2411040200.zip"), 6, 1, {}}};
-    r.Destinos = {{0, destino, 0, 0}};
-    ASSERT_EQ(GravarRegistroExecucao(destino, TextoRegistroExecucao(r)), QString());
+    // O registro da retenção do job: o antigo como foi gravado, e o nome que virou um link.
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-8);
+    const int pasta = ::open(QFile::encodeName(destino).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(pasta, 0);
+    const std::optional<TzGuardado> antigo = GuardadoNaPasta(pasta, antes, destino, QStringLiteral("2411010200.zip"));
+    std::optional<TzGuardado> virouLink = antigo;
+    ::close(pasta);
+    ASSERT_TRUE(antigo);
+    virouLink->Nome = QStringLiteral("2411040200.zip");
+    GravarGuardados(IdentidadeDoJob(FJob), {*antigo, *virouLink});
     Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1\r\nEditDestino=%2\r\n"
                                 "EditMascara='hoje'\r\nEditManterDias=7\r\n")
                      .arg(FJob, destino)

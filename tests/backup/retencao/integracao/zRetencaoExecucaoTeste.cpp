@@ -4,6 +4,7 @@
 #include "backup/envio/zRetencaoFTP.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
+#include "backup/retencao/zGuardadosJob.h"
 #include "backup/retencao/zRetencao.h"
 #include "platform/zConfiguracoes.h"
 #include "tests/backup/apoio/zCertificadosTeste.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,26 +56,25 @@ protected:
         j.EditManterDias->setText(QStringLiteral("7"));
     }
 
-    // Um bloco de uma execução anterior, escrito pelo próprio gravador do registro.
+    // O registro da retenção de uma execução anterior: cada nome como está agora nas pastas
+    // (um nome que não é arquivo comum fica com um inode que não é o dele).
     void Registrar(const QString &_AJob, int _ADiasAtras, const QStringList &_ANomes, bool _ANaCopia = true,
                    const QStringList &_ANoFtp = {})
     {
-        TzRegistroExecucao r;
-        r.Inicio = QDateTime::currentDateTime().addDays(-_ADiasAtras);
-        r.Fim = r.Inicio.addSecs(30);
-        r.Job = _AJob;
-        for (const QString &n : _ANomes) {
-            r.Arquivos.append({n, 10, 1, {}});
-            if (_ANaCopia)
-                r.Guardados.append({1, n});
+        const QDateTime data = QDateTime::currentDateTime().addDays(-_ADiasAtras);
+        const TzIdentidadeJob job = IdentidadeDoJob(_AJob);
+        QList<TzGuardado> novos;
+        for (const QString &pasta : _ANaCopia ? QStringList{FDestino, FCopia} : QStringList{FDestino}) {
+            const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            for (const QString &n : _ANomes)
+                novos.append(GuardadoNaPasta(fd, data, pasta, n).value_or(TzGuardado{data, pasta, n, "0", "0", 0}));
+            ::close(fd);
         }
-        r.Destinos = {{0, FDestino, 0, 0}, {1, FCopia, 0, 0}};
-        if (FServidor) {
-            r.FtpServidor = FServidor->Host();
-            r.FtpPasta = QStringLiteral("bk/diario");
-            r.EnviadosFtp = _ANoFtp;
-        }
-        ASSERT_EQ(GravarRegistroExecucao(FDestino, TextoRegistroExecucao(r)), QString());
+        if (FServidor)
+            for (const QString &n : _ANoFtp)
+                novos.append({data, LocalFTP(FServidor->Host(), QStringLiteral("bk/diario")), n, {}, {}, -1});
+        GravarGuardados(job, JuntarGuardados(LerGuardados(job).Guardados, {}, novos));
     }
 
     void NosDois(const QString &_ANome, const QByteArray &_AConteudo)
@@ -168,8 +171,7 @@ TEST_F(RetencaoExecucao, ApagaSoOQueOJobRegistrouEPassouDoPrazo)
                                                                     << bloco.toStdString();
     EXPECT_FALSE(bloco.contains(QStringLiteral("2411030200"))) << bloco.toStdString();
 
-    // A execução seguinte não tenta de novo o que já apagou: só o link é avisado outra vez.
-    Roteiro().EsperarMensagem(QStringLiteral("2411040200.zip"));
+    // A execução seguinte não tenta de novo o que já apagou, nem o nome que deixou de ser o dela.
     Rodar();
     EXPECT_EQ(j.FErro, QString());
     EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();

@@ -1,0 +1,198 @@
+#include "backup/retencao/zGuardadosJob.h"
+
+#include "platform/zArquivoSeguro.h"
+#include "platform/zErroSistema.h"
+#include "platform/zPastaPrivada.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Acima disto o arquivo não é um registro nosso: nada é lido.
+constexpr qint64 TamanhoMaximo = 64 * 1024 * 1024;
+const QString FormatoData = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+
+QJsonObject Objeto(const TzGuardado &_AG)
+{
+    return {{QStringLiteral("data"), _AG.Data.toString(FormatoData)},
+            {QStringLiteral("local"), _AG.Local},
+            {QStringLiteral("nome"), _AG.Nome},
+            {QStringLiteral("dispositivo"), _AG.Dispositivo},
+            {QStringLiteral("inode"), _AG.Inode},
+            {QStringLiteral("tamanho"), QString::number(_AG.Tamanho)}};
+}
+
+std::optional<TzGuardado> Guardado(const QJsonObject &_AO)
+{
+    TzGuardado g;
+    g.Data = QDateTime::fromString(_AO.value(QStringLiteral("data")).toString(), FormatoData);
+    g.Local = _AO.value(QStringLiteral("local")).toString();
+    g.Nome = _AO.value(QStringLiteral("nome")).toString();
+    g.Dispositivo = _AO.value(QStringLiteral("dispositivo")).toString();
+    g.Inode = _AO.value(QStringLiteral("inode")).toString();
+    bool ok = false;
+    g.Tamanho = _AO.value(QStringLiteral("tamanho")).toString().toLongLong(&ok);
+    if (!g.Data.isValid() || g.Local.isEmpty() || g.Nome.isEmpty() || !ok)
+        return std::nullopt;
+    return g;
+}
+
+QByteArray LerProprio(const QString &_AArquivo, QString &_AErro)
+{
+    const int fd = ::open(QFile::encodeName(_AArquivo).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            _AErro = QStringLiteral("Registro da retenção %1 não abre: ").arg(_AArquivo) + TextoErroSistema(errno);
+        return {};
+    }
+    QByteArray r;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0
+        || st.st_size > TamanhoMaximo) {
+        _AErro =
+            QStringLiteral("Registro da retenção %1 recusado: não é um arquivo comum só do usuário.").arg(_AArquivo);
+    } else {
+        char b[64 * 1024];
+        ssize_t n;
+        while ((n = ::read(fd, b, sizeof b)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                r.append(b, n);
+        if (n < 0)
+            _AErro = QStringLiteral("Registro da retenção %1 não se lê: ").arg(_AArquivo) + TextoErroSistema(errno);
+    }
+    ::close(fd);
+    return _AErro.isEmpty() ? r : QByteArray();
+}
+
+} // namespace
+
+TzIdentidadeJob IdentidadeDoJob(const QString &_AArquivoJob)
+{
+    return {QDir::cleanPath(QFileInfo(_AArquivoJob).absoluteFilePath()), QSysInfo::machineHostName()};
+}
+
+TzGuardado GuardadoGravado(const QDateTime &_AData, const QString &_ALocal, const QString &_ANome,
+                           const zArquivoSeguro::TzGravado &_AGravado)
+{
+    return {_AData,           _ALocal, _ANome, QString::number(_AGravado.Dispositivo), QString::number(_AGravado.Inode),
+            _AGravado.Tamanho};
+}
+
+std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, const QString &_ALocal,
+                                          const QString &_ANome)
+{
+    struct stat st
+    {
+    };
+    if (_APasta < 0 || ::fstatat(_APasta, QFile::encodeName(_ANome).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return GuardadoGravado(_AData, _ALocal, _ANome, {st.st_dev, st.st_ino, qint64(st.st_size)});
+}
+
+QString PastaEstadoZmalvero()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // A especificação do XDG manda ignorar um caminho relativo.
+    if (!base.startsWith(u'/'))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base) + QStringLiteral("/zmalvero/");
+}
+
+QString ArquivoGuardados(const TzIdentidadeJob &_AJob)
+{
+    const QByteArray chave = (_AJob.Maquina + u'\n' + _AJob.Caminho).toUtf8();
+    const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(32);
+    return PastaEstadoZmalvero() + QStringLiteral("retencao-") + QString::fromLatin1(resumo) + QStringLiteral(".json");
+}
+
+QByteArray TextoGuardados(const TzIdentidadeJob &_AJob, const QList<TzGuardado> &_AGuardados)
+{
+    QJsonArray lista;
+    for (const TzGuardado &g : _AGuardados)
+        lista.append(Objeto(g));
+    const QJsonObject raiz{{QStringLiteral("job"), _AJob.Caminho},
+                           {QStringLiteral("maquina"), _AJob.Maquina},
+                           {QStringLiteral("guardados"), lista}};
+    return QJsonDocument(raiz).toJson(QJsonDocument::Indented);
+}
+
+TzLeituraGuardados LerTextoGuardados(const QByteArray &_ATexto, const TzIdentidadeJob &_AJob)
+{
+    TzLeituraGuardados r;
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(_ATexto, &e);
+    const QJsonObject raiz = d.object();
+    if (e.error != QJsonParseError::NoError || !d.isObject()) {
+        r.Erro = QStringLiteral("registro da retenção ilegível: ") + e.errorString();
+        return r;
+    }
+    // Um arquivo de outro job (copiado, ou de outra máquina com a mesma pasta de estado) não vale.
+    if (raiz.value(QStringLiteral("job")).toString() != _AJob.Caminho
+        || raiz.value(QStringLiteral("maquina")).toString() != _AJob.Maquina) {
+        r.Erro = QStringLiteral("o registro da retenção é de outro job ou de outra máquina");
+        return r;
+    }
+    for (const QJsonValue &v : raiz.value(QStringLiteral("guardados")).toArray())
+        if (const auto g = Guardado(v.toObject()))
+            r.Guardados.append(*g);
+    return r;
+}
+
+TzLeituraGuardados LerGuardados(const TzIdentidadeJob &_AJob)
+{
+    const QString arquivo = ArquivoGuardados(_AJob);
+    QString erro;
+    const QByteArray texto = LerProprio(arquivo, erro);
+    if (!erro.isEmpty())
+        return {{}, erro};
+    if (texto.isEmpty())
+        return {};
+    TzLeituraGuardados r = LerTextoGuardados(texto, _AJob);
+    if (!r.Erro.isEmpty())
+        r.Erro = arquivo + QStringLiteral(": ") + r.Erro;
+    return r;
+}
+
+void GravarGuardados(const TzIdentidadeJob &_AJob, const QList<TzGuardado> &_AGuardados)
+{
+    zPastaPrivada::Garantir(PastaEstadoZmalvero());
+    zArquivoSeguro::GravarNovo(ArquivoGuardados(_AJob), TextoGuardados(_AJob, _AGuardados));
+}
+
+QList<TzGuardado> JuntarGuardados(const QList<TzGuardado> &_AAnteriores, const QSet<QString> &_ASaidos,
+                                  const QList<TzGuardado> &_ANovos)
+{
+    QSet<QString> novos;
+    for (const TzGuardado &g : _ANovos)
+        novos.insert(g.Chave());
+    QList<TzGuardado> r;
+    for (const TzGuardado &g : _AAnteriores)
+        if (!_ASaidos.contains(g.Chave()) && !novos.contains(g.Chave()))
+            r.append(g);
+    // Um nome gravado duas vezes nesta execução (a cópia repetida) fica com a última.
+    QHash<QString, qsizetype> posicao;
+    for (const TzGuardado &g : _ANovos) {
+        if (const auto p = posicao.constFind(g.Chave()); p != posicao.cend()) {
+            r[*p] = g;
+            continue;
+        }
+        posicao.insert(g.Chave(), r.size());
+        r.append(g);
+    }
+    return r;
+}
