@@ -3,10 +3,12 @@
 #include "shared/zListarArquivosParalelo.h"
 #include "shared/zRegrasBusca.h"
 
+#include "platform/zNomesSistema.h"
+
 #include <QDate>
-#include <QFile>
 #include <QTime>
 
+#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -30,18 +32,12 @@ int64_t DataHoraDos(const QDateTime &_AData)
 
 namespace {
 
-// A busca em série: uma pasta de cada vez, na janela, atendida a cada vinte entradas.
+// A busca em série: uma pasta de cada vez, na janela.
 class TzBuscaEmSerie
 {
 public:
-    TzBuscaEmSerie(const TzRegrasBusca &_ARegras, TzListaNumerada *_AArquivos, QStringList *_APastas, bool _ARecursivo,
-                   int *_AContPastas, int *_AContArquivos)
-        : FRegras(_ARegras),
-          FArquivos(_AArquivos),
-          FPastas(_APastas),
-          FRecursivo(_ARecursivo),
-          FContPastas(_AContPastas),
-          FContArquivos(_AContArquivos)
+    TzBuscaEmSerie(const TzRegrasBusca &_ARegras, TzReceptorBusca &_AReceptor, bool _ARecursivo)
+        : FRegras(_ARegras), FReceptor(_AReceptor), FRecursivo(_ARecursivo)
     {}
 
     // A pasta _ANome (relativa à pasta aberta _APai) é _ADir para quem recebe as listas.
@@ -50,41 +46,88 @@ public:
     void Listar(int _APai, const char *_ANome, const QString &_ADir, const TzNoDescida *_AAcima)
     {
         TzNoDescida no{{}, _AAcima};
+        int erro = 0;
         // Fecha ao sair de escopo, também quando a busca é interrompida.
-        const std::unique_ptr<DIR, int (*)(DIR *)> pasta(TzRegrasBusca::AbrirPasta(_APai, _ANome, _AAcima, no.Id),
+        const std::unique_ptr<DIR, int (*)(DIR *)> pasta(TzRegrasBusca::AbrirPasta(_APai, _ANome, _AAcima, no.Id, erro),
                                                          ::closedir);
-        if (!pasta)
+        if (!pasta) {
+            Falha(_ADir, erro);
             return;
+        }
         const QString dir = TzRegrasBusca::ComBarra(_ADir);
         const int fd = ::dirfd(pasta.get());
         TzAchado achado;
-        while (const dirent *e = ::readdir(pasta.get())) {
-            if (!FRegras.Avaliar(fd, e, dir, achado))
-                continue;
-            if (achado.Pasta) {
-                if (FPastas)
-                    FPastas->append(achado.Caminho);
-                ContarEAtender(FContPastas);
-                if (FRecursivo)
-                    Listar(fd, e->d_name, achado.Caminho, &no);
-            } else {
-                if (FArquivos)
-                    FArquivos->append({std::move(achado.Caminho), achado.Numero});
-                ContarEAtender(FContArquivos);
+        for (;;) {
+            errno = 0;
+            const dirent *e = ::readdir(pasta.get());
+            if (!e) {
+                Falha(_ADir, errno);
+                return;
             }
+            if (!FRegras.Avaliar(fd, e, dir, _AAcima == nullptr, achado))
+                continue;
+            const bool descer = FRecursivo && achado.Pasta();
+            const QString caminho = descer ? achado.Caminho : QString();
+            FReceptor.Receber(std::move(achado));
+            if (descer)
+                Listar(fd, e->d_name, caminho, &no);
         }
     }
 
 private:
+    void Falha(const QString &_ADir, int _AErro)
+    {
+        if (_AErro != 0)
+            FReceptor.Receber({_ADir, _AErro, TzTipoAchado::Falha});
+    }
+
     const TzRegrasBusca &FRegras;
-    TzListaNumerada *FArquivos;
-    QStringList *FPastas;
+    TzReceptorBusca &FReceptor;
     bool FRecursivo;
-    int *FContPastas;
-    int *FContArquivos;
+};
+
+// As listas de sempre: arquivos com o número anexo, pastas, e os contadores.
+class TzListas : public TzReceptorBusca
+{
+public:
+    TzListaNumerada *Arquivos = nullptr;
+    QStringList *Pastas = nullptr;
+    int *ContPastas = nullptr;
+    int *ContArquivos = nullptr;
+
+    void Receber(TzAchado &&_AAchado) override
+    {
+        switch (_AAchado.Tipo) {
+        case TzTipoAchado::Pasta:
+            if (Pastas)
+                Pastas->append(std::move(_AAchado.Caminho));
+            ContarEAtender(ContPastas);
+            break;
+        case TzTipoAchado::Arquivo:
+        case TzTipoAchado::Atalho:
+            if (Arquivos)
+                Arquivos->append({std::move(_AAchado.Caminho), _AAchado.Numero});
+            ContarEAtender(ContArquivos);
+            break;
+        case TzTipoAchado::Falha:
+            // Aqui uma pasta que não se lê não acrescenta nada, sem erro.
+            break;
+        }
+    }
 };
 
 } // namespace
+
+void Buscar(const TzRegrasBusca &_ARegras, const QString &_ADir, bool _ARecursivo, int _AThreads,
+            TzReceptorBusca &_AReceptor)
+{
+    const QByteArray raiz = zNomesSistema::Codificar(_ADir.isEmpty() ? QStringLiteral(".") : _ADir);
+    // Uma pasta só não tem o que dividir.
+    if (_AThreads > 1 && _ARecursivo)
+        ListarEmParalelo(_ARegras, raiz, _ADir, _AReceptor, _AThreads);
+    else
+        TzBuscaEmSerie(_ARegras, _AReceptor, _ARecursivo).Listar(AT_FDCWD, raiz.constData(), _ADir, nullptr);
+}
 
 void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
                     TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas,
@@ -93,12 +136,10 @@ void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QStrin
     if (!_AArquivos && !_APastas)
         return;
     const TzRegrasBusca regras(_AIncluir, _AExcluir, _AArquivos != nullptr, _APegarData);
-    const bool recursivo = (_AOpcoes & olRecursivo) != 0;
-    const QByteArray raiz = QFile::encodeName(_ADir.isEmpty() ? QStringLiteral(".") : _ADir);
-    // Uma pasta só não tem o que dividir.
-    if (_AThreads > 1 && recursivo)
-        ListarEmParalelo(regras, raiz, _ADir, _AArquivos, _APastas, _AContPastas, _AContArquivos, _AThreads);
-    else
-        TzBuscaEmSerie(regras, _AArquivos, _APastas, recursivo, _AContPastas, _AContArquivos)
-            .Listar(AT_FDCWD, raiz.constData(), _ADir, nullptr);
+    TzListas listas;
+    listas.Arquivos = _AArquivos;
+    listas.Pastas = _APastas;
+    listas.ContPastas = _AContPastas;
+    listas.ContArquivos = _AContArquivos;
+    Buscar(regras, _ADir, (_AOpcoes & olRecursivo) != 0, _AThreads, listas);
 }

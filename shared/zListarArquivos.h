@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/zRegrasBusca.h"
 #include "shared/zUtilMini.h"
 
 #include <QChar>
@@ -25,3 +26,8 @@ enum TzOpcaoListar : int { olRecursivo = 1 };
 void ListarArquivos(const QString &_ADir, const QString &_AIncluir, const QString &_AExcluir,
                     TzListaNumerada *_AArquivos, QStringList *_APastas, int _AOpcoes, int *_AContPastas = nullptr,
                     int *_AContArquivos = nullptr, bool _APegarData = false, int _AThreads = 1);
+
+// A busca com regras e receptor dados: em série, ou com _AThreads > 1 (recursiva) com as pastas
+// lidas em paralelo e entregues ao receptor na mesma ordem, na thread que chamou.
+void Buscar(const TzRegrasBusca &_ARegras, const QString &_ADir, bool _ARecursivo, int _AThreads,
+            TzReceptorBusca &_AReceptor);

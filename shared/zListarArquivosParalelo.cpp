@@ -1,5 +1,6 @@
 #include "shared/zListarArquivosParalelo.h"
 
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -38,6 +39,7 @@ struct TzTarefa
         std::unique_ptr<TzTarefa> Filha;
     };
     std::vector<TzItem> Itens;
+    int ErroLeitura = 0; // errno de quando a pasta não abriu ou não foi lida até o fim
     std::exception_ptr Erro;
 };
 
@@ -45,7 +47,8 @@ class TzBuscaParalela
 {
 public:
     // A thread que chama também lê: as outras são _AThreads - 1.
-    TzBuscaParalela(const TzRegrasBusca &_ARegras, int _AThreads) : FRegras(_ARegras), FMaximo(_AThreads - 1)
+    TzBuscaParalela(const TzRegrasBusca &_ARegras, TzReceptorBusca &_AReceptor, int _AThreads)
+        : FRegras(_ARegras), FReceptor(_AReceptor), FMaximo(_AThreads - 1)
     {
         FThreads.reserve(std::size_t(FMaximo));
     }
@@ -66,11 +69,6 @@ public:
             t.join();
     }
 
-    TzListaNumerada *Arquivos = nullptr;
-    QStringList *Pastas = nullptr;
-    int *ContPastas = nullptr;
-    int *ContArquivos = nullptr;
-
     void Listar(const QByteArray &_ARaiz, const QString &_ADir)
     {
         FRaiz = std::make_unique<TzTarefa>();
@@ -88,25 +86,33 @@ private:
     {
         try {
             const int pai = _ATarefa.Pai ? ::dirfd(_ATarefa.Pai.get()) : AT_FDCWD;
-            const std::shared_ptr<DIR> pasta(
-                TzRegrasBusca::AbrirPasta(pai, _ATarefa.Nome.constData(), _ATarefa.No.Acima, _ATarefa.No.Id),
-                [](DIR *d) {
-                    if (d)
-                        ::closedir(d);
-                });
+            const std::shared_ptr<DIR> pasta(TzRegrasBusca::AbrirPasta(pai, _ATarefa.Nome.constData(),
+                                                                       _ATarefa.No.Acima, _ATarefa.No.Id,
+                                                                       _ATarefa.ErroLeitura),
+                                             [](DIR *d) {
+                                                 if (d)
+                                                     ::closedir(d);
+                                             });
             _ATarefa.Pai.reset();
             if (!pasta)
                 return;
             const QString dir = TzRegrasBusca::ComBarra(_ATarefa.Dir);
             const int fd = ::dirfd(pasta.get());
+            const bool partida = _ATarefa.No.Acima == nullptr;
             std::vector<TzTarefa *> filhas;
             TzTarefa::TzItem item;
-            while (const dirent *e = ::readdir(pasta.get())) {
-                if (!FRegras.Avaliar(fd, e, dir, item.Achado))
+            for (;;) {
+                errno = 0;
+                const dirent *e = ::readdir(pasta.get());
+                if (!e) {
+                    _ATarefa.ErroLeitura = errno;
+                    break;
+                }
+                if (!FRegras.Avaliar(fd, e, dir, partida, item.Achado))
                     continue;
                 // O tipo e a descida são decididos juntos, aqui: um arquivo trocado por um atalho
                 // para uma pasta entre a leitura e o stat entra como pasta, como na série.
-                if (item.Achado.Pasta) {
+                if (item.Achado.Pasta()) {
                     item.Filha = std::make_unique<TzTarefa>();
                     item.Filha->Pai = pasta;
                     item.Filha->Nome = QByteArray(e->d_name);
@@ -194,22 +200,16 @@ private:
         if (_ATarefa.Erro)
             std::rethrow_exception(_ATarefa.Erro);
         for (TzTarefa::TzItem &i : _ATarefa.Itens) {
-            if (i.Achado.Pasta) {
-                if (Pastas)
-                    Pastas->append(std::move(i.Achado.Caminho));
-                ContarEAtender(ContPastas);
-                if (i.Filha) {
-                    Esperar(*i.Filha);
-                    Juntar(*i.Filha);
-                    i.Filha.reset();
-                }
-            } else {
-                if (Arquivos)
-                    Arquivos->append({std::move(i.Achado.Caminho), i.Achado.Numero});
-                ContarEAtender(ContArquivos);
+            FReceptor.Receber(std::move(i.Achado));
+            if (i.Filha) {
+                Esperar(*i.Filha);
+                Juntar(*i.Filha);
+                i.Filha.reset();
             }
         }
         std::vector<TzTarefa::TzItem>().swap(_ATarefa.Itens);
+        if (_ATarefa.ErroLeitura != 0)
+            FReceptor.Receber({_ATarefa.Dir, _ATarefa.ErroLeitura, TzTipoAchado::Falha});
         if (_ATarefa.DaFila) {
             {
                 const std::lock_guard trava(FMutex);
@@ -220,6 +220,7 @@ private:
     }
 
     const TzRegrasBusca &FRegras;
+    TzReceptorBusca &FReceptor;
     const int FMaximo;
     std::mutex FMutex;
     std::condition_variable FTemTarefa;
@@ -234,13 +235,7 @@ private:
 } // namespace
 
 void ListarEmParalelo(const TzRegrasBusca &_ARegras, const QByteArray &_ARaiz, const QString &_ADir,
-                      TzListaNumerada *_AArquivos, QStringList *_APastas, int *_AContPastas, int *_AContArquivos,
-                      int _AThreads)
+                      TzReceptorBusca &_AReceptor, int _AThreads)
 {
-    TzBuscaParalela busca(_ARegras, _AThreads);
-    busca.Arquivos = _AArquivos;
-    busca.Pastas = _APastas;
-    busca.ContPastas = _AContPastas;
-    busca.ContArquivos = _AContArquivos;
-    busca.Listar(_ARaiz, _ADir);
+    TzBuscaParalela(_ARegras, _AReceptor, _AThreads).Listar(_ARaiz, _ADir);
 }

@@ -1,11 +1,12 @@
 #include "shared/zRegrasBusca.h"
 
+#include "platform/zNomesSistema.h"
 #include "shared/zListarArquivos.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,20 +30,32 @@ QDateTime Data(const struct stat &_AInfo)
 
 } // namespace
 
-TzRegrasBusca::TzRegrasBusca(const QString &_AIncluir, const QString &_AExcluir, bool _APrecisaDoStat, bool _APegarData)
+TzRegrasBusca::TzRegrasBusca(const QString &_AIncluir, const QString &_AExcluir, bool _APrecisaDoStat, bool _APegarData,
+                             bool _AAtalhos)
     : FIncluir(_AIncluir, u';', false),
       FExcluir(_AExcluir, u';', false),
       FPrecisaDoStat(_APrecisaDoStat),
-      FPegarData(_APegarData)
-{}
-
-DIR *TzRegrasBusca::AbrirPasta(int _APai, const char *_ANome, const TzNoDescida *_ADescida, TzIdPasta &_AId)
+      FPegarData(_APegarData),
+      FAtalhos(_AAtalhos)
 {
+    const QString nome = _AIncluir.trimmed();
+    if (!nome.isEmpty() && !nome.contains(u'*') && !nome.contains(u'?') && !nome.contains(u';')
+        && !nome.startsWith(u'>'))
+        FNomeDaLinha = nome;
+}
+
+DIR *TzRegrasBusca::AbrirPasta(int _APai, const char *_ANome, const TzNoDescida *_ADescida, TzIdPasta &_AId,
+                               int &_AErro)
+{
+    _AErro = 0;
     const int fd = ::openat(_APai, _ANome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        _AErro = errno;
         return nullptr;
+    }
     struct stat propria;
     if (::fstat(fd, &propria) != 0) {
+        _AErro = errno;
         ::close(fd);
         return nullptr;
     }
@@ -53,8 +66,10 @@ DIR *TzRegrasBusca::AbrirPasta(int _APai, const char *_ANome, const TzNoDescida 
             return nullptr;
         }
     DIR *d = ::fdopendir(fd);
-    if (!d)
+    if (!d) {
+        _AErro = errno;
         ::close(fd);
+    }
     return d;
 }
 
@@ -65,35 +80,45 @@ QString TzRegrasBusca::ComBarra(QString _ADir)
     return _ADir;
 }
 
-bool TzRegrasBusca::Avaliar(int _APasta, const dirent *_AEntrada, const QString &_ADir, TzAchado &_AAchado) const
+bool TzRegrasBusca::Avaliar(int _APasta, const dirent *_AEntrada, const QString &_ADir, bool _APartida,
+                            TzAchado &_AAchado) const
 {
     const char *n = _AEntrada->d_name;
     if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
         return false;
-    const QString nome = QFile::decodeName(n);
+    // Os bytes do nome como vieram: um nome em Latin-1 abre de novo o mesmo arquivo.
+    const QString nome = zNomesSistema::Decodificar(n);
     // Um arquivo que as máscaras tiram não precisa de stat, quando o tipo veio da pasta.
     const bool filtrado = Filtrado(nome);
     if (filtrado && _AEntrada->d_type == DT_REG)
         return false;
+    // O que o usuário nomeou na linha vale pelo alvo; o que a busca acha dentro, não.
+    const bool seguir = !FAtalhos || (_APartida && !FNomeDaLinha.isEmpty() && !filtrado);
     TzTipo tipo;
     struct stat info;
-    if (!Classificar(_APasta, _AEntrada, tipo, info))
+    if (!Classificar(_APasta, _AEntrada, seguir, tipo, info))
         return false;
-    // Só pastas e arquivos comuns: um atalho quebrado não tem dados, e ler um
-    // pipe ou dispositivo travaria quem for empacotar.
-    _AAchado.Pasta = tipo == TzTipo::Pasta;
+    // Só pastas, arquivos comuns e (sem seguir) atalhos: seguido, um atalho quebrado não tem
+    // dados, e ler um pipe ou dispositivo travaria quem for empacotar.
+    _AAchado.Tipo = tipo == TzTipo::Pasta    ? TzTipoAchado::Pasta
+                    : tipo == TzTipo::Atalho ? TzTipoAchado::Atalho
+                                             : TzTipoAchado::Arquivo;
+    _AAchado.SoDescida = false;
     if (filtrado) {
-        if (!_AAchado.Pasta)
+        if (!_AAchado.Pasta())
             return false;
         if (!FExcluir.Vazia() && FExcluir.Casa(u'/' + nome + u'/'))
             return false;
+        _AAchado.SoDescida = true;
     }
     // Do tamanho exato: a lista fica com todos os caminhos até o fim do zip.
     _AAchado.Caminho.clear();
     _AAchado.Caminho.reserve(_ADir.size() + nome.size());
     _AAchado.Caminho.append(_ADir).append(nome);
-    if (_AAchado.Pasta)
+    if (_AAchado.Pasta())
         _AAchado.Numero = 0;
+    else if (tipo == TzTipo::Atalho)
+        _AAchado.Numero = FPrecisaDoStat ? int64_t(info.st_size) : 0;
     else if (FPegarData)
         _AAchado.Numero = DataHoraDos(tipo == TzTipo::SemDados ? QDateTime() : Data(info));
     else
@@ -101,9 +126,10 @@ bool TzRegrasBusca::Avaliar(int _APasta, const dirent *_AEntrada, const QString 
     return true;
 }
 
-// O tipo da entrada, seguindo atalhos (um atalho para um arquivo ou pasta vale pelo alvo).
-// Falso para o que não é pasta nem arquivo comum.
-bool TzRegrasBusca::Classificar(int _APasta, const dirent *_AEntrada, TzTipo &_ATipo, struct stat &_AInfo) const
+// O tipo da entrada; com _ASeguir, um atalho para um arquivo ou pasta vale pelo alvo, sem ele
+// é um atalho. Falso para o que não é pasta nem arquivo comum (nem atalho, sem seguir).
+bool TzRegrasBusca::Classificar(int _APasta, const dirent *_AEntrada, bool _ASeguir, TzTipo &_ATipo,
+                                struct stat &_AInfo) const
 {
     bool pasta = false;
     if (_AEntrada->d_type == DT_DIR) {
@@ -120,7 +146,7 @@ bool TzRegrasBusca::Classificar(int _APasta, const dirent *_AEntrada, TzTipo &_A
             _ATipo = TzTipo::SemDados;
             return true;
         }
-        // Trocado por um atalho depois da leitura da pasta: vale o alvo.
+        // Trocado por um atalho depois da leitura da pasta: vale o alvo, quando se segue.
         if (!S_ISLNK(_AInfo.st_mode)) {
             if (!TipoDoStat(_AInfo, pasta))
                 return false;
@@ -130,7 +156,15 @@ bool TzRegrasBusca::Classificar(int _APasta, const dirent *_AEntrada, TzTipo &_A
     }
     if (_AEntrada->d_type != DT_REG && _AEntrada->d_type != DT_LNK && _AEntrada->d_type != DT_UNKNOWN)
         return false;
-    if (::fstatat(_APasta, _AEntrada->d_name, &_AInfo, 0) != 0 || !TipoDoStat(_AInfo, pasta))
+    if (!_ASeguir && ::fstatat(_APasta, _AEntrada->d_name, &_AInfo, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(_AInfo.st_mode)) {
+        _ATipo = TzTipo::Atalho;
+        return true;
+    }
+    if (!_ASeguir && _AEntrada->d_type == DT_LNK)
+        return false;
+    if (::fstatat(_APasta, _AEntrada->d_name, &_AInfo, _ASeguir ? 0 : AT_SYMLINK_NOFOLLOW) != 0
+        || !TipoDoStat(_AInfo, pasta))
         return false;
     _ATipo = pasta ? TzTipo::Pasta : TzTipo::Arquivo;
     return true;

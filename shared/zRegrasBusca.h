@@ -26,26 +26,46 @@ struct TzNoDescida
     const TzNoDescida *Acima = nullptr;
 };
 
-// Uma entrada que entra na busca: arquivo com o número anexo, ou pasta.
+// Uma entrada que entra na busca: arquivo com o número anexo, pasta, atalho guardado como
+// atalho, ou a pasta que não pôde ser lida (Numero é o errno).
+enum class TzTipoAchado : uint8_t { Arquivo, Pasta, Atalho, Falha };
+
 struct TzAchado
 {
     QString Caminho;
     int64_t Numero = 0;
-    bool Pasta = false;
+    TzTipoAchado Tipo = TzTipoAchado::Arquivo;
+    // Pasta que as máscaras tiram, mas que a busca atravessa assim mesmo.
+    bool SoDescida = false;
+    bool Pasta() const { return Tipo == TzTipoAchado::Pasta; }
+};
+
+// Quem recebe o que as buscas acham, na ordem da busca em série.
+class TzReceptorBusca
+{
+public:
+    virtual ~TzReceptorBusca() = default;
+    virtual void Receber(TzAchado &&_AAchado) = 0;
 };
 
 class TzRegrasBusca
 {
 public:
-    TzRegrasBusca(const QString &_AIncluir, const QString &_AExcluir, bool _APrecisaDoStat, bool _APegarData);
+    // _AAtalhos: atalhos dentro da busca entram como atalhos, sem seguir (o que um arquivo
+    // compactado guarda); sem ele, valem pelo alvo. Só a entrada da pasta de partida com o nome
+    // exato da inclusão (a linha que o usuário escreveu) é seguida sempre.
+    TzRegrasBusca(const QString &_AIncluir, const QString &_AExcluir, bool _APrecisaDoStat, bool _APegarData,
+                  bool _AAtalhos = false);
 
-    // Abre a pasta _ANome relativa à pasta aberta _APai; nulo se não abre ou se já está na
-    // descida (um atalho para uma pasta acima faria um laço). _AId recebe a identidade dela.
-    static DIR *AbrirPasta(int _APai, const char *_ANome, const TzNoDescida *_ADescida, TzIdPasta &_AId);
+    // Abre a pasta _ANome relativa à pasta aberta _APai; nulo se não abre (_AErro com o errno)
+    // ou se já está na descida (_AErro 0: um atalho para uma pasta acima faria um laço). _AId
+    // recebe a identidade dela.
+    static DIR *AbrirPasta(int _APai, const char *_ANome, const TzNoDescida *_ADescida, TzIdPasta &_AId, int &_AErro);
 
     // Decide a entrada _AEntrada da pasta aberta _APasta, que é _ADir (terminado em "/", ou
-    // vazio) para quem recebe as listas. Falso para o que fica de fora.
-    bool Avaliar(int _APasta, const dirent *_AEntrada, const QString &_ADir, TzAchado &_AAchado) const;
+    // vazio) para quem recebe as listas; _APartida: a pasta de partida da busca. Falso para o
+    // que fica de fora.
+    bool Avaliar(int _APasta, const dirent *_AEntrada, const QString &_ADir, bool _APartida, TzAchado &_AAchado) const;
 
     // A pasta que quem recebe as listas vê, com a barra para juntar os nomes.
     static QString ComBarra(QString _ADir);
@@ -53,15 +73,17 @@ public:
 private:
     // SemDados: a pasta diz que é um arquivo comum, mas o stat falhou (sem permissão na
     // pasta): entra com tamanho 0, e quem for empacotar acusa a falha ao abrir.
-    enum class TzTipo { Pasta, Arquivo, SemDados };
+    enum class TzTipo { Pasta, Arquivo, SemDados, Atalho };
 
-    bool Classificar(int _APasta, const dirent *_AEntrada, TzTipo &_ATipo, struct stat &_AInfo) const;
+    bool Classificar(int _APasta, const dirent *_AEntrada, bool _ASeguir, TzTipo &_ATipo, struct stat &_AInfo) const;
     bool Filtrado(const QString &_ANome) const;
 
     TzMascaras FIncluir;
     TzMascaras FExcluir;
     bool FPrecisaDoStat;
     bool FPegarData;
+    bool FAtalhos;
+    QString FNomeDaLinha; // a inclusão quando é um nome só, sem curingas
 };
 
 // Conta uma entrada; a cada vinte a janela é atendida, para continuar respondendo.

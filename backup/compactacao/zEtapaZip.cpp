@@ -26,8 +26,10 @@ void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_
         TzSelecaoZip s;
         for (const TBackupItem &item : arquivo->BackupItems) {
             TzSelecaoZip doItem = SelecaoDoItem(item.Dir, item.FileName, exclusoes);
-            s.Arquivos += doItem.Arquivos;
+            s.Origens += doItem.Origens;
             s.Bytes += doItem.Bytes;
+            s.Falhas += doItem.Falhas;
+            s.SemOrigem = s.SemOrigem || doItem.SemOrigem;
         }
         total += s.Bytes * arquivo->FileBackup.size();
         selecoes.push_back(std::move(s));
@@ -50,10 +52,21 @@ void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_
     zip.AoEsperar([&etapa] { etapa.AtenderTela(); });
     for (std::size_t i = 0; i < _AArquivos.size(); ++i)
         for (const QString &nome : _AArquivos[i]->FileBackup) {
-            const TzZipEscritor::TzResultado r = zip.Gravar(etapa.DirDestino + nome, selecoes[i].Arquivos);
-            antes += selecoes[i].Bytes;
-            if (!r.Erro.isEmpty())
-                etapa.AdicionarErro(QStringLiteral("CompactarZip: ") + nome + u' ' + r.Erro);
+            const TzSelecaoZip &s = selecoes[i];
+            const QString prefixo = QStringLiteral("CompactarZip: ") + nome + u' ';
+            // O que não se leu é uma falha da execução, e o resto entra assim mesmo.
+            for (const QString &falha : s.Falhas)
+                etapa.AdicionarErro(prefixo + falha);
+            // Sem nada das origens, um zip vazio com o nome final passaria por backup feito.
+            if (s.Origens.isEmpty() && s.SemOrigem) {
+                etapa.AdicionarErro(prefixo
+                                    + QStringLiteral("Nenhuma origem pôde ser lida; o arquivo não foi criado."));
+                continue;
+            }
+            const TzZipEscritor::TzResultado r = zip.Gravar(etapa.DirDestino + nome, s.Origens);
+            antes += s.Bytes;
+            for (const QString &erro : r.Erros())
+                etapa.AdicionarErro(prefixo + erro);
         }
     situacao.Descarregar();
     etapa.Valor(100);

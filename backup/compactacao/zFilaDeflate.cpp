@@ -1,9 +1,8 @@
 #include "backup/compactacao/zFilaDeflate.h"
 
 #include "backup/compactacao/zDeflateBloco.h"
+#include "platform/zNomesSistema.h"
 #include "shared/zUtilArquivos.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -189,16 +188,9 @@ void TzFilaDeflate::Trabalhar()
         for (const std::shared_ptr<TzBloco> &b : lote)
             Comprimir(*b);
         l.lock();
-        bool erro = false;
-        for (const std::shared_ptr<TzBloco> &b : lote) {
+        // Um arquivo ilegível fica de fora, e os seguintes continuam.
+        for (const std::shared_ptr<TzBloco> &b : lote)
             b->Pronto = true;
-            erro = erro || !b->Erro.isEmpty();
-        }
-        // Um arquivo ilegível encerra o zip: nada depois dele precisa ser comprimido.
-        if (erro) {
-            FFim = true;
-            FEspaco.notify_all();
-        }
         if (FFila.front() == lote.front())
             FPronto.notify_one();
         // Cada bloco segura o arquivo aberto: só a fila fica com eles.
@@ -221,7 +213,8 @@ void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
     _ATrava.unlock();
     for (const std::shared_ptr<TzArquivo> &a : lote) {
         // Sem bloquear: um pipe posto no lugar do arquivo travaria a abertura.
-        a->Fd = ::open(QFile::encodeName(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        // Os bytes do nome como o sistema deu: um nome que não é UTF-8 abre o mesmo arquivo.
+        a->Fd = ::open(zNomesSistema::Codificar(a->Caminho).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (a->Fd < 0 || ::fstat(a->Fd, &a->Info) != 0)
             a->Erro = ErroSistema(FalhaAbrir, a->Caminho);
         else if (!S_ISREG(a->Info.st_mode))
@@ -238,8 +231,18 @@ void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
         FEspaco.notify_one();
 }
 
+// Com a trava: o último bloco do último arquivo saiu, e nada mais há a emitir.
+void TzFilaDeflate::VerFim()
+{
+    if (FAbertos.empty() && FProximoAbrir >= FArquivos.size()) {
+        FFim = true;
+        FPronto.notify_all();
+        FEspaco.notify_all();
+    }
+}
+
 // Com a trava: o próximo bloco, passando ao próximo arquivo (já aberto) quando preciso. Um
-// arquivo que não abriu vira um bloco já pronto com o erro, e nada depois dele é emitido.
+// arquivo que não abriu vira um bloco já pronto com o erro, e os seguintes continuam.
 std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
 {
     if (!FAtual) {
@@ -256,9 +259,8 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
             b->Planejado = -Folga;
             FAtual.reset();
             FFila.push_back(b);
-            FFim = true;
+            VerFim();
             FPronto.notify_all();
-            FEspaco.notify_all();
             return b;
         }
         const int64_t tamanho = a->Info.st_size;
@@ -272,12 +274,7 @@ std::shared_ptr<TzFilaDeflate::TzBloco> TzFilaDeflate::Emitir()
     b->Planejado = b->Ultimo ? std::max<int64_t>(0, FAtual->Info.st_size - b->Inicio) : TamanhoBloco;
     if (b->Ultimo) {
         FAtual.reset();
-        // O último bloco do último arquivo: nada mais a emitir.
-        if (FAbertos.empty() && FProximoAbrir >= FArquivos.size()) {
-            FFim = true;
-            FPronto.notify_all();
-            FEspaco.notify_all();
-        }
+        VerFim();
     }
     FEmCurso += b->Planejado + Folga;
     FFila.push_back(b);

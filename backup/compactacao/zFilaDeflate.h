@@ -14,7 +14,7 @@
 
 // Compressão dos arquivos de um zip em threads de trabalho, devolvida na ordem da lista.
 // Um arquivo grande vira vários blocos (zDeflateBloco) que formam um fluxo Deflate só. Quem
-// consome (a thread da janela, pela libzip) pega os blocos em ordem; as threads só leem e
+// consome (a thread da janela) pega os blocos em ordem; as threads só leem e
 // comprimem, e param quando o que está pronto e não foi consumido chega ao limite, para que a
 // memória não cresça com o tamanho dos arquivos.
 class TzFilaDeflate
@@ -46,7 +46,7 @@ public:
         int64_t Planejado = 0; // bytes que o bloco deve ler
         bool Ultimo = false;
         // Preenchido por quem comprime:
-        QString Erro; // falha ao abrir ou ler o arquivo: o zip acaba nele
+        QString Erro; // falha ao abrir ou ler o arquivo: ele fica fora do zip
         std::vector<unsigned char> Saida;
         std::vector<unsigned char> Dados;      // a origem, só num arquivo de um bloco (pode ir sem compressão)
         std::vector<unsigned char> Dicionario; // o que foi lido antes do bloco e usado como dicionário
@@ -75,6 +75,7 @@ public:
 private:
     void Trabalhar();
     std::shared_ptr<TzBloco> Emitir();
+    void VerFim();
     void Abrir(std::unique_lock<std::mutex> &_ATrava);
     bool TemEspaco() const;
     bool PodeEmitir() const;

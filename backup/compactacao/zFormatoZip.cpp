@@ -1,6 +1,10 @@
 #include "backup/compactacao/zFormatoZip.h"
 
+#include "platform/zCodificacao.h"
+
 #include <ctime>
+#include <limits>
+#include <sys/stat.h>
 
 namespace zFormatoZip {
 
@@ -22,6 +26,7 @@ public:
     TzRegistro &U16(uint32_t _AValor) { return Bytes(_AValor, 2); }
     TzRegistro &U32(uint64_t _AValor) { return Bytes(_AValor, 4); }
     TzRegistro &U64(uint64_t _AValor) { return Bytes(_AValor, 8); }
+    TzRegistro &Bytes8(uint32_t _AValor) { return Bytes(_AValor, 1); }
     TzRegistro &Texto(const QByteArray &_ATexto)
     {
         FDados.append(_ATexto);
@@ -51,6 +56,22 @@ bool Ascii(const QByteArray &_ANome)
     return true;
 }
 
+// O bit 11 diz UTF-8: só quando é verdade.
+uint16_t Flags(const QByteArray &_ANome) { return Ascii(_ANome) || !zCodificacao::EhUtf8Valido(_ANome) ? 0 : BitUtf8; }
+
+// O campo de hora estendida (0x5455) do Info-ZIP: só a data de modificação, em UTC.
+void HoraEstendida(TzRegistro &_AExtra, const TzEntrada &_AEntrada)
+{
+    if (_AEntrada.ComHora)
+        _AExtra.U16(0x5455).U16(5).Bytes8(1).U32(uint32_t(_AEntrada.HoraUnix));
+}
+
+// A pasta leva também o atributo de pasta do DOS, como no Info-ZIP.
+uint32_t AtributosExternos(const TzEntrada &_AEntrada)
+{
+    return uint32_t(_AEntrada.Modo) << 16 | (S_ISDIR(_AEntrada.Modo) ? 0x10u : 0u);
+}
+
 uint16_t Metodo(const TzEntrada &_AEntrada) { return _AEntrada.Guardada ? 0 : 8; }
 
 uint16_t Versao(const TzEntrada &_AEntrada, bool _AZip64) { return _AZip64 ? 45 : _AEntrada.Guardada ? 10 : 20; }
@@ -74,11 +95,12 @@ bool Central(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, const QByteArr
         if (posicao)
             extra.U64(_AEntrada.Cabecalho);
     }
+    HoraEstendida(extra, _AEntrada);
     TzRegistro r;
     r.U32(0x02014b50)
         .U16(FeitoPor)
         .U16(Versao(_AEntrada, tamanhos || posicao))
-        .U16(Ascii(_ANome) ? 0 : BitUtf8)
+        .U16(Flags(_ANome))
         .U16(Metodo(_AEntrada))
         .U32(_AEntrada.DataDos)
         .U32(_AEntrada.Crc)
@@ -89,7 +111,7 @@ bool Central(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, const QByteArr
         .U16(0) // comentário
         .U16(0) // disco
         .U16(0) // atributos internos
-        .U32(uint64_t(_AEntrada.Modo & 0xFFFFu) << 16)
+        .U32(AtributosExternos(_AEntrada))
         .U32(posicao ? Maximo32 : _AEntrada.Cabecalho)
         .Texto(_ANome)
         .Texto(extra.Dados());
@@ -113,25 +135,37 @@ uint32_t DataDos(int64_t _ASegundos)
     return data << 16 | hora;
 }
 
+void DefinirHora(TzEntrada &_AEntrada, int64_t _ASegundos)
+{
+    _AEntrada.DataDos = DataDos(_ASegundos);
+    _AEntrada.ComHora =
+        _ASegundos >= std::numeric_limits<int32_t>::min() && _ASegundos <= std::numeric_limits<int32_t>::max();
+    _AEntrada.HoraUnix = _AEntrada.ComHora ? int32_t(_ASegundos) : 0;
+}
+
 bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto)
 {
     _AEntrada.Cabecalho = uint64_t(_ADestino.Posicao());
     _AEntrada.Zip64Local = _APrevisto >= LimiteZip64Local;
     const bool z = _AEntrada.Zip64Local;
+    // O Zip64 vem primeiro: Terminar corrige os tamanhos logo depois do nome.
+    TzRegistro extra;
+    if (z)
+        extra.U16(0x0001).U16(16).U64(0).U64(0);
+    HoraEstendida(extra, _AEntrada);
     TzRegistro r;
     r.U32(0x04034b50)
         .U16(Versao(_AEntrada, z))
-        .U16(Ascii(_ANome) ? 0 : BitUtf8)
+        .U16(Flags(_ANome))
         .U16(Metodo(_AEntrada))
         .U32(_AEntrada.DataDos)
         .U32(0) // CRC e tamanhos: em Terminar
         .U32(z ? Maximo32 : 0)
         .U32(z ? Maximo32 : 0)
         .U16(uint32_t(_ANome.size()))
-        .U16(z ? 20 : 0)
-        .Texto(_ANome);
-    if (z)
-        r.U16(0x0001).U16(16).U64(0).U64(0);
+        .U16(uint32_t(extra.Dados().size()))
+        .Texto(_ANome)
+        .Texto(extra.Dados());
     return r.Gravar(_ADestino);
 }
 
@@ -158,9 +192,15 @@ bool Fechar(TzDestinoZip &_ADestino, const std::vector<TzEntrada> &_AEntradas, s
             const std::function<QByteArray(std::size_t)> &_ANome)
 {
     const uint64_t inicio = uint64_t(_ADestino.Posicao());
-    for (std::size_t i = 0; i < _AQuantas; ++i)
+    std::size_t gravadas = 0;
+    for (std::size_t i = 0; i < _AQuantas; ++i) {
+        if (_AEntradas[i].Fora)
+            continue;
         if (!Central(_ADestino, _AEntradas[i], _ANome(i)))
             return false;
+        ++gravadas;
+    }
+    _AQuantas = gravadas;
     const uint64_t fim = uint64_t(_ADestino.Posicao());
     const uint64_t tamanho = fim - inicio;
     const bool zip64 = _AQuantas >= Maximo16 || inicio >= Maximo32 || tamanho >= Maximo32;

@@ -14,7 +14,7 @@
 // Info-ZIP; aqui cada entrada custa o registro abaixo, e o nome vem de quem grava.
 namespace zFormatoZip {
 
-// O que o diretório central precisa de uma entrada.
+// O que o diretório central precisa de uma entrada (40 bytes: há uma por arquivo até o fim).
 struct TzEntrada
 {
     uint64_t Tamanho = 0;
@@ -22,21 +22,30 @@ struct TzEntrada
     uint64_t Cabecalho = 0; // posição do cabeçalho local
     uint32_t Crc = 0;
     uint32_t DataDos = 0;
-    uint32_t Modo = 0;       // st_mode, nos atributos externos (Unix)
-    bool Guardada = false;   // sem compressão
-    bool Zip64Local = false; // cabeçalho local com espaço para tamanhos de 64 bits
+    int32_t HoraUnix = 0;        // a mesma data em segundos UTC, no campo de hora estendida
+    uint16_t Modo = 0;           // st_mode, nos atributos externos (Unix); pasta e atalho por ele
+    bool Guardada : 1 = false;   // sem compressão
+    bool Zip64Local : 1 = false; // cabeçalho local com espaço para tamanhos de 64 bits
+    bool ComHora : 1 = false;    // HoraUnix cabe em 32 bits
+    bool Fora : 1 = false;       // não terminou: fica fora do diretório central
 };
 
 // Data-hora local na forma do DOS (data nos 16 bits altos); fora de 1980..2107, o extremo.
 uint32_t DataDos(int64_t _ASegundos);
 
-// Grava o cabeçalho local de _AEntrada (Guardada, DataDos e Modo já definidos) na posição
+// DataDos, HoraUnix e ComHora da entrada a partir do mtime.
+void DefinirHora(TzEntrada &_AEntrada, int64_t _ASegundos);
+
+// Grava o cabeçalho local de _AEntrada (Guardada, hora e Modo já definidos) na posição
 // atual; _APrevisto é o tamanho da origem, que decide se os tamanhos podem passar de 4 GiB.
+// O nome vai com o bit de UTF-8 só quando não é ASCII e é UTF-8 válido: um nome que veio em
+// outra codificação vai com os bytes como estão, sem o bit, como no Info-ZIP.
 bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto);
 // Depois dos dados: o CRC e os tamanhos no cabeçalho local. Falso quando o disco recusa (com
 // Erro no destino) ou quando os tamanhos passaram de 32 bits sem espaço para o Zip64.
 bool Terminar(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, std::size_t _ATamanhoNome);
-// O diretório central das _AQuantas primeiras entradas e o fim do zip (Zip64 quando preciso).
+// O diretório central das _AQuantas primeiras entradas, menos as que ficaram Fora, e o fim do
+// zip (Zip64 quando preciso).
 bool Fechar(TzDestinoZip &_ADestino, const std::vector<TzEntrada> &_AEntradas, std::size_t _AQuantas,
             const std::function<QByteArray(std::size_t)> &_ANome);
 

@@ -5,13 +5,21 @@
 #include "backup/compactacao/zFilaDeflate.h"
 #include "backup/compactacao/zFormatoZip.h"
 #include "platform/zConfiguracoes.h"
+#include "platform/zNomesSistema.h"
+#include "shared/zUtilArquivos.h"
 
 #include <QSet>
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+const QString FalhaLerAtalho = QStringLiteral("Não foi possível ler o atalho \"%1\". %2");
+const QString FalhaLerPasta = QStringLiteral("Não foi possível ler a pasta \"%1\". %2");
 
 // A gravação de um zip: as entradas já gravadas (só o que o diretório central precisa; o
 // caminho está na lista) e o estado da que está sendo gravada, uma por vez, na ordem.
@@ -20,36 +28,43 @@ class TzGravacao
 public:
     TzGravacao(const TzZipEscritor::TzAoArquivo &_AAoArquivo, const TzZipEscritor::TzAoProgresso &_AAoProgresso,
                const TzZipEscritor::TzAoEsperar &_AEsperar, TzFilaDeflate &_AFila, TzDestinoZip &_ADestino,
-               const QStringList &_AArquivos)
+               const TzOrigensZip &_AOrigens)
         : AoArquivo(_AAoArquivo),
           AoProgresso(_AAoProgresso),
           Esperar(_AEsperar),
           Fila(_AFila),
           Destino(_ADestino),
-          Arquivos(_AArquivos)
+          Origens(_AOrigens)
     {
-        Entradas.resize(std::size_t(_AArquivos.size()));
+        Entradas.resize(std::size_t(_AOrigens.size()));
     }
 
-    // Grava as entradas em ordem; para na primeira origem que falha (Falhou, Mensagem) ou
-    // quando o disco recusa (Destino.Erro).
+    // Grava as entradas em ordem; a origem que falha fica de fora (Falhas) e a seguinte entra.
+    // Para quando o disco recusa (Destino.Erro) ou quando a fila acaba antes da hora.
     void Gravar()
     {
-        for (qsizetype i = 0; i < Arquivos.size(); ++i)
-            if (!Entrada(i))
-                return;
+        for (qsizetype i = 0; i < Origens.size() && Destino.Erro.isEmpty() && !Interrompida; ++i) {
+            const TzOrigemZip &o = Origens.at(i);
+            if (AoArquivo)
+                AoArquivo(o.Caminho);
+            zFormatoZip::TzEntrada &e = Entradas[std::size_t(i)];
+            e.Fora = !(o.Tipo == TzTipoAchado::Arquivo ? Arquivo(o.Caminho, e) : SemDados(o, e));
+            Gravadas += e.Fora ? 0 : 1;
+            Processadas = i + 1;
+        }
     }
 
     // O diretório central das entradas completas.
     bool Fechar()
     {
-        const std::size_t quantas = std::size_t(Falhou < 0 ? Arquivos.size() : Falhou);
-        return zFormatoZip::Fechar(Destino, Entradas, quantas,
-                                   [this](std::size_t _AIndice) { return Arquivos.at(qsizetype(_AIndice)).toUtf8(); });
+        return zFormatoZip::Fechar(Destino, Entradas, std::size_t(Processadas), [this](std::size_t _AIndice) {
+            return NomeEntradaZip(Origens.at(qsizetype(_AIndice)));
+        });
     }
 
-    qsizetype Falhou = -1; // a origem que encerrou o zip
-    QString Mensagem;
+    QStringList Falhas;
+    qsizetype Gravadas = 0;
+    qsizetype Processadas = 0; // as seguintes não chegaram a ser gravadas
 
 private:
     const TzZipEscritor::TzAoArquivo &AoArquivo;
@@ -57,81 +72,137 @@ private:
     const TzZipEscritor::TzAoEsperar &Esperar;
     TzFilaDeflate &Fila;
     TzDestinoZip &Destino;
-    const QStringList &Arquivos;
+    const TzOrigensZip &Origens;
     std::vector<zFormatoZip::TzEntrada> Entradas;
     int64_t Bytes = 0;
+    qsizetype ProximoDaFila = 0; // índice, entre os arquivos, do próximo que a fila entrega
+    bool Interrompida = false;
     std::shared_ptr<TzFilaDeflate::TzBloco> Bloco;
     std::vector<unsigned char> Historico; // os últimos 32 KiB já gravados da entrada
 
-    bool Entrada(qsizetype _AIndice)
+    // Pasta e atalho não passam pela fila: o atalho leva o alvo como dado, guardado.
+    bool SemDados(const TzOrigemZip &_AOrigem, zFormatoZip::TzEntrada &_AEntrada)
     {
-        const QString &caminho = Arquivos.at(_AIndice);
-        zFormatoZip::TzEntrada &e = Entradas[std::size_t(_AIndice)];
-        if (AoArquivo)
-            AoArquivo(caminho);
-        const int64_t inicio = Destino.Posicao();
-        if (!Pegar(_AIndice))
-            return false;
-        const struct stat &info = Bloco->Arquivo->Info;
-        e.DataDos = zFormatoZip::DataDos(info.st_mtime);
-        e.Modo = info.st_mode;
-        // O método sai do primeiro bloco: um arquivo de um bloco só que não diminui vai guardado.
-        e.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
-        const QByteArray nome = caminho.toUtf8();
-        Historico.clear();
-        if (!zFormatoZip::Comecar(Destino, e, nome, uint64_t(info.st_size)))
-            return false;
-        for (;;) {
-            if (!Aceitar(_AIndice, e))
-                return false;
-            if (Bloco->Ultimo)
-                break;
-            if (!Pegar(_AIndice))
-                return Descartar(inicio);
-        }
-        Bloco.reset();
-        if (zFormatoZip::Terminar(Destino, e, std::size_t(nome.size())))
-            return true;
-        if (!Destino.Erro.isEmpty())
-            return false;
-        Falhar(_AIndice, QStringLiteral("O arquivo \"%1\" passou de 4 GiB enquanto era lido.").arg(caminho));
-        return Descartar(inicio);
+        const QByteArray caminho = zNomesSistema::Codificar(_AOrigem.Caminho);
+        const bool atalho = _AOrigem.Tipo == TzTipoAchado::Atalho;
+        struct stat info;
+        QByteArray alvo;
+        if (::lstat(caminho.constData(), &info) != 0)
+            return Falhar(atalho ? FalhaLerAtalho : FalhaLerPasta, _AOrigem.Caminho, errno);
+        if (atalho) {
+            alvo.resize(qsizetype(info.st_size) + 1);
+            const ssize_t n = ::readlink(caminho.constData(), alvo.data(), std::size_t(alvo.size()));
+            // Trocado depois de listado, ou mudou de tamanho: não é o atalho que se viu.
+            if (n < 0 || !S_ISLNK(info.st_mode) || n >= alvo.size())
+                return Falhar(FalhaLerAtalho, _AOrigem.Caminho, n < 0 ? errno : EINVAL);
+            alvo.truncate(qsizetype(n));
+        } else if (!S_ISDIR(info.st_mode))
+            return Falhar(FalhaLerPasta, _AOrigem.Caminho, ENOTDIR);
+        _AEntrada.Modo = uint16_t(info.st_mode);
+        zFormatoZip::DefinirHora(_AEntrada, info.st_mtime);
+        _AEntrada.Guardada = true;
+        _AEntrada.Crc =
+            zDeflateBloco::Crc(reinterpret_cast<const unsigned char *>(alvo.constData()), std::size_t(alvo.size()));
+        _AEntrada.Tamanho = _AEntrada.Comprimido = uint64_t(alvo.size());
+        const QByteArray nome = NomeEntradaZip(_AOrigem);
+        return zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(alvo.size()))
+               && Destino.Escrever(alvo.constData(), std::size_t(alvo.size()))
+               && zFormatoZip::Terminar(Destino, _AEntrada, std::size_t(nome.size()));
     }
 
-    // A entrada que não terminou sai do zip: o arquivo volta a acabar onde ela começava.
-    bool Descartar(int64_t _AInicio)
+    bool Falhar(const QString &_AModelo, const QString &_ACaminho, int _AErro)
     {
-        Destino.Voltar(_AInicio);
+        Falhas.append(_AModelo.arg(_ACaminho, TextoErroWindows(_AErro)));
         return false;
     }
 
-    void Falhar(qsizetype _AIndice, const QString &_AMensagem)
+    bool Arquivo(const QString &_ACaminho, zFormatoZip::TzEntrada &_AEntrada)
     {
-        Falhou = _AIndice;
-        Mensagem = _AMensagem;
+        const qsizetype indice = ProximoDaFila++;
+        const int64_t inicio = Destino.Posicao();
+        if (!Pegar(indice, _ACaminho))
+            return Pular(indice, _ACaminho);
+        const struct stat &info = Bloco->Arquivo->Info;
+        zFormatoZip::DefinirHora(_AEntrada, info.st_mtime);
+        _AEntrada.Modo = uint16_t(info.st_mode);
+        // O método sai do primeiro bloco: um arquivo de um bloco só que não diminui vai guardado.
+        _AEntrada.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
+        const QByteArray nome = NomeEntradaZip({_ACaminho, TzTipoAchado::Arquivo});
+        Historico.clear();
+        if (!zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(info.st_size)))
+            return false;
+        for (;;) {
+            if (!Aceitar(_AEntrada))
+                return Descartar(inicio, indice, _ACaminho);
+            if (Bloco->Ultimo)
+                break;
+            if (!Pegar(indice, _ACaminho))
+                return Descartar(inicio, indice, _ACaminho);
+        }
+        Bloco.reset();
+        if (zFormatoZip::Terminar(Destino, _AEntrada, std::size_t(nome.size())))
+            return true;
+        if (!Destino.Erro.isEmpty())
+            return false;
+        Falhas.append(QStringLiteral("O arquivo \"%1\" passou de 4 GiB enquanto era lido.").arg(_ACaminho));
+        return Descartar(inicio, indice, _ACaminho);
+    }
+
+    // A entrada que não terminou sai do zip: o arquivo volta a acabar onde ela começava, e o
+    // que a fila ainda tem dela é jogado fora.
+    bool Descartar(int64_t _AInicio, qsizetype _AIndice, const QString &_ACaminho)
+    {
+        if (!Destino.Erro.isEmpty())
+            return false;
+        Destino.Voltar(_AInicio);
+        return Pular(_AIndice, _ACaminho);
+    }
+
+    bool Pular(qsizetype _AIndice, const QString &_ACaminho)
+    {
+        while (Bloco && !Bloco->Ultimo) {
+            Bloco = Fila.Proximo(Esperar);
+            if (!Bloco || Bloco->Arquivo->Indice != _AIndice)
+                Interromper(_ACaminho);
+        }
+        Bloco.reset();
+        return false;
+    }
+
+    // A fila acabou antes da hora: nada mais entra.
+    void Interromper(const QString &_ACaminho)
+    {
+        Bloco.reset();
+        Interrompida = true;
+        Falhas.append(QStringLiteral("Compressão interrompida em \"%1\".").arg(_ACaminho));
         Fila.Parar();
     }
 
-    // O próximo bloco deste arquivo; a fila entrega na ordem da lista.
-    bool Pegar(qsizetype _AIndice)
+    // O próximo bloco deste arquivo; a fila entrega na ordem da lista. Falso com a falha
+    // anotada (o bloco com erro fica em Bloco, para Pular saber onde o arquivo acaba).
+    bool Pegar(qsizetype _AIndice, const QString &_ACaminho)
     {
         Bloco = Fila.Proximo(Esperar);
-        if (!Bloco || Bloco->Arquivo->Indice != _AIndice)
-            Falhar(_AIndice, QStringLiteral("Compressão interrompida em \"%1\".").arg(Arquivos.at(_AIndice)));
-        else if (!Bloco->Erro.isEmpty())
-            Falhar(_AIndice, Bloco->Erro);
-        return Falhou < 0;
+        if (!Bloco || Bloco->Arquivo->Indice != _AIndice) {
+            Interromper(_ACaminho);
+            return false;
+        }
+        if (!Bloco->Erro.isEmpty()) {
+            Falhas.append(Bloco->Erro);
+            return false;
+        }
+        return true;
     }
 
     // Um bloco vira a parte seguinte dos dados, com o CRC e o tamanho somados.
-    bool Aceitar(qsizetype _AIndice, zFormatoZip::TzEntrada &_AEntrada)
+    bool Aceitar(zFormatoZip::TzEntrada &_AEntrada)
     {
         TzFilaDeflate::TzBloco &b = *Bloco;
         if (b.Numero > 0 && b.Dicionario != Historico) {
             TzFilaDeflate::Refazer(b, Historico);
             if (!b.Erro.isEmpty()) {
-                Falhar(_AIndice, b.Erro);
-                return Descartar(int64_t(_AEntrada.Cabecalho));
+                Falhas.append(b.Erro);
+                return false;
             }
         }
         const std::vector<unsigned char> &dados = _AEntrada.Guardada ? b.Dados : b.Saida;
@@ -153,49 +224,78 @@ private:
 
 // A lista sem caminhos vazios nem repetidos (dois nomes iguais num zip confundem quem extrai);
 // a mesma lista, sem cópia, quando não há o que tirar.
-QStringList SemRepetidos(const QStringList &_AArquivos)
+TzOrigensZip SemRepetidos(const TzOrigensZip &_AOrigens)
 {
     QSet<QString> vistos;
-    vistos.reserve(_AArquivos.size());
-    const auto novo = [&](const QString &_ACaminho) {
-        if (_ACaminho.isEmpty() || vistos.contains(_ACaminho))
+    vistos.reserve(_AOrigens.size());
+    const auto novo = [&](const TzOrigemZip &_AOrigem) {
+        if (_AOrigem.Caminho.isEmpty() || vistos.contains(_AOrigem.Caminho))
             return false;
-        vistos.insert(_ACaminho);
+        vistos.insert(_AOrigem.Caminho);
         return true;
     };
     qsizetype i = 0;
-    while (i < _AArquivos.size() && novo(_AArquivos.at(i)))
+    while (i < _AOrigens.size() && novo(_AOrigens.at(i)))
         ++i;
-    if (i == _AArquivos.size())
-        return _AArquivos;
-    QStringList r = _AArquivos.mid(0, i);
-    for (++i; i < _AArquivos.size(); ++i)
-        if (novo(_AArquivos.at(i)))
-            r.append(_AArquivos.at(i));
+    if (i == _AOrigens.size())
+        return _AOrigens;
+    TzOrigensZip r = _AOrigens.mid(0, i);
+    for (++i; i < _AOrigens.size(); ++i)
+        if (novo(_AOrigens.at(i)))
+            r.append(_AOrigens.at(i));
+    return r;
+}
+
+QStringList SoArquivos(const TzOrigensZip &_AOrigens)
+{
+    QStringList r;
+    r.reserve(_AOrigens.size());
+    for (const TzOrigemZip &o : _AOrigens)
+        if (o.Tipo == TzTipoAchado::Arquivo)
+            r.append(o.Caminho);
     return r;
 }
 
 } // namespace
 
+QByteArray NomeEntradaZip(const TzOrigemZip &_AOrigem)
+{
+    qsizetype inicio = 0;
+    while (inicio < _AOrigem.Caminho.size() && _AOrigem.Caminho.at(inicio) == u'/')
+        ++inicio;
+    QByteArray r = zNomesSistema::Codificar(inicio == 0 ? _AOrigem.Caminho : _AOrigem.Caminho.mid(inicio));
+    if (_AOrigem.Tipo == TzTipoAchado::Pasta && !r.endsWith('/'))
+        r.append('/');
+    return r;
+}
+
 TzZipEscritor::TzZipEscritor() : FThreads(zConfiguracoes::ThreadsZip()) {}
 
 TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const QStringList &_AArquivos) const
 {
-    const QStringList arquivos = SemRepetidos(_AArquivos);
+    TzOrigensZip origens;
+    origens.reserve(_AArquivos.size());
+    for (const QString &a : _AArquivos)
+        origens.append({a, TzTipoAchado::Arquivo});
+    return Gravar(_AArquivo, origens);
+}
+
+TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const TzOrigensZip &_AOrigens) const
+{
+    const TzOrigensZip origens = SemRepetidos(_AOrigens);
     TzResultado r;
     TzDestinoZip destino(_AArquivo);
     if (!destino.Criar()) {
-        r.Erro = destino.Erro;
+        r.ErroDestino = destino.Erro;
         return r;
     }
-    TzFilaDeflate fila(arquivos, FThreads);
-    TzGravacao g(FAoArquivo, FAoProgresso, FAoEsperar, fila, destino, arquivos);
+    TzFilaDeflate fila(SoArquivos(origens), FThreads);
+    TzGravacao g(FAoArquivo, FAoProgresso, FAoEsperar, fila, destino, origens);
     g.Gravar();
-    // Uma origem que falha encerra o zip ali: as entradas anteriores ficam, já gravadas.
+    // Uma origem que falha fica de fora: as outras entradas ficam, já gravadas.
     if (destino.Erro.isEmpty() && g.Fechar() && destino.Confirmar())
-        r.Entradas = g.Falhou < 0 ? arquivos.size() : g.Falhou;
-    r.Erro = g.Mensagem;
-    if (!destino.Erro.isEmpty())
-        r.Erro += (r.Erro.isEmpty() ? QString() : QStringLiteral(" ")) + destino.Erro;
+        r.Entradas = g.Gravadas;
+    r.Falhas = g.Falhas;
+    r.ErroDestino = destino.Erro;
     return r;
 }

@@ -1,16 +1,32 @@
 #pragma once
+#include "shared/zRegrasBusca.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
+// Uma entrada a gravar: um arquivo, uma pasta (entrada de pasta, para que a árvore volte com as
+// vazias) ou um atalho guardado como atalho (o alvo como dado, como o "-y" do Info-ZIP).
+struct TzOrigemZip
+{
+    QString Caminho;
+    TzTipoAchado Tipo = TzTipoAchado::Arquivo;
+};
+using TzOrigensZip = QList<TzOrigemZip>;
+
+// O nome da entrada: o caminho sem a "/" do começo (o unzip recusa caminhos absolutos), com os
+// bytes que o sistema deu; uma pasta termina em "/".
+QByteArray NomeEntradaZip(const TzOrigemZip &_AOrigem);
+
 // Gravador de .zip: a thread de quem chama grava os registros do formato (zFormatoZip), em
 // ordem, e as threads de trabalho comprimem (Deflate nível 6; um arquivo pequeno que não diminui vai sem compressão, um
-// grande é comprimido em blocos paralelos num fluxo só). Cada arquivo entra sob o caminho como veio (UTF-8, com o bit
-// 11 nos nomes que não são ASCII), Zip64 quando os tamanhos ou o número de entradas pedem, na
-// ordem da lista. O zip é gravado com outro nome na pasta do destino e só toma o lugar do
-// arquivo final quando fica completo. Os eventos e a gravação rodam na thread de quem chama.
+// grande é comprimido em blocos paralelos num fluxo só). Cada entrada leva a data do DOS e a
+// hora estendida (UTC), Zip64 quando os tamanhos ou o número de entradas pedem, na ordem da
+// lista. O zip é gravado com outro nome na pasta do destino e só toma o lugar do arquivo final
+// quando fica completo. Os eventos e a gravação rodam na thread de quem chama.
 class TzZipEscritor
 {
 public:
@@ -24,7 +40,11 @@ public:
     struct TzResultado
     {
         qsizetype Entradas = 0; // entradas que ficaram no zip
-        QString Erro;           // vazio quando tudo entrou
+        QStringList Falhas;     // uma por origem que ficou de fora, nomeando-a
+        QString ErroDestino;    // o zip não pôde ser criado ou gravado, e não ficou
+        // Tudo junto; vazio quando tudo entrou.
+        QStringList Erros() const { return ErroDestino.isEmpty() ? Falhas : Falhas + QStringList{ErroDestino}; }
+        QString Erro() const { return Erros().join(u' '); }
     };
 
     TzZipEscritor();
@@ -36,10 +56,12 @@ public:
     void Threads(int _AThreads) { FThreads = _AThreads; }
     int Threads() const { return FThreads; }
 
-    // Grava _AArquivo com os arquivos na ordem da lista; um caminho repetido entra uma vez.
-    // Um arquivo que não pode ser lido encerra o zip ali: ficam as entradas anteriores a
-    // ele (a entrada dele sai do fim do arquivo), e a mensagem volta em Erro. Sem nenhuma
-    // entrada, grava um zip vazio.
+    // Grava _AArquivo com as origens na ordem da lista; um caminho repetido entra uma vez.
+    // Uma origem que não pode ser lida fica de fora (a entrada dela sai do fim do arquivo), com
+    // a mensagem em Falhas, e as seguintes entram. Sem nenhuma entrada, grava um zip vazio. Só
+    // uma falha do destino deixa o zip sem o nome final.
+    TzResultado Gravar(const QString &_AArquivo, const TzOrigensZip &_AOrigens) const;
+    // Só arquivos.
     TzResultado Gravar(const QString &_AArquivo, const QStringList &_AArquivos) const;
 
 private:

@@ -1,10 +1,12 @@
 #pragma once
+#include "backup/compactacao/zZipEscritor.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-// Escolha dos arquivos que o estágio do zip empacota.
+// Escolha do que o estágio do zip empacota.
 
 // Máscara de uma linha de origem: o que vem depois da última "/" (vazia para uma linha que
 // termina em "/", isto é, todos os arquivos).
@@ -13,13 +15,18 @@ QString MascaraDoItem(const QString &_AFileName);
 // O memo de exclusões como uma lista só: cada quebra de linha vira ";".
 QString ExclusoesDoMemo(const QString &_ATexto);
 
-// Os arquivos de um item e a soma dos tamanhos vistos na busca (para a barra de progresso).
+// O que um item põe no zip: arquivos, atalhos (guardados como atalhos, nunca seguidos) e as
+// pastas que passam pelas máscaras (para que as vazias voltem), na ordem da busca; a soma dos
+// tamanhos vistos (para a barra de progresso); uma falha por pasta de dentro que não pôde ser
+// lida, nomeando-a; e se a pasta do próprio item não pôde ser lida.
 struct TzSelecaoZip
 {
-    QStringList Arquivos;
+    TzOrigensZip Origens;
     int64_t Bytes = 0;
+    QStringList Falhas;
+    bool SemOrigem = false;
 };
 TzSelecaoZip SelecaoDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes);
 
-// Os arquivos de um item: a busca recursiva na pasta do item com a máscara dele e as exclusões.
+// Os caminhos que não são pastas, de SelecaoDoItem.
 QStringList ArquivosDoItem(const QString &_ADir, const QString &_AFileName, const QString &_AExclusoes);

@@ -23,11 +23,12 @@ int main(int argc, char **argv)
     }
     const QString pasta = QDir::cleanPath(QDir(args[1]).absolutePath());
     const QString exclusoes = args.size() > 3 ? args[3] : QString();
-    const QStringList arquivos = ArquivosDoItem(pasta, pasta + QLatin1Char('/'), exclusoes);
-    const TzZipEscritor::TzResultado r = TzZipEscritor().Gravar(args[2], arquivos);
+    const TzSelecaoZip selecao = SelecaoDoItem(pasta, pasta + QLatin1Char('/'), exclusoes);
+    const TzZipEscritor::TzResultado r = TzZipEscritor().Gravar(args[2], selecao.Origens);
     std::printf("%lld entradas\n", static_cast<long long>(r.Entradas));
-    if (!r.Erro.isEmpty()) {
-        std::fprintf(stderr, "%s\n", r.Erro.toLocal8Bit().constData());
+    const QStringList erros = selecao.Falhas + r.Erros();
+    if (!erros.isEmpty()) {
+        std::fprintf(stderr, "%s\n", erros.join(u'\n').toLocal8Bit().constData());
         return 1;
     }
     return 0;

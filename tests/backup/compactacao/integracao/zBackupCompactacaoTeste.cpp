@@ -43,6 +43,8 @@ protected:
         return c;
     }
     QString Linha(const QString &_ARelativa) const { return t.path() + "/origem/" + _ARelativa; }
+    // O nome no zip: o caminho sem a "/" do começo.
+    QString Entrada(const QString &_ARelativa) const { return Linha(_ARelativa).mid(1); }
 
     // Um arquivo compactado com as linhas de origem dadas, relativas à pasta de origem.
     void Arquivo(const QString &_ANome, const QStringList &_ALinhas)
@@ -121,10 +123,14 @@ TEST_F(Compactacao, ZipComExclusoesENomesUtf8)
         const TzSaida teste = Rodar("unzip", {"-t", z});
         EXPECT_EQ(teste.Codigo, 0) << S(teste.Texto);
     }
-    EXPECT_EQ(Nomes(usuario), QStringList({Linha("usuario/ação.txt"), Linha("usuario/sub/relatório.pdf")}));
-    EXPECT_EQ(Nomes(bancos), QStringList({Linha("bancos/antigos/erp-2023.fdb"), Linha("bancos/erp.fdb")}));
+    EXPECT_EQ(Nomes(usuario),
+              QStringList({Entrada("usuario/ação.txt"), Entrada("usuario/sub/"), Entrada("usuario/sub/relatório.pdf")}))
+        << "a pasta que passa pelas máscaras entra como pasta";
+    EXPECT_EQ(Nomes(bancos), QStringList({Entrada("bancos/antigos/erp-2023.fdb"), Entrada("bancos/erp.fdb")}))
+        << "sob uma máscara, só os arquivos";
     for (const TzEntradaCentral &e : LerCentral(zTesteUtil::Ler(usuario))) {
-        EXPECT_TRUE(e.Utf8()) << e.Nome.toStdString() << ": nome com acento marcado como UTF-8";
+        EXPECT_EQ(e.Utf8(), e.Nome.endsWith(".txt") || e.Nome.endsWith(".pdf"))
+            << e.Nome.toStdString() << ": só o nome com acento marcado como UTF-8";
         EXPECT_EQ(e.Flags & 1, 0) << "o zip não leva senha";
     }
 }
@@ -133,10 +139,11 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
 {
     Origem("a/primeiro.txt");
     QDir().mkpath(Linha("b"));
+    // A linha que nomeia o atalho é seguida: um arquivo comum que falha na leitura.
     ASSERT_TRUE(QFile::link("/proc/self/mem", Linha("b/memoria.dat")));
     Origem("c/depois.txt");
     Origem("d/outro.txt");
-    Arquivo("1.zip", {"a/", "b/", "c/"});
+    Arquivo("1.zip", {"a/", "b/memoria.dat", "c/"});
     Arquivo("sem-pasta/2.zip", {"d/"});
     Arquivo("3.zip", {"d/"});
     j->CheckBoxUsar7Zip->setChecked(false);
@@ -152,8 +159,9 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
                                     + "sem-pasta/2.zip\"."))
         << S(erros[1]);
     EXPECT_EQ(Rodar("unzip", {"-t", Destino() + "1.zip"}).Codigo, 0);
-    EXPECT_EQ(Nomes(Destino() + "1.zip"), QStringList{Linha("a/primeiro.txt")}) << "fica o que veio antes do ilegível";
-    EXPECT_EQ(Nomes(Destino() + "3.zip"), QStringList{Linha("d/outro.txt")});
+    EXPECT_EQ(Nomes(Destino() + "1.zip"), QStringList({Entrada("a/primeiro.txt"), Entrada("c/depois.txt")}))
+        << "o ilegível fica de fora, e o resto entra";
+    EXPECT_EQ(Nomes(Destino() + "3.zip"), QStringList{Entrada("d/outro.txt")});
     EXPECT_FALSE(j->EmZip);
 }
 

@@ -44,7 +44,7 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
     EXPECT_EQ(erros.toStdString(), "");
     EXPECT_FALSE(emCurso);
     EXPECT_EQ(Rodar("unzip", {"-tq", c.Etapa.DirDestino + "1.zip"}).Codigo, 0);
-    EXPECT_EQ(LerCentral(zTesteUtil::Ler(c.Etapa.DirDestino + "1.zip")).size(), 2001);
+    EXPECT_EQ(LerCentral(zTesteUtil::Ler(c.Etapa.DirDestino + "1.zip")).size(), 2001 + 21) << "e as 21 pastas";
     EXPECT_EQ(maximo, 100);
     ASSERT_GE(valores.size(), 2);
     EXPECT_EQ(valores.first(), 0);

@@ -54,6 +54,15 @@ QStringList Nomes(const QList<TzEntradaCentral> &_AEntradas)
     return r;
 }
 
+// Os nomes que os caminhos têm no zip: sem a "/" do começo.
+QStringList SemBarra(const QStringList &_ACaminhos)
+{
+    QStringList r;
+    for (const QString &c : _ACaminhos)
+        r.append(c.mid(1));
+    return r;
+}
+
 class ZipEscritor : public ::testing::Test
 {
 protected:
@@ -85,7 +94,7 @@ TEST_F(ZipEscritor, ZipQueOUnzipAceita)
     zip.AoArquivo([&](const QString &_ACaminho) { eventos.append(_ACaminho); });
     const auto r = zip.Gravar(Zip(), {a, c, v, a});
 
-    EXPECT_EQ(S(r.Erro), "");
+    EXPECT_EQ(S(r.Erro()), "");
     EXPECT_EQ(r.Entradas, 3) << "o caminho repetido entra uma vez";
     EXPECT_EQ(eventos, QStringList({a, c, v}));
     EXPECT_EQ(Destino(), QStringList{"bk.zip"});
@@ -95,7 +104,7 @@ TEST_F(ZipEscritor, ZipQueOUnzipAceita)
 
     const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
     ASSERT_EQ(entradas.size(), 3);
-    EXPECT_EQ(Nomes(entradas), QStringList({a, c, v})) << "o caminho completo como veio";
+    EXPECT_EQ(Nomes(entradas), SemBarra({a, c, v})) << "o caminho completo, sem a \"/\" do começo";
     EXPECT_EQ(entradas[0].Metodo, 8) << "Deflate";
     EXPECT_EQ(entradas[1].Metodo, 0) << "13 bytes que o Deflate não diminui vão guardados";
     EXPECT_FALSE(entradas[0].Utf8()) << "nome ASCII não precisa do bit";
@@ -104,11 +113,11 @@ TEST_F(ZipEscritor, ZipQueOUnzipAceita)
     EXPECT_EQ(entradas[0].Externos >> 16, quint32(S_IFREG | 0640)) << "permissões Unix guardadas";
 
     // O conteúdo volta igual pelo unzip.
-    const TzSaida conteudo = Rodar("unzip", {"-p", Zip(), c});
+    const TzSaida conteudo = Rodar("unzip", {"-p", Zip(), c.mid(1)});
     EXPECT_EQ(conteudo.Texto, "[x]\nvalor=ç\n");
 }
 
-TEST_F(ZipEscritor, OrigemIlegivelEncerraOZipAli)
+TEST_F(ZipEscritor, OrigemIlegivelFicaDeForaEAsSeguintesEntram)
 {
     const QString a = Origem("a.txt", "primeiro");
     const QString b = Origem("b.txt", "segundo");
@@ -139,16 +148,19 @@ TEST_F(ZipEscritor, OrigemIlegivelEncerraOZipAli)
         TzZipEscritor zip;
         zip.Threads(3);
         zip.AoArquivo([&](const QString &_ACaminho) { eventos.append(_ACaminho); });
-        const auto r = zip.Gravar(Zip(), {a, g, b, k.ruim, depois});
-        EXPECT_TRUE(r.Erro.startsWith(k.mensagem)) << k.nome << ": " << S(r.Erro);
-        EXPECT_EQ(r.Entradas, 3) << k.nome;
-        EXPECT_EQ(eventos, QStringList({a, g, b, k.ruim})) << k.nome << ": cada arquivo empacotado uma vez só";
+        const auto r = zip.Gravar(Zip(), {a, g, b, k.ruim, depois, g});
+        ASSERT_EQ(r.Falhas.size(), 1) << k.nome << ": " << S(r.Erro());
+        EXPECT_TRUE(r.Falhas[0].startsWith(k.mensagem)) << k.nome << ": " << S(r.Erro());
+        EXPECT_EQ(S(r.ErroDestino), "") << k.nome;
+        EXPECT_EQ(r.Entradas, 4) << k.nome;
+        EXPECT_EQ(eventos, QStringList({a, g, b, k.ruim, depois})) << k.nome << ": cada arquivo empacotado uma vez só";
         const TzSaida teste = Rodar("unzip", {"-t", Zip()});
         EXPECT_EQ(teste.Codigo, 0) << k.nome << ": " << S(teste.Texto);
-        EXPECT_EQ(Nomes(LerCentral(zTesteUtil::Ler(Zip()))), QStringList({a, g, b}))
-            << k.nome << ": ficam as anteriores";
-        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), b}).Texto, "segundo") << k.nome;
-        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), g}).Texto.toUtf8(), grande) << k.nome;
+        EXPECT_EQ(Nomes(LerCentral(zTesteUtil::Ler(Zip()))), SemBarra({a, g, b, depois}))
+            << k.nome << ": o ilegível fica de fora, e o resto entra";
+        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), b.mid(1)}).Texto, "segundo") << k.nome;
+        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), depois.mid(1)}).Texto, "depois do ruim") << k.nome;
+        EXPECT_EQ(Rodar("unzip", {"-p", Zip(), g.mid(1)}).Texto.toUtf8(), grande) << k.nome;
         EXPECT_EQ(Destino(), QStringList{"bk.zip"}) << k.nome << ": nenhum temporário fica";
     }
 }
@@ -163,13 +175,13 @@ TEST_F(ZipEscritor, SemEntradasGravaZipVazio)
     } casos[] = {
         {"lista vazia", {}, false},
         {"só caminhos vazios", {"", ""}, false},
-        {"o primeiro já falha", {t.path() + "/origem/nao-existe", Origem("x.txt", "x")}, true},
+        {"o único já falha", {t.path() + "/origem/nao-existe"}, true},
     };
     for (const Caso &k : casos) {
         QFile::remove(Zip());
         const auto r = TzZipEscritor().Gravar(Zip(), k.arquivos);
         EXPECT_EQ(r.Entradas, 0) << k.nome;
-        EXPECT_EQ(!r.Erro.isEmpty(), k.comErro) << k.nome << ": " << S(r.Erro);
+        EXPECT_EQ(!r.Erro().isEmpty(), k.comErro) << k.nome << ": " << S(r.Erro());
         EXPECT_EQ(zTesteUtil::Ler(Zip()), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')) << k.nome;
         const TzSaida lista = Rodar("unzip", {"-l", Zip()});
         EXPECT_TRUE(lista.Texto.contains("zipfile is empty")) << k.nome << ": " << S(lista.Texto);
@@ -191,8 +203,8 @@ TEST_F(ZipEscritor, DestinoQueNaoPodeSerCriado)
     };
     for (const Caso &k : casos) {
         const auto r = TzZipEscritor().Gravar(k.zip, k.arquivos);
-        EXPECT_TRUE(r.Erro.startsWith("Não foi possível criar o arquivo \"" + k.zip + "\"."))
-            << k.nome << ": " << S(r.Erro);
+        EXPECT_TRUE(r.Erro().startsWith("Não foi possível criar o arquivo \"" + k.zip + "\"."))
+            << k.nome << ": " << S(r.Erro());
         EXPECT_EQ(r.Entradas, 0) << k.nome;
     }
     EXPECT_FALSE(QFileInfo::exists(t.path() + "/nao-existe"));
@@ -220,7 +232,7 @@ TEST_F(ZipEscritor, ArquivoGrandeVaiEmZip64)
     TzZipEscritor zip;
     zip.Threads(4);
     const auto r = zip.Gravar(Zip(), {grande, pequeno});
-    ASSERT_EQ(S(r.Erro), "");
+    ASSERT_EQ(S(r.Erro()), "");
     const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
     ASSERT_EQ(entradas.size(), 2);
     EXPECT_TRUE(entradas[0].Zip64);
@@ -256,7 +268,7 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
 
     const auto r = zip.Gravar(Zip(), arquivos);
 
-    ASSERT_EQ(S(r.Erro), "");
+    ASSERT_EQ(S(r.Erro()), "");
     EXPECT_EQ(r.Entradas, arquivos.size());
     EXPECT_EQ(eventos, arquivos) << "um evento por arquivo, na ordem";
     int64_t total = 0;
@@ -267,7 +279,7 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
     EXPECT_EQ(progresso.last(), total) << "o progresso conta os bytes das origens";
 
     const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
-    ASSERT_EQ(Nomes(entradas), arquivos) << "as entradas na ordem da lista";
+    ASSERT_EQ(Nomes(entradas), SemBarra(arquivos)) << "as entradas na ordem da lista";
     EXPECT_EQ(entradas[0].Metodo, 8);
     EXPECT_EQ(entradas[1].Metodo, 0) << "o que não diminui vai guardado";
     EXPECT_EQ(entradas.last().Metodo, 0) << "vazio";
@@ -284,7 +296,7 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
                                                       "print(z.testzip(), len(z.infolist()))",
                                                       Zip()});
     EXPECT_EQ(S(python.Texto.trimmed()), "None " + std::to_string(arquivos.size()));
-    EXPECT_EQ(Rodar("unzip", {"-p", Zip(), arquivos[0]}).Texto.toUtf8(), grande);
+    EXPECT_EQ(Rodar("unzip", {"-p", Zip(), arquivos[0].mid(1)}).Texto.toUtf8(), grande);
     EXPECT_EQ(Destino(), QStringList{"bk.zip"});
 }
 
@@ -303,11 +315,11 @@ TEST_F(ZipEscritor, MaisDe65535EntradasVaoEmZip64)
         arquivos << f.fileName();
     }
     const auto r = TzZipEscritor().Gravar(Zip(), arquivos);
-    ASSERT_EQ(S(r.Erro), "");
+    ASSERT_EQ(S(r.Erro()), "");
     EXPECT_EQ(r.Entradas, quantos);
     const auto entradas = LerCentral(zTesteUtil::Ler(Zip()));
     ASSERT_EQ(entradas.size(), quantos);
-    EXPECT_EQ(Nomes(entradas).last(), arquivos.last());
+    EXPECT_EQ(Nomes(entradas).last(), arquivos.last().mid(1));
     const TzSaida python = Rodar("/usr/bin/python3", {"-c",
                                                       "import sys, zipfile\n"
                                                       "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -342,7 +354,7 @@ TEST_F(ZipEscritor, MilharesDePequenosNoLimiteDeDescritores)
     });
     const auto r = zip.Gravar(Zip(), arquivos);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &antes), 0);
-    EXPECT_EQ(S(r.Erro), "");
+    EXPECT_EQ(S(r.Erro()), "");
     EXPECT_EQ(r.Entradas, arquivos.size());
     const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
     EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto.right(300));
