@@ -1,5 +1,5 @@
 #pragma once
-#include "shared/zRegrasBusca.h"
+#include "backup/execucao/zSelecaoZip.h"
 
 #include <QList>
 #include <QString>
@@ -7,15 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-
-// Uma entrada a gravar: um arquivo, uma pasta (entrada de pasta, para que a árvore volte com as
-// vazias) ou um atalho guardado como atalho (o alvo como dado, como o "-y" do Info-ZIP).
-struct TzOrigemZip
-{
-    QString Caminho;
-    TzTipoAchado Tipo = TzTipoAchado::Arquivo;
-};
-using TzOrigensZip = QList<TzOrigemZip>;
 
 // O nome da entrada: o caminho sem a "/" do começo (o unzip recusa caminhos absolutos), com os
 // bytes que o sistema deu; uma pasta termina em "/".

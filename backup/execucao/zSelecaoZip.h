@@ -1,12 +1,22 @@
 #pragma once
-#include "backup/compactacao/zZipEscritor.h"
+#include "shared/zRegrasBusca.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
 // Escolha do que o estágio do zip empacota.
+
+// Uma entrada a gravar: um arquivo, uma pasta (entrada de pasta, para que a árvore volte com as
+// vazias) ou um atalho guardado como atalho (o alvo como dado, como o "-y" do Info-ZIP).
+struct TzOrigemZip
+{
+    QString Caminho;
+    TzTipoAchado Tipo = TzTipoAchado::Arquivo;
+};
+using TzOrigensZip = QList<TzOrigemZip>;
 
 // Máscara de uma linha de origem: o que vem depois da última "/" (vazia para uma linha que
 // termina em "/", isto é, todos os arquivos).
