@@ -82,7 +82,7 @@ int ExecutarZSQL()
         ~Liberacao() { FinalizarZSQL(); }
     } liberacao;
     if (!IniciarZSQL())
-        return 0;
+        return zDMConexao && zDMConexao->TentativasEsgotadas() ? 1 : 0;
     zFrmSQL->show();
     return QApplication::exec();
 }

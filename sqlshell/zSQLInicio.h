@@ -19,5 +19,6 @@ bool IniciarZSQL();
 void FinalizarZSQL();
 
 // IniciarZSQL, o laço de mensagens enquanto a janela SQL está aberta, e FinalizarZSQL
-// (também quando a partida falha). Devolve o código de saída.
+// (também quando a partida falha). Devolve o código de saída: 1 depois das tentativas de log-in
+// esgotadas; 0 no mais (também quando o usuário cancela o log-in ou não tem o direito).
 int ExecutarZSQL();

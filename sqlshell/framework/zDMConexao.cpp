@@ -7,8 +7,10 @@
 #include "sqlshell/framework/zUltimoBanco.h"
 
 #include <QAtomicInteger>
+#include <QEventLoop>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 QPointer<TzDMConexao> zDMConexao;
@@ -19,6 +21,42 @@ QString novoNome()
     static QAtomicInteger<quint64> contador;
     return QStringLiteral("zDMConexao-%1").arg(contador.fetchAndAddRelaxed(1));
 }
+void Preparar(QSqlDatabase &_ADb, const TzConexaoTexto &_AAlvo, const TzDadosLogin &_ADados)
+{
+    _ADb.setHostName(_AAlvo.Servidor);
+    _ADb.setPort(_AAlvo.Porta);
+    _ADb.setDatabaseName(_AAlvo.Caminho);
+    _ADb.setUserName(_ADados.Usuario);
+    _ADb.setPassword(_ADados.Senha);
+    _ADb.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+}
+
+// Uma senha errada o servidor responde devagar (segundos, depois de várias), e um servidor que
+// não responde segura até o tempo limite do cliente: a prova roda numa thread, com a sua própria
+// conexão, enquanto as janelas continuam se pintando. Vazio quando entrou.
+QString Provar(const TzConexaoTexto &_AAlvo, const TzDadosLogin &_ADados)
+{
+    QString erro;
+    const QString nome = novoNome();
+    QThread *thread = QThread::create([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+            Preparar(db, _AAlvo, _ADados);
+            if (!db.open())
+                erro = MensagemDoServidor(db.lastError());
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+    });
+    QEventLoop laco;
+    QObject::connect(thread, &QThread::finished, &laco, &QEventLoop::quit);
+    thread->start();
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
+    return erro;
+}
+
 } // namespace
 
 TzDMConexao::TzDMConexao(QObject *_AOwner, TzFrmLoginClass _AClasseLogin) : QObject(_AOwner), FNome(novoNome())
@@ -36,9 +74,11 @@ TzDMConexao::TzDMConexao(QObject *_AOwner, TzFrmLoginClass _AClasseLogin) : QObj
         QString mensagem =
             QStringLiteral("Não foi possível entrar no banco de dados \"%1\":\r\n%2").arg(dados->Banco, erro);
         // Sem isto o programa fecharia depois da última tentativa sem dizer por quê.
-        if (tentativa == TentativasLogin)
+        if (tentativa == TentativasLogin) {
+            FEsgotadas = true;
             mensagem += QStringLiteral("\r\n\r\n%1 tentativas de entrar falharam; o programa será encerrado.")
                             .arg(TentativasLogin);
+        }
         zDialogos::MostrarErro(mensagem);
     }
 }
@@ -68,12 +108,9 @@ QString TzDMConexao::Conectar(const TzDadosLogin &_ADados)
     }
     QSqlDatabase db = Conexao();
     db.close();
-    db.setHostName(alvo.Servidor);
-    db.setPort(alvo.Porta);
-    db.setDatabaseName(alvo.Caminho);
-    db.setUserName(_ADados.Usuario);
-    db.setPassword(_ADados.Senha);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (const QString erro = Provar(alvo, _ADados); !erro.isEmpty())
+        return erro;
+    Preparar(db, alvo, _ADados);
     const bool aberto = db.open();
     // A senha não fica guardada depois de usada.
     db.setPassword(QString());

@@ -21,6 +21,8 @@ public:
     QSqlDatabase Conexao() const;
     QString Banco() const { return FBanco; }     // como foi digitado
     QString Usuario() const { return FUsuario; } // como o servidor o conhece
+    // As TentativasLogin falharam (o programa sai com erro, não como quem cancelou).
+    bool TentativasEsgotadas() const { return FEsgotadas; }
 
 private:
     // Vazio quando conectou; senão a mensagem para o usuário.
@@ -29,6 +31,7 @@ private:
     QString FNome;
     QString FBanco;
     QString FUsuario;
+    bool FEsgotadas = false;
 };
 
 extern QPointer<TzDMConexao> zDMConexao;

@@ -136,9 +136,12 @@ void TzFrmSQL::Executar()
         FModelo->Mostrar(*consulta);
         GridResultado->resizeColumnsToContents();
         LabelLinhas->setText(Resumo(*consulta));
-    } else if (!execucao.Resultados.isEmpty()) {
+    } else {
+        // Sem consulta nesta execução (também quando o primeiro comando falhou), a grade não
+        // pode continuar mostrando o resultado de outra.
         FModelo->Limpar();
-        LabelLinhas->setText(Resumo(execucao.Resultados.constLast()));
+        if (!execucao.Resultados.isEmpty())
+            LabelLinhas->setText(Resumo(execucao.Resultados.constLast()));
     }
     if (!execucao.Erro.isEmpty()) {
         // O rótulo não pode continuar contando as linhas de um comando anterior.

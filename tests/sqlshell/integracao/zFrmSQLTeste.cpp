@@ -135,8 +135,13 @@ TEST_F(JanelaSQL, AlteracaoMostraAsLinhasAfetadasESoOCommitAsPublica)
 
 TEST_F(JanelaSQL, ErroMostraAMensagemDoServidor)
 {
+    // A grade de uma consulta anterior não fica debaixo de um comando que falhou.
+    Executar(QStringLiteral("select NOME from CLIENTE"));
+    ASSERT_GT(FGrade->model()->rowCount(), 0);
     Roteiro().EsperarMensagem(QStringLiteral("NAOEXISTE"));
     Executar(QStringLiteral("select * from NAOEXISTE"));
+    EXPECT_EQ(FGrade->model()->rowCount(), 0);
+    EXPECT_EQ(FGrade->model()->columnCount(), 0);
     ASSERT_EQ(Roteiro().mensagens.size(), 1);
     EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Erro);
     EXPECT_TRUE(Roteiro().mensagens[0].texto.contains(QStringLiteral("Table unknown")));

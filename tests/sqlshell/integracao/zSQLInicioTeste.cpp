@@ -12,8 +12,10 @@
 #include "tests/sqlshell/integracao/zZSQLTeste.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QTimer>
 #include <memory>
 
 using namespace zFirebirdTeste;
@@ -210,6 +212,65 @@ TEST_F(Partida, LoginCanceladoOuFalhoNaoCriaOsModulosSeguintes)
         FinalizarZSQL();
         Roteiro().Verificar();
     }
+}
+
+// Quem cancela o log-in sai com 0; quem erra as três tentativas sai com erro, para que um script
+// que chama o zSQL saiba que ele não entrou.
+TEST_F(Partida, TentativasEsgotadasSaemComStatusDeErro)
+{
+    const QString banco = NovoBanco();
+    const TzDadosLogin senhaErrada = Login(banco, Usuario(), Senha() + QStringLiteral("x"));
+    const struct
+    {
+        const char *nome;
+        QList<std::optional<TzDadosLogin>> logins;
+        int erros;
+        int status;
+    } casos[] = {
+        {"cancelado", {std::nullopt}, 0, 0},
+        {"erro e cancelado", {senhaErrada, std::nullopt}, 1, 0},
+        {"três erradas", {senhaErrada, senhaErrada, senhaErrada}, 3, 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        for (int i = 0; i < c.erros; ++i)
+            Roteiro().EsperarMensagem(QStringLiteral("user name and password are not defined"));
+        TzRespostasLogin respostas(c.logins);
+        EXPECT_EQ(ExecutarZSQL(), c.status);
+        Roteiro().Verificar();
+    }
+}
+
+// Enquanto o servidor demora a responder (uma senha errada, um servidor que aceita e não
+// fala), as janelas continuam se pintando: os eventos correm durante a tentativa.
+TEST_F(Partida, JanelasSePintamEnquantoOServidorDemora)
+{
+    QProcess mudo;
+    mudo.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import socket,time\n"
+                                                     "s=socket.socket(); s.bind(('127.0.0.1',0)); s.listen()\n"
+                                                     "print(s.getsockname()[1], flush=True)\n"
+                                                     "c,_=s.accept(); time.sleep(3); c.close()\n")});
+    ASSERT_TRUE(mudo.waitForReadyRead(10000));
+    const QString porta = QString::fromLatin1(mudo.readLine()).trimmed();
+    QList<qint64> batidas;
+    QElapsedTimer relogio;
+    relogio.start();
+    QTimer pulso;
+    pulso.setInterval(10);
+    QObject::connect(&pulso, &QTimer::timeout, [&] { batidas.append(relogio.elapsed()); });
+    pulso.start();
+    Roteiro().EsperarMensagem(QStringLiteral("Não foi possível entrar"));
+    const TzDadosLogin mudoLogin = {QStringLiteral("127.0.0.1/%1:/x/erp.fdb").arg(porta), Usuario(), Senha()};
+    EXPECT_FALSE(Iniciar({mudoLogin, std::nullopt}));
+    pulso.stop();
+    mudo.waitForFinished(10000);
+    ASSERT_GE(relogio.elapsed(), 2500) << "o servidor mudo não segurou a tentativa";
+    qint64 maiorIntervalo = 0;
+    for (qsizetype i = 1; i < batidas.size(); ++i)
+        maiorIntervalo = std::max(maiorIntervalo, batidas[i] - batidas[i - 1]);
+    // Parada, a tela ficaria os 3 s sem um evento; com folga para uma máquina carregada.
+    EXPECT_LT(maiorIntervalo, 1500) << batidas.size() << " batidas";
 }
 
 TEST_F(Partida, BancoSemAsTabelasDoErpEncerraComOErroDoServidor)
