@@ -136,8 +136,7 @@ TEST_F(ReconstrucaoBanco, RelatorioContaAUltimaContagemDoGbak)
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em("x_1.fdb"));
     Executar(banco, true);
     const QString texto = log.linhas.join('\n');
-    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0 "))))
-        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0 ")))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("25000 de 25000 registros recuperados"))) << texto.toStdString();
 }
 
