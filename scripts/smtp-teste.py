@@ -88,6 +88,7 @@ class Caixa:
             "remetente": envelope.mail_from,
             "destinatarios": envelope.rcpt_tos,
             "porta_cliente": session.peer[1],
+            "ehlo": session.host_name,
             "login": login,
             "cabecalhos": {k: str(v) for k, v in msg.items()},
             "cabecalhos_brutos": [k for k in msg.keys()],

@@ -1,10 +1,13 @@
 #include "backup/envio/zMimeEmail.h"
 
+#include "backup/envio/zMimeEmailDobra.h"
 #include "shared/zExcecao.h"
 
+#include <QByteArrayList>
 #include <QRandomGenerator>
-#include <QSysInfo>
 #include <cctype>
+#include <netdb.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,16 +19,8 @@ bool SoAsciiVisivel(const QString &_ATexto)
     return true;
 }
 
-QString SemQuebras(const QString &_ATexto)
-{
-    QString r = _ATexto;
-    for (QChar &c : r)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = QLatin1Char(' ');
-    return r;
-}
-
-// Palavras "=?UTF-8?B?...?=" de até 45 bytes de texto (60 em base64), sem partir um caractere.
+// Palavras "=?UTF-8?B?...?=" de até 42 bytes de texto (56 em base64, 68 ao todo: cabem depois
+// de "Reply-To: " numa linha de 78), sem partir um caractere.
 QList<QByteArray> PalavrasCodificadas(const QString &_ATexto)
 {
     QList<QByteArray> r;
@@ -34,7 +29,7 @@ QList<QByteArray> PalavrasCodificadas(const QString &_ATexto)
         qsizetype n = _ATexto.at(i).isHighSurrogate() && i + 1 < _ATexto.size() ? 2 : 1;
         const QByteArray c = _ATexto.mid(i, n).toUtf8();
         i += n - 1;
-        if (atual.size() + c.size() > 45) {
+        if (!atual.isEmpty() && atual.size() + c.size() > 42) {
             r.append(atual);
             atual.clear();
         }
@@ -99,7 +94,7 @@ QList<TzEnderecoEmail> ListaEnderecosEmail(const QString &_ATexto)
             continue;
         for (const QChar c : e)
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-                throw EzErro(QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(SemQuebras(e)));
+                throw EzErro(QStringLiteral("Endereço de e-mail inválido: \"%1\".").arg(SemQuebrasCabecalho(e)));
         TzEnderecoEmail end;
         const qsizetype a = e.lastIndexOf(QLatin1Char('<'));
         const qsizetype f = e.lastIndexOf(QLatin1Char('>'));
@@ -120,30 +115,49 @@ QList<TzEnderecoEmail> ListaEnderecosEmail(const QString &_ATexto)
     return r;
 }
 
-QByteArray CabecalhoEnderecos(const QList<TzEnderecoEmail> &_AEnderecos)
+QByteArray CabecalhoEnderecos(const QByteArray &_ANome, const QList<TzEnderecoEmail> &_AEnderecos)
 {
     QByteArrayList partes;
     for (const TzEnderecoEmail &e : _AEnderecos) {
+        QByteArrayList entrada;
         const QByteArray caixa = e.Endereco.toUtf8();
         if (e.Nome.isEmpty())
-            partes.append(caixa);
+            entrada.append(caixa);
         else if (!SoAsciiVisivel(e.Nome))
-            partes.append(PalavrasCodificadas(e.Nome).join(' ') + " <" + caixa + '>');
+            entrada = PalavrasCodificadas(e.Nome);
         else if (PrecisaAspas(e.Nome))
-            partes.append(Aspas(e.Nome) + " <" + caixa + '>');
+            entrada.append(Aspas(e.Nome));
         else
-            partes.append(e.Nome.toUtf8() + " <" + caixa + '>');
+            entrada.append(e.Nome.toUtf8());
+        if (!e.Nome.isEmpty())
+            entrada.append('<' + caixa + '>');
+        for (qsizetype i = 0; i < entrada.size(); ++i)
+            partes.append((i > 0 ? " " : partes.isEmpty() ? "" : ", ") + entrada.at(i));
     }
-    return partes.join(", ");
+    return DobrarCabecalho(_ANome, partes);
 }
 
-QByteArray TextoCabecalho(const QString &_ATexto)
+QByteArray CabecalhoTexto(const QByteArray &_ANome, const QString &_ATexto)
 {
-    const QString t = SemQuebras(_ATexto);
+    const QString t = SemQuebrasCabecalho(_ATexto);
     // "=?" no texto puro seria lido como palavra codificada: também vai codificado.
-    if (SoAsciiVisivel(t) && !t.contains(QStringLiteral("=?")))
-        return t.toLatin1();
-    return PalavrasCodificadas(t).join("\r\n ");
+    if (SoAsciiVisivel(t) && !t.contains(QStringLiteral("=?"))) {
+        // Dobrado só onde há um branco sozinho entre palavras, que a leitura desfaz sem perda.
+        const QByteArrayList palavras = t.toLatin1().split(' ');
+        QByteArrayList partes;
+        bool cabe = !palavras.contains(QByteArray());
+        for (const QByteArray &p : palavras) {
+            partes.append(partes.isEmpty() ? p : ' ' + p);
+            cabe = cabe && _ANome.size() + 2 + p.size() <= LinhaCabecalhoRecomendada;
+        }
+        const QByteArray r = DobrarCabecalho(_ANome, partes);
+        if (cabe || _ANome.size() + 2 + t.size() <= LinhaCabecalhoRecomendada)
+            return r;
+    }
+    QByteArrayList partes;
+    for (const QByteArray &p : PalavrasCodificadas(t))
+        partes.append(partes.isEmpty() ? p : ' ' + p);
+    return DobrarCabecalho(_ANome, partes);
 }
 
 QByteArray DataEmail(const QDateTime &_AQuando)
@@ -169,32 +183,41 @@ QByteArray DataEmail(const QDateTime &_AQuando)
         .toLatin1();
 }
 
-QByteArray NovoMessageId()
+QByteArray EscolherNomeMaquina(const QByteArray &_ACurto, const QByteArray &_ACanonico)
 {
-    QByteArray maquina;
-    for (const char c : QSysInfo::machineHostName().toLatin1())
+    const QByteArray escolhido = _ACanonico.contains('.') ? _ACanonico : _ACurto;
+    QByteArray r;
+    for (const char c : escolhido)
         if (std::isalnum(uchar(c)) || c == '.' || c == '-')
-            maquina += c;
-    if (maquina.isEmpty())
-        maquina = "localhost";
+            r += c;
+    while (r.startsWith('.'))
+        r.remove(0, 1);
+    while (r.endsWith('.'))
+        r.chop(1);
+    return r.isEmpty() ? QByteArray("localhost") : r;
+}
+
+QByteArray NomeMaquinaEmail()
+{
+    char curto[256] = {};
+    if (::gethostname(curto, sizeof curto - 1) != 0)
+        curto[0] = 0;
+    QByteArray canonico;
+    addrinfo dica{};
+    dica.ai_family = AF_UNSPEC;
+    dica.ai_flags = AI_CANONNAME;
+    addrinfo *lista = nullptr;
+    if (curto[0] && ::getaddrinfo(curto, nullptr, &dica, &lista) == 0) {
+        if (lista && lista->ai_canonname)
+            canonico = lista->ai_canonname;
+        ::freeaddrinfo(lista);
+    }
+    return EscolherNomeMaquina(curto, canonico);
+}
+
+QByteArray NovoMessageId(const QByteArray &_AMaquina)
+{
     const quint64 sorte = QRandomGenerator::global()->generate64();
     return '<' + QByteArray::number(sorte, 16) + '.' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '@'
-           + maquina + '>';
-}
-
-QByteArray ParametroNomeTipo(const QString &_ANome)
-{
-    const QString n = SemQuebras(_ANome);
-    if (SoAsciiVisivel(n))
-        return "name=" + Aspas(n);
-    return "name=\"" + PalavrasCodificadas(n).join(' ') + '"';
-}
-
-QByteArray ParametroNomeArquivo(const QString &_ANome)
-{
-    const QString n = SemQuebras(_ANome);
-    if (SoAsciiVisivel(n))
-        return "filename=" + Aspas(n);
-    return "filename=\"" + PalavrasCodificadas(n).join(' ') + "\"; filename*=UTF-8''"
-           + n.toUtf8().toPercentEncoding("!#$&+-.^_`|~");
+           + _AMaquina + '>';
 }

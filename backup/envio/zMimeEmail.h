@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-// Cabeçalhos de e-mail como um cliente de e-mail os escreve.
+// Cabeçalhos de e-mail como um cliente de e-mail os escreve, em linhas de até 78 caracteres.
 
 // Uma entrada de uma lista de endereços: como foi escrita e o endereço que vai ao envelope.
 struct TzEnderecoEmail
@@ -18,20 +18,21 @@ struct TzEnderecoEmail
 // EzErro quando uma entrada tem caractere de controle (viraria outro comando ou cabeçalho).
 QList<TzEnderecoEmail> ListaEnderecosEmail(const QString &_ATexto);
 
-// Valor de cabeçalho (From, To, Cc, Reply-To) das entradas, separadas por ", ".
-QByteArray CabecalhoEnderecos(const QList<TzEnderecoEmail> &_AEnderecos);
+// "Nome: " e as entradas (From, To, Cc, Reply-To), separadas por ", " e dobradas entre elas.
+QByteArray CabecalhoEnderecos(const QByteArray &_ANome, const QList<TzEnderecoEmail> &_AEnderecos);
 
-// Texto de cabeçalho: ASCII fica como está; senão palavras RFC 2047 (UTF-8, base64) de até
-// 75 caracteres, dobradas em linhas. Quebras de linha viram espaço.
-QByteArray TextoCabecalho(const QString &_ATexto);
+// "Nome: texto" (Subject): ASCII que cabe fica como está, dobrado nos brancos; senão palavras
+// RFC 2047 (UTF-8, base64), uma por linha. Quebras de linha viram espaço.
+QByteArray CabecalhoTexto(const QByteArray &_ANome, const QString &_ATexto);
 
 // "Tue, 05 Mar 2024 10:20:30 -0300" (nomes em inglês, como pede o formato).
 QByteArray DataEmail(const QDateTime &_AQuando);
 
-// "<aleatório.instante@máquina>", diferente a cada chamada.
-QByteArray NovoMessageId();
+// O nome da máquina para o EHLO e o Message-ID: o canônico quando tem domínio, senão o curto;
+// só letras, dígitos, "." e "-"; "localhost" quando nada sobra.
+QByteArray EscolherNomeMaquina(const QByteArray &_ACurto, const QByteArray &_ACanonico);
+// O nome completo desta máquina (gethostname e o nome canônico que o resolvedor dá a ele).
+QByteArray NomeMaquinaEmail();
 
-// Parâmetros de nome do anexo: ("name=...", "filename=...") com aspas; fora do ASCII, o
-// name em RFC 2047 e o filename em RFC 2047 e também em RFC 2231 (filename*).
-QByteArray ParametroNomeTipo(const QString &_ANome);
-QByteArray ParametroNomeArquivo(const QString &_ANome);
+// "<aleatório.instante@máquina>", diferente a cada chamada.
+QByteArray NovoMessageId(const QByteArray &_AMaquina);

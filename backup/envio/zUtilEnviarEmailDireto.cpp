@@ -3,6 +3,8 @@
 #include "backup/envio/zAnexosEmail.h"
 #include "backup/envio/zEnderecoServidor.h"
 #include "backup/envio/zMimeEmail.h"
+#include "backup/envio/zMimeEmailDobra.h"
+#include "backup/envio/zMimeEmailParametros.h"
 #include "backup/envio/zSessaoCurl.h"
 #include "backup/execucao/zFalhaArquivo.h"
 
@@ -22,6 +24,7 @@ struct TzListaCurl
     ~TzListaCurl() { curl_slist_free_all(Lista); }
     void Acrescentar(const QByteArray &_ATexto)
     {
+        ConferirLinhasCabecalho(_ATexto);
         curl_slist *n = curl_slist_append(Lista, _ATexto.constData());
         if (!n)
             throw EzErro(QStringLiteral("Sem memória para montar a mensagem."));
@@ -80,12 +83,16 @@ void AdicionarArquivo(curl_mime *_AMime, const TzAnexoEmail &_AAnexo)
     const QString nome = QFileInfo(_AAnexo.Caminho).fileName();
     curl_mimepart *p = curl_mime_addpart(_AMime);
     ConferirMime(curl_mime_filedata(p, QFile::encodeName(_AAnexo.Caminho).constData()));
-    // Os nomes vão nos cabeçalhos da parte, codificados quando não são ASCII.
-    const QByteArray tipo = "application/octet-stream; " + ParametroNomeTipo(nome);
+    // O curl escreve "Content-Type: " e o tipo como é dado: o tipo já vem dobrado com o nome.
+    static const QByteArray ct = "Content-Type";
+    const QByteArray tipo = CabecalhoComParametros(ct, "application/octet-stream", {{"name", nome}}).mid(ct.size() + 2);
     ConferirMime(curl_mime_type(p, tipo.constData()));
     ConferirMime(curl_mime_encoder(p, "base64"));
-    curl_slist *cab =
-        curl_slist_append(nullptr, ("Content-Disposition: attachment; " + ParametroNomeArquivo(nome)).constData());
+    const QByteArray disposicao = CabecalhoComParametros("Content-Disposition", "attachment", {{"filename", nome}});
+    ConferirLinhasCabecalho(disposicao);
+    curl_slist *cab = curl_slist_append(nullptr, disposicao.constData());
+    if (!cab)
+        throw EzErro(QStringLiteral("Sem memória para montar a mensagem."));
     ConferirMime(curl_mime_headers(p, cab, 1));
 }
 
@@ -123,7 +130,10 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     CURL *c = sessao.Handle();
     // 465 é TLS desde o começo; as outras portas pedem STARTTLS quando o servidor oferece.
     const bool tlsImplicito = endereco.Porta == PortaSMTPComTLS;
-    const QByteArray url = UrlServidor(tlsImplicito ? "smtps" : "smtp", endereco.Host, endereco.Porta, QString());
+    // O caminho da URL é o nome que o curl manda no EHLO (sem ele, "localhost").
+    const QByteArray maquina = NomeMaquinaEmail();
+    const QByteArray url = UrlServidor(tlsImplicito ? "smtps" : "smtp", endereco.Host, endereco.Porta,
+                                       QLatin1Char('/') + QString::fromLatin1(maquina));
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     sessao.DefinirServidor(endereco.Host, endereco.Porta);
     if (!tlsImplicito)
@@ -145,14 +155,14 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     for (const QList<qsizetype> &mensagem : DistribuirAnexos(anexos, _ATamanhoPeca)) {
         TzListaCurl cab;
         cab.Acrescentar("Date: " + DataEmail(QDateTime::currentDateTime()));
-        cab.Acrescentar("Message-ID: " + NovoMessageId());
-        cab.Acrescentar("From: " + CabecalhoEnderecos(remetente));
-        cab.Acrescentar("To: " + CabecalhoEnderecos(para));
+        cab.Acrescentar("Message-ID: " + NovoMessageId(maquina));
+        cab.Acrescentar(CabecalhoEnderecos("From", remetente));
+        cab.Acrescentar(CabecalhoEnderecos("To", para));
         if (!copia.isEmpty())
-            cab.Acrescentar("Cc: " + CabecalhoEnderecos(copia));
+            cab.Acrescentar(CabecalhoEnderecos("Cc", copia));
         if (!responder.isEmpty())
-            cab.Acrescentar("Reply-To: " + CabecalhoEnderecos(responder));
-        cab.Acrescentar("Subject: " + TextoCabecalho(_AAssunto));
+            cab.Acrescentar(CabecalhoEnderecos("Reply-To", responder));
+        cab.Acrescentar(CabecalhoTexto("Subject", _AAssunto));
         TzMime mime(c);
         AdicionarTexto(mime.Mime, corpo, tipoTexto);
         for (const qsizetype i : mensagem)

@@ -54,33 +54,108 @@ TEST(MimeEmail, EnderecoComQuebraDeLinhaERecusado)
     }
 }
 
-TEST(MimeEmail, CabecalhoDeEnderecos)
+// Todas as linhas em 7 bits, de até 78 caracteres, as seguintes começando por um branco.
+void ConferirDobras(const QByteArray &_ACabecalho)
 {
-    EXPECT_EQ("a@x.com, Suporte <s@x.com>, \"Silva, J.\" <j@x.com>",
-              CabecalhoEnderecos({{"", "a@x.com"}, {"Suporte", "s@x.com"}, {"Silva, J.", "j@x.com"}}));
-    const QByteArray c = CabecalhoEnderecos({{QString::fromUtf8("João"), "j@x.com"}});
-    EXPECT_TRUE(c.startsWith("=?UTF-8?B?")) << c.constData();
-    EXPECT_TRUE(c.endsWith(" <j@x.com>"));
-    EXPECT_EQ(QString::fromUtf8("João<j@x.com>"), Decodificar(c));
+    SCOPED_TRACE(_ACabecalho.constData());
+    const QByteArrayList linhas = _ACabecalho.split('\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QByteArray l = linhas.at(i);
+        if (i + 1 < linhas.size()) {
+            ASSERT_TRUE(l.endsWith('\r'));
+            l.chop(1);
+        }
+        EXPECT_LE(l.size(), 78);
+        EXPECT_FALSE(l.trimmed().isEmpty());
+        if (i > 0) {
+            EXPECT_EQ(' ', l.at(0));
+        }
+        for (const char b : l)
+            EXPECT_TRUE(b >= 0x20 && b < 0x7f) << int(b);
+    }
 }
 
-TEST(MimeEmail, TextoDeCabecalhoCodificadoSoQuandoPrecisa)
+// O valor sem as dobras e sem "Nome: ".
+QByteArray Desdobrar(const QByteArray &_ACabecalho)
 {
-    EXPECT_EQ("zMalveroBackup 2401011200.7z", TextoCabecalho("zMalveroBackup 2401011200.7z"));
-    // Uma quebra no texto não abre um cabeçalho novo.
-    EXPECT_EQ("a  Bcc: x@y.com", TextoCabecalho("a\r\nBcc: x@y.com"));
-    for (const char *t :
-         {"Cópia de março", "=?UTF-8?B?eA==?=", "😀 € ç",
-          "Um assunto bem comprido com acentuação que não cabe numa palavra codificada só, de jeito nenhum"}) {
-        SCOPED_TRACE(t);
-        const QByteArray c = TextoCabecalho(QString::fromUtf8(t));
-        EXPECT_EQ(QString::fromUtf8(t).remove(' '), Decodificar(c).remove(' '));
-        for (const QByteArray &linha : c.split('\n')) {
-            EXPECT_LE(linha.trimmed().size(), 75);
-            for (const char b : linha)
-                EXPECT_EQ(0, uchar(b) & 0x80);
-        }
+    QByteArray r = _ACabecalho;
+    r.replace("\r\n", "");
+    return r.mid(r.indexOf(": ") + 2);
+}
+
+TEST(MimeEmail, CabecalhoDeEnderecos)
+{
+    EXPECT_EQ("To: a@x.com, Suporte <s@x.com>, \"Silva, J.\" <j@x.com>",
+              CabecalhoEnderecos("To", {{"", "a@x.com"}, {"Suporte", "s@x.com"}, {"Silva, J.", "j@x.com"}}));
+    const QByteArray c = CabecalhoEnderecos("From", {{QString::fromUtf8("João"), "j@x.com"}});
+    EXPECT_TRUE(c.startsWith("From: =?UTF-8?B?")) << c.constData();
+    EXPECT_TRUE(c.endsWith(" <j@x.com>"));
+    EXPECT_EQ(QString::fromUtf8("João<j@x.com>"), Decodificar(Desdobrar(c)));
+
+    // Muitos destinatários e um nome longo: dobrado entre as entradas e entre as palavras.
+    QList<TzEnderecoEmail> muitos;
+    for (int i = 0; i < 12; ++i)
+        muitos.append({{}, QStringLiteral("destinatario%1@exemplo.com.br").arg(i)});
+    muitos.append({QString::fromUtf8("Departamento de Tecnologia da Informação — Suporte às filiais do interior"),
+                   "ti@exemplo.com"});
+    const QByteArray d = CabecalhoEnderecos("Cc", muitos);
+    ConferirDobras(d);
+    EXPECT_GT(d.count('\n'), 5);
+    EXPECT_TRUE(Desdobrar(d).startsWith("destinatario0@exemplo.com.br, destinatario1@exemplo.com.br, "));
+}
+
+TEST(MimeEmail, AssuntoDobradoEmLinhasCurtas)
+{
+    const QString longoAscii =
+        QStringLiteral("zMalveroBackup ") + QString(250, QLatin1Char('x')) + QStringLiteral(".zip");
+    const struct
+    {
+        QString texto;
+        bool codificado;
+    } casos[] = {
+        {QStringLiteral("zMalveroBackup 2401011200.7z"), false},
+        {QStringLiteral("zMalveroBackup backup diario das bases do ERP e das pastas de documentos da matriz e filiais"),
+         false},
+        {QString::fromUtf8("Cópia de março"), true},
+        {QStringLiteral("=?UTF-8?B?eA==?="), true},
+        {QString::fromUtf8("😀 € ç"), true},
+        {QString::fromUtf8("Um assunto bem comprido com acentuação que não cabe numa palavra codificada só, nunca"),
+         true},
+        // Uma palavra ASCII que não cabe numa linha só se parte codificada.
+        {longoAscii, true},
+        {QStringLiteral("dois  brancos ") + QString(70, QLatin1Char('y')), true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const QByteArray h = CabecalhoTexto("Subject", c.texto);
+        ConferirDobras(h);
+        EXPECT_EQ(Desdobrar(h).contains("=?UTF-8?B?"), c.codificado);
+        if (c.codificado)
+            EXPECT_EQ(c.texto, Decodificar(Desdobrar(h)));
+        else
+            EXPECT_EQ(c.texto.toLatin1(), QByteArray(h).replace("\r\n", "").mid(9));
     }
+    // Uma quebra no texto não abre um cabeçalho novo.
+    EXPECT_EQ("Subject: a  Bcc: x@y.com", CabecalhoTexto("Subject", "a\r\nBcc: x@y.com"));
+}
+
+TEST(MimeEmail, NomeDaMaquina)
+{
+    const struct
+    {
+        const char *curto, *canonico, *escolhido;
+    } casos[] = {
+        {"srv01", "srv01.empresa.local", "srv01.empresa.local"},
+        {"srv01", "srv01", "srv01"},
+        {"srv01", "", "srv01"},
+        {"srv01.empresa.com.br", "", "srv01.empresa.com.br"},
+        {"", "", "localhost"},
+        {"ação>\r\n", "", "ao"},
+        {"..", "", "localhost"},
+        {"x", "x.dominio.", "x.dominio"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(EscolherNomeMaquina(c.curto, c.canonico), c.escolhido) << c.curto << " " << c.canonico;
 }
 
 TEST(MimeEmail, DataNoFormatoDoEmail)
@@ -93,23 +168,12 @@ TEST(MimeEmail, DataNoFormatoDoEmail)
               DataEmail(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc())));
 }
 
-TEST(MimeEmail, MessageIdUnico)
+TEST(MimeEmail, MessageIdUnicoComONomeDaMaquina)
 {
-    const QByteArray a = NovoMessageId(), b = NovoMessageId();
+    const QByteArray a = NovoMessageId("srv01.empresa.local"), b = NovoMessageId("srv01.empresa.local");
     EXPECT_NE(a, b);
-    EXPECT_TRUE(a.startsWith('<') && a.endsWith('>') && a.count('@') == 1) << a.constData();
+    EXPECT_TRUE(a.startsWith('<') && a.endsWith("@srv01.empresa.local>") && a.count('@') == 1) << a.constData();
     EXPECT_FALSE(a.contains(' '));
-}
-
-TEST(MimeEmail, NomeDoAnexo)
-{
-    EXPECT_EQ("name=\"a.7z.001\"", ParametroNomeTipo("a.7z.001"));
-    EXPECT_EQ("filename=\"a.7z.001\"", ParametroNomeArquivo("a.7z.001"));
-    EXPECT_EQ("filename=\"x\\\"y\"", ParametroNomeArquivo("x\"y"));
-    const QByteArray f = ParametroNomeArquivo(QString::fromUtf8("coça 1.zip"));
-    EXPECT_TRUE(f.endsWith("; filename*=UTF-8''co%C3%A7a%201.zip")) << f.constData();
-    EXPECT_TRUE(f.startsWith("filename=\"=?UTF-8?B?")) << f.constData();
-    EXPECT_TRUE(ParametroNomeTipo(QString::fromUtf8("coça.zip")).startsWith("name=\"=?UTF-8?B?"));
 }
 
 } // namespace
