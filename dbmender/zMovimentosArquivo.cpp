@@ -3,6 +3,7 @@
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoEmUso.h"
 #include "platform/zTravaArquivo.h"
+#include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <cerrno>
@@ -30,6 +31,22 @@ void TzMovimentosArquivo::Mover(const QString &_ADe, const QString &_APara)
     if (const int erro = zTravaArquivo::MoverArquivoLivre(_ADe, _APara))
         Falhar(erro, _ADe);
     Anotar(_ADe, _APara);
+}
+
+void TzMovimentosArquivo::Trocar(const QString &_ANovo, const QString &_AAtual, const QString &_ADestino)
+{
+    if (const int erro = zTravaArquivo::TrocarArquivoLivre(_ANovo, _AAtual)) {
+        if (erro == EBUSY)
+            throw EzBancoEmUso(_AAtual);
+        throw EzErro(TextoErroWindows(erro) + QStringLiteral("\r\n\r\nO banco restaurado ficou em: ") + _ANovo
+                     + Texto());
+    }
+    if (const int erro = zTravaArquivo::MoverArquivoLivre(_ANovo, _ADestino)) {
+        Anotar(_ANovo, _AAtual);
+        throw EzErro(TextoErroWindows(erro) + QStringLiteral("\r\n\r\nO banco antigo ficou em: ") + _ANovo + Texto());
+    }
+    Anotar(_AAtual, _ADestino);
+    Anotar(_ANovo, _AAtual);
 }
 
 QString TzMovimentosArquivo::Afastar(const QString &_AArquivo, const QString &_ANomeBase)

@@ -13,6 +13,10 @@ public:
 
     // Move sem sobrescrever; falha em EzErro (EzBancoEmUso quando o servidor o tem aberto).
     void Mover(const QString &_ADe, const QString &_APara);
+    // Põe _ANovo no lugar de _AAtual numa troca só (o caminho nunca fica vazio) e leva o antigo,
+    // que ficou no nome _ANovo, para _ADestino. Falha em EzErro (EzBancoEmUso quando o servidor
+    // tem _AAtual aberto), dizendo onde o antigo ficou se a troca já foi feita.
+    void Trocar(const QString &_ANovo, const QString &_AAtual, const QString &_ADestino);
     // Move o arquivo, quando existe, para o próximo nome livre de _ANomeBase (vazio: o próprio
     // nome). Devolve o nome novo ("" quando não havia arquivo). Falha em EzErro.
     QString Afastar(const QString &_AArquivo, const QString &_ANomeBase = {});

@@ -72,22 +72,28 @@ TzResultadoRestauracao RestaurarNoLugar(const TzContextoDbMender &_AContexto, Tz
         }
         return r;
     }
+    QString destino;
     try {
         AjustarAcesso(temporario, ArquivoExiste(_APedido.Alvo) ? _APedido.Alvo : _APedido.Modelo);
         if (ArquivoExiste(_APedido.Alvo)) {
-            QString destino = _APedido.DestinoAntigo;
+            destino = _APedido.DestinoAntigo;
             if (destino.isEmpty())
                 destino = ProximoNomeLivre(_APedido.Alvo);
             else
                 _AMovimentos.Afastar(destino);
-            _AMovimentos.Mover(_APedido.Alvo, destino);
-            r.Antigo = destino;
+        } else {
+            _AMovimentos.Mover(temporario, _APedido.Alvo);
         }
-        _AMovimentos.Mover(temporario, _APedido.Alvo);
     } catch (const EzErro &e) {
         // O banco novo está inteiro: quem lê o erro precisa saber onde ele ficou.
         throw EzErro(e.Mensagem() + QStringLiteral("\r\n\r\nO banco restaurado ficou em: ") + temporario
                      + _AMovimentos.Texto());
+    }
+    if (!destino.isEmpty()) {
+        // Uma troca só: morto no meio, o caminho do banco nunca fica vazio; o antigo fica no
+        // nome do temporário até ir para o seu. Os erros dizem onde cada um ficou.
+        _AMovimentos.Trocar(temporario, _APedido.Alvo, destino);
+        r.Antigo = destino;
     }
     return r;
 }
