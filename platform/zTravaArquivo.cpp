@@ -60,9 +60,14 @@ int MoverArquivoLivre(const QString &_AOrigem, const QString &_ADestino)
 
 int TrocarArquivoLivre(const QString &_ANovo, const QString &_AAtual)
 {
-    TzTravaExclusiva trava(_AAtual);
-    if (!trava.Obtida())
-        return trava.Erro();
+    const TzTravaExclusiva trava(_AAtual);
+    return TrocarArquivoTravado(trava, _ANovo, _AAtual);
+}
+
+int TrocarArquivoTravado(const TzTravaExclusiva &_ATrava, const QString &_ANovo, const QString &_AAtual)
+{
+    if (!_ATrava.Obtida())
+        return _ATrava.Erro();
     const QByteArray novo = QFile::encodeName(_ANovo);
     const QByteArray atual = QFile::encodeName(_AAtual);
     if (::renameat2(AT_FDCWD, novo.constData(), AT_FDCWD, atual.constData(), RENAME_EXCHANGE) != 0)

@@ -19,6 +19,8 @@ public:
     bool Obtida() const { return FErro == 0; }
     // 0 quando obtida; EBUSY quando outro a segura; o errno da abertura quando o arquivo não abre.
     int Erro() const { return FErro; }
+    // O descritor travado (só leitura), para ler o arquivo sem soltar a trava.
+    int Descritor() const { return FDescritor; }
 
 private:
     int FDescritor = -1;
@@ -32,6 +34,8 @@ int MoverArquivoLivre(const QString &_AOrigem, const QString &_ADestino);
 // Troca os dois nomes de uma vez (o caminho nunca fica vazio), só com a trava de _AAtual
 // obtida: _ANovo passa a ser _AAtual e o antigo fica com o nome _ANovo. 0 ou o errno da falha.
 int TrocarArquivoLivre(const QString &_ANovo, const QString &_AAtual);
+// O mesmo com a trava de _AAtual já obtida por quem chama (que conferiu algo sob ela).
+int TrocarArquivoTravado(const TzTravaExclusiva &_ATrava, const QString &_ANovo, const QString &_AAtual);
 
 // Apaga só com a trava obtida. 0 ou o errno da falha.
 int ApagarArquivoLivre(const QString &_AArquivo);

@@ -9,6 +9,7 @@ const QString MascaraSenhaGbak = QStringLiteral("******");
 namespace {
 
 const QString ProgramaGbak = QStringLiteral("gbak");
+const QString ProgramaGfix = QStringLiteral("gfix");
 // Linhas do fim do relatório que entram na mensagem: o gbak para no erro, que fica por último.
 constexpr qsizetype LinhasRelatorio = 10;
 
@@ -59,12 +60,12 @@ TzPartesConexao PartesConexao(const TzConexaoGbak &_AConexao, const QString &_AS
     return p;
 }
 
-TzComandoGbak Comando(const TzPecasGbak &_APecas, const QString &_ASenha)
+TzComandoGbak Comando(const TzPecasGbak &_APecas, const QString &_ASenha, const QString &_APrograma = ProgramaGbak)
 {
     TzComandoGbak c;
-    c.Programa = ProgramaGbak;
+    c.Programa = _APrograma;
     c.Parametros = _APecas.Executada;
-    c.Exibicao = ProgramaGbak + QLatin1Char(' ') + _APecas.Exibida;
+    c.Exibicao = _APrograma + QLatin1Char(' ') + _APecas.Exibida;
     c.Senha = _ASenha;
     return c;
 }
@@ -163,6 +164,18 @@ TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &
     l.Junta(QStringLiteral(" -v -y ")
             + CitarComBranco(_ARelatorio.isEmpty() ? _AConexao.Base + QStringLiteral(".log") : _ARelatorio));
     return Comando(l, p.Senha);
+}
+
+TzComandoGbak ComandoValidacaoGfix(const TzConexaoGbak &_AConexao, const QString &_ASenhaPadrao)
+{
+    const TzPartesConexao p = PartesConexao(_AConexao, _ASenhaPadrao);
+    TzPecasGbak l;
+    // -n: só confere; sem ele o gfix conserta, gravando na base que valida.
+    l.Junta(QStringLiteral("-v -full -n "));
+    l.Junta(p.Conexao.Exibida, p.Conexao.Executada);
+    l.Junta(QStringLiteral(" "));
+    l.Junta(p.Padroes.Exibida, p.Padroes.Executada);
+    return Comando(l, p.Senha, ProgramaGfix);
 }
 
 QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog)

@@ -66,6 +66,10 @@ TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
                                  const QString &_ASenhaPadrao, const QString &_ARelatorio = {});
 
+// Validação só de leitura (gfix -v -full -n) da base da conexão, com os mesmos padrões de
+// usuário e senha das linhas do gbak.
+TzComandoGbak ComandoValidacaoGfix(const TzConexaoGbak &_AConexao, const QString &_ASenhaPadrao);
+
 // _AEtapa + ":\r\nError cod: " + status + "\r\n" + conexão sem senha + "\r\n" + log.
 QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog);
 

@@ -1,11 +1,17 @@
 #include "backup/firebird/zEtapaFirebird.h"
 
+#include "backup/firebird/zCabecalhoFirebird.h"
+#include "backup/firebird/zConferenciaRestore.h"
 #include "backup/firebird/zSaidaGbak.h"
+#include "backup/firebird/zTrocaBase.h"
+#include "backup/firebird/zVigiaConexoes.h"
+#include "platform/zArquivoSeguro.h"
 #include "platform/zCodificacao.h"
 #include "platform/zErroSistema.h"
 #include "platform/zNomeTemporario.h"
 #include "platform/zPastaPrivada.h"
 #include "platform/zTravaArquivo.h"
+#include "shared/zContagemGbak.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilMini.h"
@@ -15,7 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -39,82 +46,24 @@ QString FimDoRelatorio(const QString &_AArquivo)
     return zCodificacao::DecodificarTexto(b);
 }
 
-QString MotivoFalhaArquivo(int _AErro)
+std::optional<QString> LerTexto(const QString &_AArquivo)
 {
-    if (_AErro == EBUSY)
-        return QStringLiteral("o banco está em uso (conectado ao servidor).");
-    return TextoErroWindows(_AErro);
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return zCodificacao::DecodificarTexto(f.readAll());
 }
 
-// O banco conectado não sai do lugar: a trava exclusiva dele está com o servidor.
-void MoverBase(const QString &_ADe, const QString &_APara)
-{
-    if (const int e = zTravaArquivo::MoverArquivoLivre(_ADe, _APara))
-        throw EzErro(QStringLiteral("Não foi possível mover ") + _ADe + QStringLiteral(" para ") + _APara
-                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
-}
+const QString TextoDbMender = QStringLiteral("\r\nA base não foi trocada por uma restaurada do backup, que não "
+                                             "teria o que o gbak não conseguiu ler. Use o DbMender para recuperá-la.");
 
-void ApagarBase(const QString &_AArquivo)
+// O que o restore de uma base traz do começo do backup.
+struct TzPreparoRestore
 {
-    if (const int e = zTravaArquivo::ApagarArquivoLivre(_AArquivo))
-        throw EzErro(QStringLiteral("Não foi possível apagar ") + _AArquivo + QStringLiteral(": ")
-                     + MotivoFalhaArquivo(e));
-}
-
-// O restore não começa quando a troca do fim não poderia acontecer: sem a base, com uma
-// "velha" que sobrou, ou com a base conectada ao servidor.
-void ConferirAntesDoRestore(const QString &_ABase, const QString &_AVelha)
-{
-    int e = 0;
-    if (!QFileInfo::exists(_ABase))
-        e = ENOENT;
-    else if (QFileInfo::exists(_AVelha) || QFileInfo(_AVelha).isSymLink())
-        e = EEXIST;
-    else if (const zTravaArquivo::TzTravaExclusiva trava(_ABase); !trava.Obtida())
-        e = trava.Erro();
-    if (e != 0)
-        throw EzErro(QStringLiteral("Não foi possível mover ") + _ABase + QStringLiteral(" para ") + _AVelha
-                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
-}
-
-// Um nome que não existe na pasta da base, para o gbak criar; no padrão dos temporários, que
-// diz a quem vier depois que é sobra de uma execução interrompida.
-QString NomeLivreAoLado(const QString &_ABase)
-{
-    const QFileInfo base(_ABase);
-    for (;;) {
-        const QString c = base.absolutePath() + QLatin1Char('/') + zNomeTemporario::NovoNome(base.fileName());
-        if (!QFileInfo::exists(c) && !QFileInfo(c).isSymLink())
-            return c;
-    }
-}
-
-// O restore que uma execução morta deixou pela metade ao lado da base sai antes do novo; um
-// que o servidor ainda tem aberto (outra execução restaurando agora) fica.
-void RemoverRestoresInterrompidos(const QString &_ABase)
-{
-    const QFileInfo base(_ABase);
-    const QString fim = QLatin1Char('-') + base.fileName();
-    for (const QString &n : QDir(base.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (zNomeTemporario::EhTemporario(n) && n.endsWith(fim))
-            zTravaArquivo::ApagarArquivoLivre(base.absolutePath() + QLatin1Char('/') + n);
-}
-
-void Trocar(const QString &_ANova, const QString &_ABase)
-{
-    if (const int e = zTravaArquivo::TrocarArquivoLivre(_ANova, _ABase)) {
-        // Sem a troca a restaurada não serve: a base de sempre fica, a nova sai.
-        zTravaArquivo::ApagarArquivoLivre(_ANova);
-        throw EzErro(QStringLiteral("Não foi possível trocar ") + _ABase + QStringLiteral(" pela restaurada ") + _ANova
-                     + QStringLiteral(": ") + MotivoFalhaArquivo(e));
-    }
-}
-
-bool ExisteArquivo(const QString &_AArquivo)
-{
-    const QFileInfo i(_AArquivo);
-    return i.exists() || i.isSymLink();
-}
+    QString Erro;   // a base não pode sair do lugar: encerra a execução
+    QString Recusa; // a base não será trocada: falha do restore
+    std::unique_ptr<TzVigiaConexoes> Vigia;
+};
 
 // Uma base da execução: a conexão, o nome do backup e o que as mensagens mostram.
 class TzBackupBase
@@ -130,18 +79,25 @@ public:
 
     void Executar()
     {
+        // A conferência do restore começa antes do backup: o que for gravado na base depois
+        // dele não estaria na restaurada.
+        TzPreparoRestore preparo;
+        if (FContexto.Restore)
+            preparo = PrepararRestore();
         // Numa pasta privada nova o gbak não encontra relatório (-y) antigo nem link plantado.
         TzSaidaGbak saida(FArquivo);
-        const int status = Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao));
+        const int status =
+            Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao), FContexto.ProgramaGbak);
         saida.Concluir(status == 0);
         if (status != 0) {
             Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
                    QStringLiteral("Falha ao realizar o backup Automático"),
-                   QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"));
+                   QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"),
+                   preparo.Recusa);
             return;
         }
         if (FContexto.Restore) {
-            Restaurar();
+            Restaurar(preparo);
             return;
         }
         if (FContexto.Etapa.ModoAutomatico)
@@ -151,10 +107,10 @@ public:
     }
 
 private:
-    int Rodar(TzComandoGbak _AComando)
+    int Rodar(TzComandoGbak _AComando, const QString &_APrograma)
     {
         // Entre aspas: a pasta do programa pode ter brancos. A forma exibida fica a de sempre.
-        _AComando.Programa = QLatin1Char('"') + FContexto.ProgramaGbak + QLatin1Char('"');
+        _AComando.Programa = QLatin1Char('"') + _APrograma + QLatin1Char('"');
         FSaida.clear();
         return ExecutarProcessoSaida(
             _AComando.Programa, _AComando.Parametros,
@@ -188,56 +144,146 @@ private:
             FContexto.MostrarPausa(_ATexto);
     }
 
-    // Manual: o erro encerra a execução. Automático: aviso no banco e segue.
-    void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
-                const QString &_AInicioAviso)
+    // Manual: o erro encerra a execução. Automático: a falha vai para os erros, que dão o
+    // código de saída a quem agendou, e o aviso para os administradores do ERP.
+    void Relatar(const QString &_ATexto, const QString &_ATituloAviso, const QString &_AInicioAviso) const
     {
-        const QString texto =
-            TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false), LogFalhaGbak(FSaida, FimDoRelatorio(_ARelatorio)));
         if (!FContexto.Etapa.ModoAutomatico)
-            throw EzErro(texto);
-        // O aviso é para os administradores do ERP; a falha também vai para os erros, que dão o
-        // código de saída a quem agendou.
-        FContexto.Etapa.AdicionarErro(texto);
-        Avisar(_ATituloAviso, _AInicioAviso + texto);
+            throw EzErro(_ATexto);
+        FContexto.Etapa.AdicionarErro(_ATexto);
+        Avisar(_ATituloAviso, _AInicioAviso + _ATexto);
     }
 
-    // O restore vai para um nome livre ao lado da base; só depois de o gbak terminar bem ele
-    // troca de lugar com a base, de uma vez. Um corte no meio (queda, SIGKILL) deixa a base
-    // antiga no caminho de sempre, nunca uma vazia.
-    void Restaurar()
+    void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
+                const QString &_AInicioAviso, const QString &_AMais = {})
+    {
+        QString texto =
+            TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false), LogFalhaGbak(FSaida, FimDoRelatorio(_ARelatorio)));
+        if (!_AMais.isEmpty())
+            texto += QStringLiteral("\r\n") + _AMais;
+        Relatar(texto, _ATituloAviso, _AInicioAviso);
+    }
+
+    // A base fica: a restaurada não toma o lugar dela.
+    void Recusar(const QString &_AMotivo) const
+    {
+        Relatar(EtapaRestore + QStringLiteral(":\r\n") + FConexao.Texto(false) + QStringLiteral("\r\n") + _AMotivo,
+                QStringLiteral("Falha ao realizar o Restore Automático"),
+                QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
+    }
+
+    // Vazio ou o veredito do gfix -v -full -n sobre a base da conexão.
+    QString Validar(const TzConexaoGbak &_AConexao, const QString &_AQual)
+    {
+        const int status = Rodar(ComandoValidacaoGfix(_AConexao, FContexto.SenhaPadrao), FContexto.ProgramaGfix);
+        return VereditoGfix(_AQual, status, FSaida);
+    }
+
+    // Antes do backup, com a base fechada: a validação só de leitura (o gfix pede a base só
+    // para ele), a última conexão que o cabeçalho registra e a vigia, que fica conectada até
+    // a troca e conta quem mais conectar.
+    TzPreparoRestore PrepararRestore()
+    {
+        TzPreparoRestore p;
+        const QString base = FConexao.Base;
+        try {
+            ConferirAntesDoRestore(base, NomeBaseVelha(base));
+        } catch (const EzErro &e) {
+            p.Erro = e.Mensagem();
+            return p;
+        }
+        p.Recusa = Validar(FConexao, QStringLiteral("base viva"));
+        if (!p.Recusa.isEmpty()) {
+            p.Recusa += TextoDbMender;
+            return p;
+        }
+        std::optional<TzCabecalhoFirebird> cab;
+        if (const zTravaArquivo::TzTravaExclusiva trava(base); trava.Obtida())
+            cab = LerCabecalhoFirebird(trava.Descritor());
+        if (!cab) {
+            p.Recusa = QStringLiteral("O cabeçalho de ") + base
+                       + QStringLiteral(" não pôde ser lido com a base fechada para conferir as conexões.");
+            return p;
+        }
+        try {
+            p.Vigia = std::make_unique<TzVigiaConexoes>(FConexao, FContexto.SenhaPadrao, cab->UltimaConexao);
+            p.Recusa = p.Vigia->MotivoInicio();
+        } catch (const EzErro &e) {
+            p.Recusa = e.Mensagem();
+        }
+        return p;
+    }
+
+    // Vazio quando a restaurada tem tudo o que o backup tem e nada a recusa.
+    QString ConferirRestaurada(const TzConexaoGbak &_ARestaurada, const QString &_ARelatorio)
+    {
+        const std::optional<QString> backup = LerTexto(FArquivo + QStringLiteral(".log"));
+        const std::optional<QString> restore = LerTexto(_ARelatorio);
+        if (!backup || !restore)
+            return QStringLiteral("O relatório do gbak (-y) não pôde ser lido para conferir as contagens.");
+        QString m = AvisosGbak(QStringLiteral("backup"), *backup);
+        if (m.isEmpty())
+            m = AvisosGbak(QStringLiteral("restore"), *restore);
+        if (m.isEmpty())
+            m = DiferencasContagem(ContagemGbak(*backup), ContagemGbak(*restore));
+        if (m.isEmpty())
+            m = Validar(_ARestaurada, QStringLiteral("base restaurada"));
+        return m;
+    }
+
+    // O restore vai para um nome livre ao lado da base; só depois de conferido ele troca de
+    // lugar com a base, de uma vez. Um corte no meio (queda, SIGKILL) deixa a base antiga no
+    // caminho de sempre, nunca uma vazia. A antiga fica guardada no nome velho.
+    void Restaurar(TzPreparoRestore &_APreparo)
     {
         const QString base = FConexao.Base;
         const QString velha = NomeBaseVelha(base);
         const bool pausado = Pausado();
         if (pausado)
             Pausa(QStringLiteral("Criar Base velha ") + velha);
-        ConferirAntesDoRestore(base, velha);
+        if (!_APreparo.Erro.isEmpty())
+            throw EzErro(_APreparo.Erro);
+        if (!_APreparo.Recusa.isEmpty()) {
+            Recusar(_APreparo.Recusa);
+            return;
+        }
         RemoverRestoresInterrompidos(base);
 
         const QString temporaria = NomeLivreAoLado(base);
         TzConexaoGbak destino = FConexao;
         destino.Base = temporaria;
         const QString relatorio = base + QStringLiteral(".log");
-        QFile::remove(relatorio);
-        const TzComandoGbak comando = ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorio);
+        // O gbak grava o relatório (-y) com a máscara do processo: nasce numa pasta privada e
+        // vai para o lado da base só do usuário.
+        const zPastaPrivada::TzPastaTemporaria trabalho(QFileInfo(base).path());
+        const QString relatorioTrabalho = trabalho.Caminho() + QFileInfo(relatorio).fileName();
+        const TzComandoGbak comando = ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorioTrabalho);
         if (pausado)
             Pausa(QStringLiteral("Restaurar \r\nBase: ") + FArquivo + QStringLiteral("\r\n")
                   + QStringLiteral("Backup: ") + comando.Exibicao);
-        const int status = Rodar(comando);
+        const int status = Rodar(comando, FContexto.ProgramaGbak);
+        if (QFileInfo::exists(relatorioTrabalho))
+            zArquivoSeguro::PorNoLugar(relatorioTrabalho, relatorio, zArquivoSeguro::TzAcesso::Privado);
         if (status != 0) {
             // A base criada pela metade sai; a de sempre nem saiu do lugar.
-            if (ExisteArquivo(temporaria))
-                ApagarBase(temporaria);
+            DescartarRestaurada(temporaria);
             Falhar(EtapaRestore, status, relatorio, QStringLiteral("Falha ao realizar o Restore Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
             return;
         }
-        Trocar(temporaria, base);
-        // A antiga, agora no nome temporário, vai para o lado como sempre e sai.
-        MoverBase(temporaria, velha);
-        if (ExisteArquivo(velha))
-            ApagarBase(velha);
+        QString motivo = ConferirRestaurada(destino, relatorio);
+        // Conta as conexões do começo do backup até aqui: só a do gbak do backup é nossa.
+        if (motivo.isEmpty())
+            motivo = _APreparo.Vigia->Encerrar(1);
+        if (motivo.isEmpty())
+            motivo = CopiarDonoEModo(base, temporaria);
+        if (motivo.isEmpty())
+            motivo = TrocarPelaRestaurada(temporaria, base, velha, _APreparo.Vigia->UltimaConexao());
+        if (!motivo.isEmpty()) {
+            DescartarRestaurada(temporaria);
+            Recusar(motivo);
+            return;
+        }
         if (FContexto.Etapa.ModoAutomatico)
             Avisar(QStringLiteral("Backup e restauração realizados com sucesso"),
                    QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com sucesso, "
@@ -257,11 +303,7 @@ QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto)
     const TzContextoEtapa &etapa = _AContexto.Etapa;
     // A pasta é do programa: um link ou uma pasta de outro usuário ali é recusado.
     const QString pastaFirebird = etapa.DirDestino + QStringLiteral("Firebird/");
-    try {
-        zPastaPrivada::Garantir(pastaFirebird);
-    } catch (const EzFalhaArquivo &e) {
-        throw EzErro(e.Mensagem());
-    }
+    zPastaPrivada::Garantir(pastaFirebird);
     zNomeTemporario::RemoverSobras(pastaFirebird);
     etapa.Maximo(int(_AContexto.Bases.size()));
     QStringList arquivos;

@@ -7,14 +7,17 @@
 #include <functional>
 
 // A etapa Firebird: um backup gbak por base em DirDestino + "Firebird/", com o restore por cima
-// da base quando pedido. Falha no modo manual: EzErro, que encerra a execução. No automático:
-// aviso no banco e as outras bases seguem.
+// da base quando pedido. A restaurada só toma o lugar da base quando a base passa na validação
+// só de leitura, o restore tem as contagens do backup, sem avisos do gbak, passa na validação,
+// e ninguém mais conectou à base do começo do backup até a troca; a antiga fica no nome velho. Falha no modo manual:
+// EzErro, que encerra a execução. No automático: aviso no banco e as outras bases seguem.
 struct TzContextoFirebird
 {
     TzContextoEtapa Etapa;
     QList<TzConexaoGbak> Bases; // na ordem dos quadros, com a senha verdadeira
     bool Restore = false;
     QString ProgramaGbak = QStringLiteral("gbak"); // sem pasta: procurado como numa linha de comando
+    QString ProgramaGfix = QStringLiteral("gfix"); // a validação do restore, procurado como o gbak
     QString SenhaPadrao;                           // quando a conexão não traz "-pas"
 
     // Aviso para os administradores do ERP (título, texto).

@@ -62,6 +62,15 @@ protected:
         QFile::setPermissions(c.ProgramaGbak, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // O gfix de mentira: o corpo dá o veredito da validação.
+    void Gfix(const QString &_ACorpo)
+    {
+        c.ProgramaGfix = Caminho(QStringLiteral("ferramentas/gfix"));
+        QDir().mkpath(Caminho(QStringLiteral("ferramentas")));
+        zTesteUtil::Gravar(c.ProgramaGfix, (QStringLiteral("#!/bin/sh\n") + _ACorpo + QLatin1Char('\n')).toUtf8());
+        QFile::setPermissions(c.ProgramaGfix, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     QString Base(const QString &_ANome, const QByteArray &_AConteudo = "base de hoje")
     {
         const QString b = Caminho(QStringLiteral("bancos/") + _ANome);
@@ -217,69 +226,58 @@ TEST_F(EtapaFirebird, FalhaDoBackupManualEAutomatico)
     }
 }
 
-// O restore encontra a base afastada com o nome velho e, no fim, só a nova fica.
-TEST_F(EtapaFirebird, RestoreBemSucedidoApagaABaseVelha)
+// A base que não passa na validação só de leitura não é trocada: o restore nem roda, a base
+// fica como estava e a falha manda usar o DbMender.
+TEST_F(EtapaFirebird, RestoreSoDeBaseValidada)
 {
-    for (const bool automatico : {false, true}) {
-        SCOPED_TRACE(automatico ? "automático" : "manual");
-        c.Bases.clear();
-        FAvisos.clear();
-        Gbak(
-            QString::fromLatin1(BackupCopia),
-            QStringLiteral("ls '%1' > '%2'\n").arg(Caminho(QStringLiteral("bancos")), Caminho(QStringLiteral("ls.txt")))
-                + QString::fromLatin1(RestoreCopia) + QStringLiteral("\necho restaurada >> \"$base\""));
-        const QString a = Base(QStringLiteral("erp.fdb"), "linhas\n");
-        c.Restore = true;
-        c.Etapa.ModoAutomatico = automatico;
+    const struct
+    {
+        const char *nome;
+        const char *gfix;
+        const char *motivo;
+    } casos[] = {
+        {"erros", "echo 'Summary of validation errors'; echo '        Number of data page errors      : 3'",
+         "A validação (gfix -v -full -n) encontrou erros na base viva:\r\nSummary of validation errors\r\n"
+         "        Number of data page errors      : 3"},
+        {"não validou", "echo 'secondary server attachments cannot validate databases'; exit 1",
+         "Não foi possível validar a base viva (gfix -v -full -n, código 1):\r\n"
+         "secondary server attachments cannot validate databases"},
+    };
+    for (const auto &caso : casos)
+        for (const bool automatico : {false, true}) {
+            SCOPED_TRACE(std::string(caso.nome) + (automatico ? " automático" : " manual"));
+            c.Bases.clear();
+            FAvisos.clear();
+            FErros.clear();
+            QFile::remove(Caminho(QStringLiteral("chamadas.txt")));
+            Gbak(QString::fromLatin1(BackupCopia));
+            Gfix(QString::fromUtf8(caso.gfix));
+            const QString a = Base(QStringLiteral("erp.fdb"), "linhas\n");
+            c.Restore = true;
+            c.Etapa.ModoAutomatico = automatico;
 
-        EXPECT_EQ(S(Rodar()), "");
+            const QString erro = Rodar();
 
-        // Durante o restore a base de sempre fica no lugar; ele escreve num nome temporário.
-        EXPECT_EQ(zTesteUtil::Ler(Caminho(QStringLiteral("ls.txt"))), QByteArray("erp.fdb\n"));
-        EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("linhas\nrestaurada\n"));
-        EXPECT_EQ(Bancos(), QStringList{QStringLiteral("erp.fdb")});
-        EXPECT_TRUE(Chamadas().last().startsWith(QStringLiteral("-c ") + Backup(a))) << S(Chamadas().last());
-        if (automatico) {
+            const QString texto = QStringLiteral("Restore:\r\n") + a + QStringLiteral(" -USER SYSDBA\r\n")
+                                  + QString::fromUtf8(caso.motivo)
+                                  + QStringLiteral("\r\nA base não foi trocada por uma restaurada do backup, que não "
+                                                   "teria o que o gbak não conseguiu ler. Use o DbMender para "
+                                                   "recuperá-la.");
+            EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("linhas\n"));
+            EXPECT_EQ(Bancos(), QStringList{QStringLiteral("erp.fdb")});
+            ASSERT_EQ(Chamadas().size(), 1) << "o restore não devia ter rodado";
+            EXPECT_TRUE(Chamadas()[0].startsWith(QStringLiteral("-Backup"))) << S(Chamadas()[0]);
+            if (!automatico) {
+                EXPECT_EQ(S(erro), S(texto));
+                continue;
+            }
+            EXPECT_EQ(erro, QString());
+            EXPECT_EQ(S(FErros), S(texto));
             ASSERT_EQ(FAvisos.size(), 1);
-            EXPECT_EQ(FAvisos[0].Titulo, QStringLiteral("Backup e restauração realizados com sucesso"));
-            EXPECT_EQ(FAvisos[0].Texto, QStringLiteral("O Backup e restauração Automáticos do sistema foram "
-                                                       "realizados com sucesso, nenhum problema encontrado. "));
-        } else {
-            EXPECT_TRUE(FAvisos.isEmpty());
+            EXPECT_EQ(FAvisos[0].Titulo, QStringLiteral("Falha ao realizar o Restore Automático"));
+            EXPECT_EQ(S(FAvisos[0].Texto),
+                      S(QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n") + texto));
         }
-    }
-}
-
-// Restore que falha no meio: a base parcial sai e a velha volta ao seu nome, intacta.
-TEST_F(EtapaFirebird, RestoreQueFalhaDevolveABaseVelha)
-{
-    for (const bool automatico : {false, true}) {
-        SCOPED_TRACE(automatico ? "automático" : "manual");
-        c.Bases.clear();
-        FAvisos.clear();
-        Gbak(QString::fromLatin1(BackupCopia),
-             QStringLiteral("echo pela-metade > \"$base\"; echo 'gbak: ERROR:bad backup'; exit 1"));
-        const QString a = Base(QStringLiteral("erp.fdb"), "a base de antes");
-        c.Restore = true;
-        c.Etapa.ModoAutomatico = automatico;
-
-        const QString erro = Rodar();
-
-        EXPECT_EQ(zTesteUtil::Ler(a), QByteArray("a base de antes"));
-        EXPECT_EQ(Bancos(), QStringList{QStringLiteral("erp.fdb")});
-        const QString texto = QStringLiteral("Restore:\r\nError cod: 1\r\n") + a
-                              + QStringLiteral(" -USER SYSDBA\r\ngbak: ERROR:bad backup");
-        if (!automatico) {
-            EXPECT_EQ(S(erro), S(texto));
-            EXPECT_TRUE(FAvisos.isEmpty());
-            continue;
-        }
-        EXPECT_EQ(erro, QString());
-        ASSERT_EQ(FAvisos.size(), 1);
-        EXPECT_EQ(FAvisos[0].Titulo, QStringLiteral("Falha ao realizar o Restore Automático"));
-        EXPECT_EQ(S(FAvisos[0].Texto),
-                  S(QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n") + texto));
-    }
 }
 
 // O nome velho de cada base; sem nome livre para ela (sobra de ontem, ou caminho sem ".fdb",
@@ -313,6 +311,8 @@ TEST_F(EtapaFirebird, NomeDaBaseAfastada)
             Gbak(QString::fromLatin1(BackupCopia),
                  QStringLiteral("ls '%1' > '%2'\n").arg(Caminho(QStringLiteral("bancos")), ls)
                      + QString::fromLatin1(RestoreCopia));
+            // A validação para a base aceita antes do restore, que pede o servidor.
+            Gfix(QStringLiteral("echo erro; exit 0"));
             const QString a = Base(QString::fromLatin1(caso.base));
             const QString caminhoSobra =
                 sobra ? Caminho(QStringLiteral("bancos/") + QString::fromLatin1(sobra)) : QString();
@@ -323,9 +323,7 @@ TEST_F(EtapaFirebird, NomeDaBaseAfastada)
             const QString erro = Rodar();
 
             if (caso.velha && !plantar) {
-                EXPECT_EQ(S(erro), "");
-                // A base fica no lugar durante o restore; a antiga passa por "velha" só na troca.
-                EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(ls)), QString::fromLatin1(caso.base) + QLatin1Char('\n'));
+                EXPECT_TRUE(erro.startsWith(QStringLiteral("Restore:\r\n"))) << S(erro);
                 EXPECT_FALSE(QFileInfo::exists(Caminho(QStringLiteral("bancos/") + QString::fromLatin1(caso.velha))));
                 continue;
             }
@@ -341,38 +339,6 @@ TEST_F(EtapaFirebird, NomeDaBaseAfastada)
                 EXPECT_EQ(zTesteUtil::Ler(caminhoSobra), QByteArray("de ontem"));
             }
         }
-}
-
-// Com a chave de pausa, cada passo do restore espera por um Ok, e a linha mostrada esconde a senha.
-TEST_F(EtapaFirebird, PausaMostraOsPassosDoRestore)
-{
-    Gbak(QString::fromLatin1(BackupCopia));
-    const QString a = Base(QStringLiteral("erp.fdb"));
-    c.Restore = true;
-    for (const bool pausado : {false, true}) {
-        SCOPED_TRACE(pausado);
-        FPausas.clear();
-        c.Pausado = [pausado] { return pausado; };
-
-        EXPECT_EQ(S(Rodar()), "");
-
-        if (!pausado) {
-            EXPECT_TRUE(FPausas.isEmpty());
-            continue;
-        }
-        const QString backup = Backup(a);
-        // O restore vai para um nome temporário ao lado da base; o relatório, para o de sempre.
-        ASSERT_EQ(FPausas.size(), 2);
-        EXPECT_EQ(FPausas[0], QStringLiteral("Criar Base velha ") + Caminho(QStringLiteral("bancos/erpvelho.fdb")));
-        const QRegularExpression restore(QRegularExpression::anchoredPattern(
-            QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
-                                       + QStringLiteral("\r\nBackup: gbak -c \"") + backup + QStringLiteral("\" ")
-                                       + Caminho(QStringLiteral("bancos/.zmtmp-")))
-            + QStringLiteral("[^ ]+-erp\\.fdb")
-            + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA  -PAS ******  -v -y ") + a
-                                         + QStringLiteral(".log"))));
-        EXPECT_TRUE(restore.match(FPausas[1]).hasMatch()) << S(FPausas[1]);
-    }
 }
 
 } // namespace

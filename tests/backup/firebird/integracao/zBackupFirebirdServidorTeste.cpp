@@ -8,6 +8,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -28,6 +29,8 @@ using namespace zFirebirdTeste;
 // A etapa Firebird contra o servidor de teste, com o gbak de verdade. A chave de pausa é
 // lembrada por 20 s no processo: cada teste roda no seu processo (ctest).
 namespace {
+
+ino_t Inode(const QString &_AArquivo);
 
 struct TzAviso
 {
@@ -94,6 +97,15 @@ ino_t Inode(const QString &_AArquivo)
     {
     };
     return ::stat(QFile::encodeName(_AArquivo).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+struct stat Estado(const QString &_AArquivo)
+{
+    struct stat st
+    {
+    };
+    ::stat(QFile::encodeName(_AArquivo).constData(), &st);
+    return st;
 }
 
 // Provedor de diálogos que responde Ok e chama _AAoMostrar com cada texto.
@@ -190,6 +202,51 @@ protected:
 
     void LigarPausa() { zTesteUtil::Gravar(FMarcadores.filePath(QStringLiteral("MalveroBakcup.pausado")), {}); }
 
+    // Com a pausa ligada, _AAcao roda quando aparece a mensagem que começa por _AInicio.
+    std::unique_ptr<zDialogos::Provedor> NaPausa(const QString &_AInicio, std::function<void()> _AAcao)
+    {
+        LigarPausa();
+        return zDialogos::Instalar(std::make_unique<DialogosComGancho>([_AInicio, _AAcao](const QString &_ATexto) {
+            if (_ATexto.startsWith(_AInicio))
+                _AAcao();
+        }));
+    }
+
+    // Backup pelo gbak, como o suporte faria.
+    static void FazerBackup(const QString &_ABanco, const QString &_ABackup)
+    {
+        QFile::remove(_ABackup);
+        zTesteUtil::TzOpcoesPrograma o;
+        o.Ambiente = Ambiente();
+        const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(
+            QStringLiteral("gbak"),
+            {QStringLiteral("-b"), Conexao(_ABanco), _ABackup, QStringLiteral("-user"), Usuario()}, o);
+        EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+    }
+
+    // Lixo em _APaginas páginas de dados (tipo 5) das tabelas do usuário, a partir do fim do
+    // arquivo (as de ITENS, a última a encher).
+    static int DanificarPaginas(const QString &_ABanco, int _APaginas)
+    {
+        QFile f(_ABanco);
+        if (!f.open(QIODevice::ReadWrite))
+            return 0;
+        const QByteArray cabecalho = f.read(32);
+        const int tamanho = int(uchar(cabecalho[16])) | (int(uchar(cabecalho[17])) << 8);
+        int feitas = 0;
+        for (qint64 p = f.size() / tamanho - 1; p > 0 && feitas < _APaginas; --p) {
+            f.seek(p * tamanho);
+            const QByteArray inicio = f.read(24);
+            const int relacao = int(uchar(inicio[20])) | (int(uchar(inicio[21])) << 8);
+            if (inicio[0] != 5 || relacao < 128)
+                continue;
+            f.seek(p * tamanho + 16);
+            f.write(QByteArray(tamanho - 16, char(0xAB)));
+            ++feitas;
+        }
+        return feitas;
+    }
+
     static QString Mensagem(const std::function<void()> &_AAcao)
     {
         try {
@@ -231,25 +288,42 @@ TEST_F(EtapaFirebirdServidor, BackupsNaPastaFirebirdRestauramComAsMesmasLinhas)
     EXPECT_TRUE(AvisosDe(a).isEmpty());
 }
 
-TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaNoModoAutomatico)
+// Duas execuções: cada uma troca a base pela restaurada e guarda a anterior no nome velho,
+// uma geração só; a base fica com o dono, o grupo e o modo de antes, e o relatório é 0600.
+TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaGuardaAVelha)
 {
     const QString a = CriarBanco(QStringLiteral("viva.fdb"));
-    const QString antes = Resumo(a);
-    const ino_t inodeAntes = Inode(a);
+    const QString velha = FPasta.Caminho(QStringLiteral("vivavelho.fdb"));
+    ASSERT_EQ(::chmod(QFile::encodeName(a).constData(), 0600), 0);
+    const struct stat antes = Estado(a);
+    const QString resumo = Resumo(a);
     Quadro(a);
     j.CheckBoxRestore->setChecked(true);
     j.FModoAutomatico = true;
 
-    EXPECT_EQ(j.BackupFirebird(), QStringList{ArquivoEsperado(a)});
+    ino_t anterior = antes.st_ino;
+    for (int execucao = 1; execucao <= 2; ++execucao) {
+        SCOPED_TRACE(execucao);
+        EXPECT_EQ(j.BackupFirebird(), QStringList{ArquivoEsperado(a)});
 
-    EXPECT_EQ(Resumo(a), antes);
-    EXPECT_NE(Inode(a), inodeAntes) << "a base não foi recriada pelo restore";
-    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("vivavelho.fdb"))));
-    EXPECT_TRUE(QFileInfo::exists(a + QStringLiteral(".log")));
+        EXPECT_EQ(Resumo(a), resumo);
+        const struct stat depois = Estado(a);
+        EXPECT_NE(depois.st_ino, anterior) << "a base não foi recriada pelo restore";
+        EXPECT_EQ(Estado(velha).st_ino, anterior) << "a base de antes não ficou no nome velho";
+        EXPECT_EQ(depois.st_mode & 07777, 0600u);
+        EXPECT_EQ(depois.st_uid, antes.st_uid);
+        EXPECT_EQ(depois.st_gid, antes.st_gid);
+        EXPECT_EQ(Estado(a + QStringLiteral(".log")).st_mode & 07777, 0600u);
+        EXPECT_EQ(
+            QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("viva.fdb"), QStringLiteral("viva.fdb.log"), QStringLiteral("vivavelho.fdb")}));
+        anterior = depois.st_ino;
+        j.FErro.clear();
+    }
     const QList<TzAviso> avisos = AvisosDe(a);
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Backup e restauração realizados com sucesso"));
-    EXPECT_EQ(avisos[0].Texto, QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com "
+    ASSERT_EQ(avisos.size(), 2);
+    EXPECT_EQ(avisos[1].Assunto, QStringLiteral("Backup e restauração realizados com sucesso"));
+    EXPECT_EQ(avisos[1].Texto, QStringLiteral("O Backup e restauração Automáticos do sistema foram realizados com "
                                               "sucesso, nenhum problema encontrado. "));
 }
 
@@ -333,7 +407,7 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
 
     j.BackupFirebird();
 
-    // O restore vai para um nome temporário ao lado da base; o relatório, para o de sempre.
+    // O restore vai para um nome temporário ao lado da base; o relatório, para uma pasta privada.
     const QStringList textos = Roteiro().Textos();
     ASSERT_EQ(textos.size(), 2);
     EXPECT_EQ(textos[0], QStringLiteral("Criar Base velha ") + velha);
@@ -342,10 +416,11 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
                                    + QStringLiteral("\r\nBackup: gbak -c \"") + backup
                                    + QStringLiteral("\" localhost/3050:") + FPasta.Caminho(QStringLiteral(".zmtmp-")))
         + QStringLiteral("[^ ]+-pausa\\.fdb")
-        + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ") + a
-                                     + QStringLiteral(".log"))));
+        + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ")
+                                     + FPasta.Caminho(QStringLiteral(".zmtmp-")))
+        + QStringLiteral("[^ /]+/pausa\\.fdb\\.log")));
     EXPECT_TRUE(restore.match(textos[1]).hasMatch()) << textos[1].toStdString();
-    EXPECT_FALSE(QFileInfo::exists(velha));
+    EXPECT_TRUE(QFileInfo::exists(velha));
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300")));
 }
 
@@ -413,6 +488,84 @@ TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
                                           "Restore:\r\nError cod: 1\r\nlocalhost/3050:")
                            + a + QStringLiteral(" -USER SYSDBA\r\n");
     EXPECT_TRUE(avisos[0].Texto.startsWith(inicio)) << avisos[0].Texto.toStdString();
+}
+
+// Uma base com páginas danificadas nunca é trocada por uma cópia feita dela: a validação só de
+// leitura a recusa antes, e a falha diz para usar o DbMender.
+TEST_F(EtapaFirebirdServidor, BaseDanificadaNuncaETrocada)
+{
+    const QString a = CriarBanco(QStringLiteral("danificada.fdb"), 6000);
+    ASSERT_GE(DanificarPaginas(a, 3), 3);
+    const ino_t inode = Inode(a);
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    j.FModoAutomatico = true;
+
+    j.BackupFirebird();
+
+    EXPECT_EQ(Inode(a), inode);
+    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("danificadavelho.fdb"))));
+    EXPECT_TRUE(j.FErro.contains(QStringLiteral("gfix -v -full -n"))) << j.FErro.toStdString();
+    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Use o DbMender"))) << j.FErro.toStdString();
+    EXPECT_EQ(QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("danificada.fdb")});
+}
+
+// O restore que não tem as linhas do backup (aqui o backup trocado por o de uma base menor
+// antes do restore) não toma o lugar da base: a mensagem dá a tabela e as contagens.
+TEST_F(EtapaFirebirdServidor, ContagensDiferentesRecusamATroca)
+{
+    const QString a = CriarBanco(QStringLiteral("contada.fdb"), 300);
+    const QString menor = CriarBanco(QStringLiteral("menor.fdb"), 120);
+    const ino_t inode = Inode(a);
+    Quadro(a);
+    j.CheckBoxRestore->setChecked(true);
+    j.FModoAutomatico = true;
+    auto anterior = NaPausa(QStringLiteral("Restaurar"), [&] { FazerBackup(menor, ArquivoEsperado(a)); });
+
+    j.BackupFirebird();
+    zDialogos::Instalar(std::move(anterior));
+
+    EXPECT_EQ(Inode(a), inode);
+    EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300"))) << Resumo(a).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("contadavelho.fdb"))));
+    EXPECT_TRUE(j.FErro.contains(QStringLiteral("ITENS: 300 no backup, 120 no restore"))) << j.FErro.toStdString();
+    const QList<TzAviso> avisos = AvisosDe(a);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Falha ao realizar o Restore Automático"));
+    EXPECT_TRUE(avisos[0].Texto.contains(QStringLiteral("ITENS: 300 no backup, 120 no restore")));
+}
+
+// Outra conexão depois do começo do backup, que grava e sai ou que fica: a restaurada não
+// teria a linha, então a base fica, com ela.
+TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
+{
+    for (const bool fica : {false, true}) {
+        SCOPED_TRACE(fica ? "conectada na troca" : "gravou e saiu");
+        qDeleteAll(j.Bases());
+        j.FErro.clear();
+        const QString a = CriarBanco(fica ? QStringLiteral("fica.fdb") : QStringLiteral("saiu.fdb"));
+        const ino_t inode = Inode(a);
+        Quadro(a);
+        j.CheckBoxRestore->setChecked(true);
+        j.FModoAutomatico = true;
+        std::unique_ptr<ConexaoTeste> outra;
+        auto anterior = NaPausa(QStringLiteral("Criar Base velha"), [&] {
+            outra = std::make_unique<ConexaoTeste>(a);
+            outra->Executar(QStringLiteral("insert into ITENS values (5000, 'durante o backup')"));
+            if (!fica)
+                outra.reset();
+        });
+
+        j.BackupFirebird();
+        zDialogos::Instalar(std::move(anterior));
+        outra.reset();
+
+        EXPECT_EQ(Inode(a), inode);
+        EXPECT_TRUE(j.FErro.contains(fica ? QStringLiteral("Há outra conexão à base") : QStringLiteral("conexão(ões)")))
+            << j.FErro.toStdString();
+        const QString linhas = Isql(Conexao(a), QStringLiteral("select TEXTO from ITENS where N = 5000;\n"));
+        EXPECT_TRUE(linhas.contains(QStringLiteral("durante o backup"))) << linhas.toStdString();
+    }
 }
 
 } // namespace
