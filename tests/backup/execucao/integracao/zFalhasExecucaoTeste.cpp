@@ -378,6 +378,12 @@ TEST_F(FalhasExecucao, CadaFalhaChegaAoCodigoDeSaidaEASegundaExecucaoTerminaBem)
          1,
          {QStringLiteral("Não Copiado: [1]")},
          [](FalhasExecucao &t) {
+             // Uma linha só no registro, com a razão do sistema.
+             const QString registro = t.Registro();
+             EXPECT_EQ(registro.count(QStringLiteral("Não Copiado: [1]")), 1) << registro.toStdString();
+             EXPECT_TRUE(registro.contains(QStringLiteral("Não Copiado: [1]") + t.FMontado + t.FArquivo
+                                           + QStringLiteral(": Erro do sistema 28 - ")))
+                 << registro.toStdString();
              ConferirInteiro(t.FDestino + t.FArquivo);
              // A cópia que não coube não fica ocupando o destino, nem com nome temporário.
              EXPECT_FALSE(QFileInfo::exists(t.FMontado + t.FArquivo));

@@ -208,6 +208,164 @@ TEST_F(RetencaoExecucao, PrazoQueNaoENumeroEErroQueONomeiaENaoApaga)
     EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo");
 }
 
+// Outro usuário: o ataque como ele o faria, na pasta que ele pode gravar.
+bool ComoNobody(const QString &_AScript)
+{
+    const zTesteUtil::TzSaidaPrograma s = zTesteUtil::RodarPrograma(
+        QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                    QStringLiteral("/bin/sh"), QStringLiteral("-c"), _AScript});
+    EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+    return s.Codigo == 0;
+}
+
+// O registro do job com as datas de _ADias atrás: execuções de verdade, envelhecidas.
+void Envelhecer(const QString &_AJob, int _ADias)
+{
+    const TzIdentidadeJob job = IdentidadeDoJob(_AJob);
+    QList<TzGuardado> g = LerGuardados(job).Guardados;
+    ASSERT_FALSE(g.isEmpty());
+    for (TzGuardado &a : g)
+        a.Data = a.Data.addDays(-_ADias);
+    GravarGuardados(job, g);
+}
+
+// Uma pasta que só o root lê, com um arquivo do nome de um backup.
+QString PastaDoRoot(const QString &_APasta, const QString &_ANome)
+{
+    Gravar(_APasta + _ANome, "do root");
+    ::chmod(QFile::encodeName(_APasta).constData(), 0700);
+    return _APasta + _ANome;
+}
+
+class RetencaoAtacada : public RetencaoExecucao
+{
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "o ataque é de outro usuário contra o root";
+        RetencaoExecucao::SetUp();
+        // A pasta de trabalho visível para o nobody, como um compartilhamento.
+        ::chmod(QFile::encodeName(FPasta.path()).constData(), 0755);
+    }
+};
+
+TEST_F(RetencaoAtacada, RegistroForjadoNoPrimeiroDestinoNaoApagaNada)
+{
+    ::chmod(QFile::encodeName(FDestino).constData(), 0777);
+    const QString vitima = PastaDoRoot(FPasta.filePath(QStringLiteral("etc/")), QStringLiteral("segredo"));
+    // Seis linhas no registro do destino, gravadas pelo nobody, com o job e a pasta da vítima.
+    const QString forjado = QStringLiteral("==== zMalveroBackup ====\r\nInício: 2020-01-01 02:00:00\r\nFim: "
+                                           "2020-01-01 02:01:00\r\nJob: %1\r\nDestino [0]: %2 | onde os arquivos "
+                                           "são feitos\r\nGuardado [0]: segredo\r\nResultado: SUCESSO\r\n")
+                                .arg(FJob, FPasta.filePath(QStringLiteral("etc/")));
+    Gravar(FPasta.filePath(QStringLiteral("forjado")), forjado.toUtf8());
+    ::chmod(QFile::encodeName(FPasta.filePath(QStringLiteral("forjado"))).constData(), 0644);
+    ASSERT_TRUE(ComoNobody(QStringLiteral("cat '%1' > '%2'")
+                               .arg(FPasta.filePath(QStringLiteral("forjado")), FDestino + NomeRegistroExecucao)));
+    j.EditDestino->setPlainText(FDestino);
+    Roteiro().EsperarMensagem(QStringLiteral("outros usuários podem gravar na pasta de destino"));
+    Rodar();
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(Ler(vitima), "do root");
+    EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
+    // O registro continua no destino para quem lê, com o bloco desta execução.
+    EXPECT_TRUE(UltimoBloco().contains(QStringLiteral("Guardado [0]: fixo.zip")));
+}
+
+TEST_F(RetencaoAtacada, SegundoDestinoTrocadoPorLinkNaoRecebeNemPerdeNada)
+{
+    const QString compartilhado = FPasta.filePath(QStringLiteral("compartilhado/"));
+    ASSERT_TRUE(QDir().mkpath(compartilhado));
+    ::chmod(QFile::encodeName(compartilhado).constData(), 0777);
+    FCopia = compartilhado + QStringLiteral("copia/");
+    j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FCopia);
+    j.EditMascara->setText(QStringLiteral("'velho'"));
+    Rodar();
+    ASSERT_EQ(j.FErro, QString());
+    ASSERT_TRUE(QFileInfo(FCopia + QStringLiteral("velho.zip")).isFile());
+    Envelhecer(FJob, 30);
+
+    // Entre as execuções o nobody troca a pasta da cópia por um link para uma pasta do root.
+    const QString alvo = FPasta.filePath(QStringLiteral("root/"));
+    const QString doRoot = PastaDoRoot(alvo, QStringLiteral("velho.zip"));
+    ASSERT_TRUE(ComoNobody(QStringLiteral("mv '%1copia' '%1antiga' && ln -s '%2' '%1copia'").arg(compartilhado, alvo)));
+    j.EditMascara->setText(QStringLiteral("'fixo'"));
+    Roteiro().EsperarMensagem(QStringLiteral("Não Copiado: [1]")).Responder(Botao::Nao, QStringLiteral("recusada"));
+    Rodar();
+
+    EXPECT_TRUE(
+        j.FErro.contains(QStringLiteral("Não Copiado: [1]") + FCopia + QStringLiteral("fixo.zip: Pasta de destino")))
+        << j.FErro.toStdString();
+    EXPECT_TRUE(j.FErro.contains(QStringLiteral("é um link que outro usuário pode ter posto ali")))
+        << j.FErro.toStdString();
+    EXPECT_EQ(Ler(doRoot), "do root");
+    EXPECT_EQ(QDir(alvo).entryList(QDir::Files | QDir::Hidden), QStringList{"velho.zip"});
+    // Com a cópia que falhou nada sai, nem da primeira pasta.
+    EXPECT_TRUE(QFileInfo(FDestino + QStringLiteral("velho.zip")).isFile());
+}
+
+TEST_F(RetencaoExecucao, ArquivoTrocadoPorOutroNaoSai)
+{
+    j.EditMascara->setText(QStringLiteral("'velho'"));
+    Rodar();
+    ASSERT_EQ(j.FErro, QString());
+    Envelhecer(FJob, 30);
+    // Outro arquivo com o nome do backup na primeira pasta (outro inode); na cópia, o mesmo
+    // arquivo que cresceu.
+    ASSERT_TRUE(QFile::remove(FDestino + QStringLiteral("velho.zip")));
+    Gravar(FDestino + QStringLiteral("velho.zip"), "outro arquivo");
+    {
+        QFile f(FCopia + QStringLiteral("velho.zip"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("mais");
+    }
+    j.EditMascara->setText(QStringLiteral("'fixo'"));
+    Roteiro().EsperarMensagem(QStringLiteral("não é o arquivo que a execução gravou"));
+    Rodar();
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(Ler(FDestino + QStringLiteral("velho.zip")), "outro arquivo");
+    EXPECT_TRUE(Ler(FCopia + QStringLiteral("velho.zip")).endsWith("mais"));
+    for (const QString &pasta : {FDestino, FCopia})
+        EXPECT_TRUE(UltimoBloco().contains(QStringLiteral("Não apagado: ") + pasta
+                                           + QStringLiteral("velho.zip: não é o arquivo que a execução gravou")))
+            << UltimoBloco().toStdString();
+    // Esquecidos: a execução seguinte não avisa de novo.
+    Rodar();
+    EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("velho.zip"))) << UltimoBloco().toStdString();
+}
+
+// Dois jobs "diario.zbk" em pastas diferentes, rodados da pasta de cada um pelo nome relativo,
+// para o mesmo destino: um não apaga o do outro. O mesmo job pelo caminho absoluto e pelo
+// relativo é um job só.
+TEST_F(RetencaoExecucao, JobEOCaminhoAbsolutoDoArquivo)
+{
+    const QString atual = QDir::currentPath();
+    const QString a = FPasta.filePath(QStringLiteral("clienteA/"));
+    const QString b = FPasta.filePath(QStringLiteral("clienteB/"));
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    j.EditDestino->setPlainText(FDestino);
+    const auto rodarDe = [&](const QString &_APasta, const QString &_AJob, const char *_AMascara) {
+        ASSERT_TRUE(QDir::setCurrent(_APasta));
+        j.FNomeArquivo = _AJob;
+        j.EditMascara->setText(QString::fromUtf8(_AMascara));
+        Rodar();
+        QDir::setCurrent(atual);
+        ASSERT_EQ(j.FErro, QString());
+    };
+    rodarDe(b, QStringLiteral("diario.zbk"), "'de-b'");
+    Envelhecer(b + QStringLiteral("diario.zbk"), 30);
+    rodarDe(a, QStringLiteral("diario.zbk"), "'de-a'");
+    EXPECT_TRUE(QFileInfo(FDestino + QStringLiteral("de-b.zip")).isFile());
+
+    // O job de A pelo caminho absoluto: o arquivo que ele fez pelo relativo é dele.
+    Envelhecer(a + QStringLiteral("diario.zbk"), 30);
+    rodarDe(atual, a + QStringLiteral("diario.zbk"), "'de-a-hoje'");
+    EXPECT_FALSE(QFileInfo::exists(FDestino + QStringLiteral("de-a.zip")));
+    EXPECT_TRUE(QFileInfo(FDestino + QStringLiteral("de-b.zip")).isFile());
+    EXPECT_TRUE(UltimoBloco().contains(QStringLiteral("Apagado: ") + FDestino + QStringLiteral("de-a.zip")));
+}
+
 TEST_F(RetencaoExecucao, VazioOuZeroGuardaTudo)
 {
     NosDois(QStringLiteral("2411010200.zip"), "antigo");
