@@ -271,6 +271,8 @@ void TzfrmBackup::CriarControles()
                             {QStringLiteral("Senha"), EditEmailSenha}});
     PageControl1->setCurrentIndex(1);
     ButtonAgendar = NovoBotao(p6, QStringLiteral("ButtonAgendar"), QStringLiteral("&Agendar tarefa no windows"));
+    ButtonHistorico = NovoBotao(p6, QStringLiteral("ButtonHistorico"), QStringLiteral("Hi&stórico"),
+                                QStringLiteral("As execuções deste backup, do registro da primeira pasta de destino"));
     CheckBoxRestore = NovaMarca(p6, QStringLiteral("CheckBoxRestore"), QStringLiteral("Restore ao Finalizar"));
     CheckBoxRestore->setToolTip(
         QStringLiteral("Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
@@ -280,6 +282,7 @@ void TzfrmBackup::CriarControles()
         l->addWidget(PageControl1, 1);
         auto *dir = new QVBoxLayout;
         dir->addWidget(ButtonAgendar);
+        dir->addWidget(ButtonHistorico);
         dir->addWidget(CheckBoxRestore);
         dir->addStretch(1);
         l->addLayout(dir);
@@ -349,6 +352,7 @@ void TzfrmBackup::LigarEventos()
     connect(ButtonCancelarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonCancelarzBackupClick);
     connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
     connect(ButtonAgendar, &QPushButton::clicked, this, &TzfrmBackup::ButtonAgendarClick);
+    connect(ButtonHistorico, &QPushButton::clicked, this, &TzfrmBackup::ButtonHistoricoClick);
 }
 
 void TzfrmBackup::MarcarAlterado() { FChanged = true; }

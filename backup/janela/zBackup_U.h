@@ -79,6 +79,7 @@ public:
     QLineEdit *EditDivdirAnexo;
     QCheckBox *CheckBoxAvisarFalha;
     QPushButton *ButtonAgendar;
+    QPushButton *ButtonHistorico; // não entra no job
     QCheckBox *CheckBoxRestore;
     QPushButton *ButtonIniciarzBackup;
     QPushButton *ButtonCancelarzBackup;
@@ -207,6 +208,8 @@ public slots:
     void ButtonIniciarzBackupClick();
     // Agenda a execução diária do job (zBackup_Agendar.cpp).
     void ButtonAgendarClick();
+    // As execuções deste job no registro da primeira pasta de destino (zBackup_Historico.cpp).
+    void ButtonHistoricoClick();
 
 protected:
     void showEvent(QShowEvent *_AEvento) override;
