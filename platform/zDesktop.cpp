@@ -294,9 +294,44 @@ QString pastaXdg(const char *_AVariavel, const char *_APadrao)
 QString PastaDadosUsuario() { return pastaXdg("XDG_DATA_HOME", ".local/share"); }
 QString PastaConfigUsuario() { return pastaXdg("XDG_CONFIG_HOME", ".config"); }
 
-void RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro)
+QStringList PastasDadosSistema()
+{
+    QStringList r;
+    for (QString p : qEnvironmentVariable("XDG_DATA_DIRS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+            p.chop(1);
+        if (QDir::isAbsolutePath(p))
+            r << p;
+    }
+    // Vazia ou só com relativos vale o padrão do freedesktop.
+    return r.isEmpty() ? QStringList{QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")} : r;
+}
+
+bool TipoRegistradoNoSistema(const TzRegistroTipo &_ARegistro)
+{
+    const QString pacote =
+        QStringLiteral("/mime/packages/") + NomeArquivos(_ARegistro.NomeTipo) + QStringLiteral(".xml");
+    const QByteArray tipo = ':' + TipoMime(_ARegistro.NomeTipo).toUtf8() + ':';
+    for (const QString &pasta : PastasDadosSistema()) {
+        if (pasta == PastaDadosUsuario())
+            continue;
+        if (QFileInfo::exists(pasta + pacote))
+            return true;
+        // Linhas "peso:tipo:padrão" do banco compilado, com o tipo instalado por outro nome.
+        QFile globs(pasta + QStringLiteral("/mime/globs2"));
+        if (globs.open(QIODevice::ReadOnly))
+            while (!globs.atEnd())
+                if (globs.readLine().contains(tipo))
+                    return true;
+    }
+    return false;
+}
+
+bool RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro)
 {
     validar(_ARegistro);
+    if (TipoRegistradoNoSistema(_ARegistro))
+        return false;
     const QString nome = NomeArquivos(_ARegistro.NomeTipo);
     const QString tipo = TipoMime(_ARegistro.NomeTipo);
     const QString dados = PastaDadosUsuario();
@@ -320,6 +355,7 @@ void RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro)
 
     rodarSeExistir(QStringLiteral("update-mime-database"), dados + QStringLiteral("/mime"));
     rodarSeExistir(QStringLiteral("update-desktop-database"), dados + QStringLiteral("/applications"));
+    return true;
 }
 
 namespace {

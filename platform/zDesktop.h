@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -36,10 +37,17 @@ QString RemoverPadraoMimeApps(const QString &_ATexto, const QString &_ATipoMime)
 // $XDG_DATA_HOME e $XDG_CONFIG_HOME (absolutos), senão ~/.local/share e ~/.config; sem "/" no fim.
 QString PastaDadosUsuario();
 QString PastaConfigUsuario();
+// $XDG_DATA_DIRS (só os absolutos), senão /usr/local/share e /usr/share; sem "/" no fim.
+QStringList PastasDadosSistema();
+
+// Se o tipo já está registrado para todos numa pasta de dados do sistema: o pacote MIME com o
+// nosso nome (o que o pacote instala) ou o tipo no banco MIME compilado (mime/globs2).
+bool TipoRegistradoNoSistema(const TzRegistroTipo &_ARegistro);
 
 // Grava o tipo MIME, o .desktop e o padrão do usuário e roda update-mime-database e
-// update-desktop-database quando existem.
-void RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro);
+// update-desktop-database quando existem. Com o tipo já registrado no sistema não grava nada
+// (o registro do usuário passaria na frente do da instalação) e devolve false.
+bool RegistrarTipoArquivo(const TzRegistroTipo &_ARegistro);
 
 // Quem abre URLs; vazio volta ao QDesktopServices::openUrl.
 using TzAbridorUrl = std::function<bool(const QUrl &)>;

@@ -4,6 +4,7 @@
 #include "backup/janela/zMemoLinhas.h"
 #include "backup/janela/zfrmTarefa_U.h"
 
+#include "backup/execucao/zModoInicio.h"
 #include "backup/execucao/zTipoArquivoJob.h"
 #include "backup/firebird/zBackupAviso.h"
 #include "backup/firebird/zBackupGbakComandos.h"
@@ -119,10 +120,12 @@ TzfrmBackup::TzfrmBackup(QWidget *_APai) : QWidget(_APai)
     // F1 em qualquer controle da janela chega aqui antes do controle.
     qApp->installEventFilter(this);
 
-    // Falha no registro do tipo de arquivo não impede o uso do programa.
+    // Falha no registro do tipo de arquivo não impede o uso do programa. Uma execução automática
+    // não registra: o duplo clique iria para o programa que o agendamento rodou.
     try {
-        RegistrarExtensao(QString(), QLatin1String(NomeTipoJob), zCaminhos::CaminhoPrograma(),
-                          QLatin1String(ExtensaoJob), QString());
+        if (!EhModoAutomatico(QCoreApplication::arguments().mid(1)))
+            RegistrarExtensao(QString(), QLatin1String(NomeTipoJob), zCaminhos::CaminhoPrograma(),
+                              QLatin1String(ExtensaoJob), QString());
     } catch (...) {}
 }
 

@@ -2,6 +2,7 @@
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/retencao/zGuardadosJob.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -89,6 +90,25 @@ TEST_F(ProgramaSemTela, AutomaticoRodaEFechaSemGravarOJob)
         EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
         EXPECT_EQ(Ler(FJob), antes);
     }
+}
+
+// O automático nunca registra o tipo dos jobs: o duplo clique do usuário iria para o
+// programa que o agendamento rodou (uma pasta de compilação, como root).
+TEST_F(ProgramaSemTela, AutomaticoNaoRegistraOTipoDoJob)
+{
+    const QString dados = FPasta.filePath(QStringLiteral("dados")), config = FPasta.filePath(QStringLiteral("cfg"));
+    TzVariavelAmbiente d("XDG_DATA_HOME", dados.toUtf8());
+    TzVariavelAmbiente c("XDG_CONFIG_HOME", config.toUtf8());
+    // Nenhum registro do sistema: sem a execução automática, o programa registraria.
+    TzVariavelAmbiente s("XDG_DATA_DIRS", FPasta.filePath(QStringLiteral("sistema")).toUtf8());
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1\r\n")
+                     .arg(FPasta.filePath(QStringLiteral("destino")))
+                     .toUtf8());
+    const Saida r = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(r.codigo, 0) << r.erro.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dados + QStringLiteral("/applications/zmalvero-zbackup.desktop")));
+    EXPECT_FALSE(QFileInfo::exists(dados + QStringLiteral("/mime/packages/zmalvero-zbackup.xml")));
+    EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/mimeapps.list")));
 }
 
 TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
