@@ -1,6 +1,7 @@
 #include "backup/janela/zBackup_U.h"
 
 #include "backup/execucao/zCopiaDestinos.h"
+#include "backup/execucao/zDestinosExecucao.h"
 #include "backup/execucao/zLocalBackup.h"
 #include "backup/execucao/zMascaraDataHora.h"
 #include "backup/execucao/zMontarArquivos.h"
@@ -37,6 +38,9 @@ void TzfrmBackup::MontarArquivosBackup(TBackupFileLista &_AArquivos)
 
 void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)
 {
+    // Chamada fora de uma execução (que as abre no começo), a etapa abre as pastas agora.
+    if (FPastasDestino.empty())
+        FPastasDestino = AbrirDestinos(LinhasDoTexto(EditDestino->toPlainText()));
     for (int n = 1; n < int(FPastasDestino.size()); ++n)
         CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FErro,
                           [this, n](const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado) {

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -222,9 +223,11 @@ TEST_F(Apagar, SoOMesmoArquivoQueFoiGravado)
     const TzGuardado velho = Guardar(QStringLiteral("velho.7z"), "x");
     // Outro arquivo no lugar: outro inode (o mesmo tamanho), ou o mesmo inode com outro tamanho.
     const TzGuardado trocado = Guardar(QStringLiteral("trocado.7z"), "abc");
-    ASSERT_TRUE(QFile::remove(pasta + "trocado.7z"));
+    // O outro nasce antes de o gravado sair: o inode não pode ser reaproveitado.
     Gravar(t.path() + QStringLiteral("/outro"), "xyz");
-    ASSERT_TRUE(QFile::rename(t.path() + QStringLiteral("/outro"), pasta + "trocado.7z"));
+    ASSERT_EQ(::rename(QFile::encodeName(t.path() + QStringLiteral("/outro")).constData(),
+                       QFile::encodeName(pasta + "trocado.7z").constData()),
+              0);
     const TzGuardado crescido = Guardar(QStringLiteral("crescido.7z"), "abc");
     {
         QFile f(pasta + "crescido.7z");
