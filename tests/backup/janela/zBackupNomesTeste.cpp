@@ -1,4 +1,6 @@
+#include "backup/execucao/zDestinosExecucao.h"
 #include "backup/janela/zBackup_U.h"
+#include "shared/zUtilTexto.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
@@ -66,6 +68,8 @@ TEST_F(NomesDaJanela, CopiaParaCadaLinhaDepoisDaPrimeira)
     lista.push_back(std::make_unique<TBackupFile>());
     lista.back()->FileBackup << QStringLiteral("bk.7z");
     j.FErro = QStringLiteral("antes");
+    // A execução abre as pastas de destino no começo; as cópias gravam por elas.
+    j.FPastasDestino = AbrirDestinos(LinhasDoTexto(j.EditDestino->toPlainText()));
     j.CopiarDestinos(lista);
     EXPECT_EQ(j.FErro, QStringLiteral("antes"));
     EXPECT_EQ(zTesteUtil::Ler(b + QStringLiteral("bk.7z")), "7z");
