@@ -100,6 +100,8 @@ void RemoverRestoresInterrompidos(const QString &_ABase)
     for (const QString &n : QDir(base.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (zNomeTemporario::EhTemporario(n) && n.endsWith(fim))
             zTravaArquivo::ApagarArquivoLivre(base.absolutePath() + QLatin1Char('/') + n);
+    // A pasta privada do relatório (-y) de um restore morto é do usuário, não do servidor.
+    zNomeTemporario::RemoverSobras(base.absolutePath());
 }
 
 void DescartarRestaurada(const QString &_ANova)

@@ -10,7 +10,8 @@ void ConferirAntesDoRestore(const QString &_ABase, const QString &_AVelha);
 // Um nome que não existe na pasta da base, para o gbak criar a restaurada.
 QString NomeLivreAoLado(const QString &_ABase);
 
-// Remove o restore que uma execução morta deixou pela metade ao lado da base.
+// Remove o restore que uma execução morta deixou pela metade ao lado da base, e a pasta
+// privada do relatório dele.
 void RemoverRestoresInterrompidos(const QString &_ABase);
 
 // Apaga a restaurada que não vai ser usada. EzErro quando ela está em uso.

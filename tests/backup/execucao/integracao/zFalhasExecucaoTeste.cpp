@@ -691,7 +691,8 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     const TzSaidaPrograma boa = RodarPrograma({FJob, QStringLiteral("/auto"), QStringLiteral("/restore")});
     EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();
     EXPECT_EQ(Isql(Conexao(FBanco), contagem), antes);
-    EXPECT_FALSE(QFile::exists(FBancos.Caminho(QStringLiteral("erpvelho.fdb"))));
+    // A base de antes da troca fica guardada no nome velho.
+    EXPECT_TRUE(QFile::exists(FBancos.Caminho(QStringLiteral("erpvelho.fdb"))));
     // A sobra do restore interrompido saiu com a execução seguinte.
     EXPECT_EQ(Sobras(pastaBancos), QStringList());
 }
