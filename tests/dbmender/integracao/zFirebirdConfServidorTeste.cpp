@@ -6,6 +6,7 @@
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -84,7 +87,7 @@ public:
 
     // A instância copiada, o conf com a porta e a base de segurança privadas (antes de tudo,
     // para que o usuário criado vá para a base daqui), e o SYSDBA nela.
-    ::testing::AssertionResult Preparar(bool _ACrLf)
+    ::testing::AssertionResult Preparar(bool _ACrLf, const QByteArray &_AExtra = {})
     {
         const QString instancia = zFirebirdInstalacao::DiretorioInstanciaFirebird();
         if (instancia.isEmpty() || FPorta == 0)
@@ -94,6 +97,7 @@ public:
         QByteArray conf = zTesteUtil::Ler(Conf());
         conf += "RemoteServicePort = " + QByteArray::number(FPorta) + "\n";
         conf += "SecurityDatabase = " + FRaiz.filePath(QStringLiteral("security3.fdb")).toUtf8() + "\n";
+        conf += _AExtra;
         if (_ACrLf)
             conf.replace("\n", "\r\n");
         zTesteUtil::Gravar(Conf(), conf);
@@ -144,6 +148,8 @@ public:
             FServidor.waitForFinished();
         }
     }
+
+    QProcessEnvironment Ambiente() const { return FAmbiente; }
 
     QString Isql(const QStringList &_AArgs, const QString &_ASql, int *_ACodigo)
     {
@@ -213,6 +219,130 @@ TEST_P(ConfNoServidor, ServidorIniciaComOConfGravado)
     EXPECT_TRUE(saida.contains(QStringLiteral("buffers=7281"))) << saida.toStdString();
     s.Parar();
 }
+
+// As aberturas do arquivo nos processos desta máquina: pid e flags de cada uma (/proc/<pid>/fdinfo).
+QList<QPair<QString, qlonglong>> AberturasDoArquivo(const QString &_AArquivo)
+{
+    QList<QPair<QString, qlonglong>> r;
+    const QString alvo = QFileInfo(_AArquivo).canonicalFilePath();
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!pid.front().isDigit())
+            continue;
+        const QDir fds(QStringLiteral("/proc/") + pid + QStringLiteral("/fd"));
+        for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) != alvo)
+                continue;
+            const QByteArray info = zTesteUtil::Ler(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid, fd));
+            const qsizetype i = info.indexOf("flags:");
+            if (i >= 0)
+                r.append({pid, info.mid(i + 6, info.indexOf('\n', i) - i - 6).trimmed().toLongLong(nullptr, 8)});
+        }
+    }
+    return r;
+}
+
+struct CasoModo
+{
+    const char *nome;
+    const char *serverMode; // o que vai no firebird.conf do servidor
+    TzModoServidor modo;    // o que o editor deve achar nele
+    const char *memoriaMB;
+};
+
+// Os três modos com 4, 16 e 64 GB de memória total (50 % para o Firebird, 20 usuários, página
+// 8192): o cache do Super passa das 64K páginas a partir de uns 9 GB, onde o padrão desligaria o
+// cache do sistema.
+const CasoModo CasosModo[] = {
+    {"Super_4GB", "Super", TzModoServidor::Super, "4096"},
+    {"Super_16GB", "Super", TzModoServidor::Super, "16384"},
+    {"Super_64GB", "Super", TzModoServidor::Super, "65536"},
+    {"SuperClassic_4GB", "SuperClassic", TzModoServidor::SuperClassic, "4096"},
+    {"SuperClassic_16GB", "ThreadedShared", TzModoServidor::SuperClassic, "16384"},
+    {"SuperClassic_64GB", "SuperClassic", TzModoServidor::SuperClassic, "65536"},
+    {"Classic_4GB", "Classic", TzModoServidor::Classic, "4096"},
+    {"Classic_16GB", "MultiProcess", TzModoServidor::Classic, "16384"},
+    {"Classic_64GB", "Classic", TzModoServidor::Classic, "65536"},
+};
+
+class ModoNoServidor : public ComDialogos, public ::testing::WithParamInterface<CasoModo>
+{
+};
+
+// O editor acha a instância, o arquivo e o modo sozinho; o servidor sobe com o que ele gravou,
+// responde, usa o cache proposto e abre o banco com o cache do sistema (sem O_DIRECT).
+TEST_P(ModoNoServidor, ServidorSobeComOConfDoModo)
+{
+    const CasoModo &c = GetParam();
+    ServidorPrivado s;
+    ASSERT_TRUE(s.Preparar(false, QByteArray("ServerMode = ") + c.serverMode + "\n"));
+
+    int64_t paginas = 0;
+    {
+        const TzVariavelAmbiente firebird("FIREBIRD", s.Raiz().toUtf8());
+        QTemporaryDir vazio;
+        TzfrmFirebirdConf f;
+        f.zEditArquivo->setText(vazio.filePath(QStringLiteral("nao-existe.fdb")));
+        f.zCheckBoxEhServidor->setChecked(true);
+        EXPECT_EQ(f.zEditArqFbConf->text(), s.Conf());
+        EXPECT_EQ(f.zEditPorta->text(), QString::number(s.Porta()));
+        EXPECT_EQ(f.zCheckBoxClassic->isChecked(), c.modo != TzModoServidor::Super);
+        EXPECT_EQ(f.zCheckBoxSuperClassic->isChecked(), c.modo == TzModoServidor::SuperClassic);
+        f.zEditMemoria->setText(QString::fromUtf8(c.memoriaMB));
+        f.zEditPerc->setText(QStringLiteral("50"));
+        f.zEditQuantUsuario->setText(QStringLiteral("20"));
+        f.ComboBoxPageSize->setCurrentText(QStringLiteral("8192"));
+        const auto v = CalcularValores(QString::fromUtf8(c.memoriaMB), QStringLiteral("50"), QStringLiteral("8192"),
+                                       QStringLiteral("20"), c.modo);
+        ASSERT_TRUE(v.has_value());
+        paginas = v->DefaultDbCachePages;
+        ASSERT_TRUE(f.ButtonSalvarConfiguracoes->isEnabled()) << f.Memo1->placeholderText().toStdString();
+        Roteiro().EsperarMensagem(QStringLiteral("Configurações salvas"));
+        f.ButtonSalvarConfiguracoes->click();
+    }
+    const QByteArray gravado = zTesteUtil::Ler(s.Conf());
+    EXPECT_TRUE(gravado.contains("\nDefaultDbCachePages = " + QByteArray::number(paginas) + "\n"));
+    EXPECT_TRUE(gravado.contains("\nFileSystemCacheThreshold = 2147483647\n"));
+
+    ASSERT_TRUE(s.Iniciar());
+    const QString arquivo = s.Raiz() + QStringLiteral("/t.fdb");
+    const QString banco = QStringLiteral("localhost/%1:%2").arg(s.Porta()).arg(arquivo);
+    int codigo = -1;
+    const QString criacao = s.Isql({}, QStringLiteral("create database '%1' page_size 8192;\n").arg(banco), &codigo);
+    ASSERT_EQ(codigo, 0) << criacao.toStdString();
+    // Quem criou pode ainda estar fechando o arquivo: as aberturas vistas são as da conexão abaixo.
+    for (const QDeadlineTimer limite(10000); !AberturasDoArquivo(arquivo).isEmpty() && !limite.hasExpired();)
+        QThread::msleep(50);
+
+    // Uma conexão que fica aberta enquanto se olha como o servidor abriu o banco; a saída sem
+    // buffer diz quando a conexão terminou de se fazer (o servidor reabre o arquivo no fim dela).
+    QProcess isql;
+    isql.setProcessEnvironment(s.Ambiente());
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(QStringLiteral("stdbuf"), {QStringLiteral("-o0"), QStringLiteral("isql-fb"), QStringLiteral("-q")});
+    ASSERT_TRUE(isql.waitForStarted());
+    isql.write(QStringLiteral("connect '%1';\nselect 'buffers=' || mon$page_buffers from mon$database;\n")
+                   .arg(banco)
+                   .toUtf8());
+    ASSERT_TRUE(isql.waitForBytesWritten());
+    QString saida;
+    for (const QDeadlineTimer limite(30000); !saida.contains(QStringLiteral("buffers=")) && !limite.hasExpired();) {
+        isql.waitForReadyRead(100);
+        saida += QString::fromUtf8(isql.readAll());
+    }
+    const QList<QPair<QString, qlonglong>> aberturas = AberturasDoArquivo(arquivo);
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(60000));
+    saida += QString::fromUtf8(isql.readAll());
+    EXPECT_EQ(isql.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("buffers=") + QString::number(paginas))) << saida.toStdString();
+    ASSERT_FALSE(aberturas.isEmpty());
+    for (const auto &a : aberturas)
+        EXPECT_EQ(a.second & O_DIRECT, 0) << "processo " << a.first.toStdString() << " abriu sem o cache do sistema";
+    s.Parar();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, ModoNoServidor, ::testing::ValuesIn(CasosModo),
+                         [](const auto &_AInfo) { return std::string(_AInfo.param.nome); });
 
 INSTANTIATE_TEST_SUITE_P(FinsDeLinha, ConfNoServidor, ::testing::Values(false, true),
                          [](const auto &_AInfo) { return _AInfo.param ? std::string("CrLf") : std::string("Lf"); });
