@@ -1,6 +1,7 @@
 #include "platform/zProcessos.h"
 
 #include "platform/zCaminhos.h"
+#include "platform/zGruposFilhos.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,6 +290,8 @@ TzProcessoFilho::Inicio TzProcessoFilho::Iniciar(const QString &_APrograma, cons
     }
     FPid = pid;
     FEsperado = false;
+    FEncerrado = false;
+    zGruposFilhos::Registrar(pid);
     FSaida = saida[0];
     if (_AEntrada) {
         FEntrada = entrada[1];
@@ -368,6 +371,7 @@ void TzProcessoFilho::Encerrar()
     ::kill(-FPid, SIGKILL);
     // O filho pode ter saído do próprio grupo (setsid).
     ::kill(FPid, SIGKILL);
+    FEncerrado = true;
 }
 
 int TzProcessoFilho::Esperar()
@@ -378,14 +382,17 @@ int TzProcessoFilho::Esperar()
         return FCodigo;
     FecharEntrada();
     FecharSaida();
-    int status = 0;
-    pid_t r;
+    // WNOWAIT: o líder fica sem ser recolhido enquanto houver netos no grupo (zGruposFilhos).
+    siginfo_t info{};
+    int r;
     do
-        r = ::waitpid(FPid, &status, 0);
+        r = ::waitid(P_PID, id_t(FPid), &info, WEXITED | WNOWAIT);
     while (r < 0 && errno == EINTR);
     FEsperado = true;
-    FPorSinal = r == FPid && WIFSIGNALED(status);
-    FCodigo = (r == FPid && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+    const bool leu = r == 0 && info.si_pid == FPid;
+    FPorSinal = leu && (info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED);
+    FCodigo = (leu && info.si_code == CLD_EXITED) ? info.si_status : -1;
+    zGruposFilhos::Soltar(FPid, FEncerrado);
     return FCodigo;
 }
 

@@ -27,7 +27,8 @@ QString LocalizarPrograma(const QString &_ANome);
 } // namespace zProcessos
 
 // Um filho com saída e erro num só pipe, no seu próprio grupo de processos, que morre junto
-// com este programa (PR_SET_PDEATHSIG), mesmo por SIGKILL. Só os descritores
+// com este programa (PR_SET_PDEATHSIG), mesmo por SIGKILL. O que ele deixar no grupo ao acabar
+// é encerrado no fim do programa ou num sinal de fim (zGruposFilhos). Só os descritores
 // 0, 1 e 2 passam ao filho. O destrutor encerra e espera um filho que ainda não foi esperado.
 class TzProcessoFilho
 {
@@ -76,6 +77,7 @@ private:
 
     pid_t FPid = -1;
     bool FEsperado = false;
+    bool FEncerrado = false; // o grupo já levou o SIGKILL
     int FErro = 0;
     int FSaida = -1;
     int FEntrada = -1;

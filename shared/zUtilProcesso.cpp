@@ -1,6 +1,7 @@
 #include "shared/zUtilProcesso.h"
 
 #include "platform/zProcessos.h"
+#include "platform/zSinaisFim.h"
 #include "shared/zCortadorLinhas.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros,
 int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgumentos, const TzCallbackLinha &_ACallback,
                           const TzOpcoesProcesso &_AOpcoes)
 {
+    // Depois de um sinal de fim nada mais começa.
+    zSinaisFim::VerificarInterrupcao();
     // O destrutor encerra e espera o filho também quando o callback lança uma exceção.
     TzProcessoFilho filho;
     switch (filho.Iniciar(_APrograma, _AArgumentos, _AOpcoes.ambiente, _AOpcoes.entrada, _AOpcoes.pasta)) {
@@ -57,6 +60,8 @@ int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgume
     if (parar)
         filho.Encerrar();
     int resultado = filho.Esperar();
+    // O sinal de fim encerrou o filho: não é uma falha dele para a etapa relatar e seguir.
+    zSinaisFim::VerificarInterrupcao();
     // Só o que o pedido interrompeu é cancelado; o que já tinha acabado fica como acabou.
     if (parar && filho.TerminouPorSinal())
         resultado = ErroCancelado;

@@ -32,7 +32,8 @@ inline constexpr int ErroCancelado = 1223;
 // entre aspas é um argumento, sem as aspas). O programa sem pasta é procurado na pasta do
 // programa, na pasta atual e no PATH. Resultado: código de saída; -2 quando não inicia; -1
 // quando o código não pode ser lido; 1223 quando parado pelo callback (um filho que já tinha
-// terminado sozinho quando o pedido chegou fica com o código dele).
+// terminado sozinho quando o pedido chegou fica com o código dele). Depois de um sinal de fim
+// (zSinaisFim) lança EzInterrupcao em vez de iniciar o filho ou de devolver o resultado dele.
 int ExecutarProcessoSaida(const QString &_AComando, const QString &_AParametros, const TzCallbackLinha &_ACallback,
                           const TzOpcoesProcesso &_AOpcoes = {});
 

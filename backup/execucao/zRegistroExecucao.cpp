@@ -128,6 +128,11 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
         r += QStringLiteral("Erros:") + Fim + Linhas(_ARegistro.Erros) + Fim;
     if (!_ARegistro.AvisoFalha.isEmpty())
         r += QStringLiteral("Aviso de falha por e-mail: ") + Linhas(_ARegistro.AvisoFalha) + Fim;
+    if (!_ARegistro.Interrupcao.isEmpty()) {
+        r += QStringLiteral("Interrompido: pelo sinal ") + _ARegistro.Interrupcao + Fim;
+        r += QStringLiteral("Feito: ") + _ARegistro.Feitas.join(QStringLiteral(", ")) + Fim;
+        r += QStringLiteral("Não feito: ") + _ARegistro.NaoFeitas.join(QStringLiteral(", ")) + Fim;
+    }
     r += QStringLiteral("Resultado: ")
          + (_ARegistro.Erros.isEmpty() ? QStringLiteral("SUCESSO") : QStringLiteral("FALHA")) + Fim;
     return r;

@@ -54,6 +54,10 @@ struct TzRegistroExecucao
     QStringList Retencao;
     QString Erros;
     QString AvisoFalha; // o que aconteceu com o e-mail de aviso de falha; vazio: não houve
+    // Execução parada por um sinal: qual e em que etapa; as etapas feitas e as que ficaram.
+    QString Interrupcao;
+    QStringList Feitas;
+    QStringList NaoFeitas;
 };
 
 // O bloco de uma execução, linhas terminadas em CR LF, fechado pela palavra do resultado

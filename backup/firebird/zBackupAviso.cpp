@@ -1,5 +1,6 @@
 #include "backup/firebird/zBackupAviso.h"
 
+#include "platform/zSinaisFim.h"
 #include "shared/zExcecao.h"
 
 #include <QAtomicInteger>
@@ -41,6 +42,7 @@ public:
             db.close();
         }
         QSqlDatabase::removeDatabase(FNome);
+        zSinaisFim::Reinstalar();
     }
     TzConexaoTemporaria(const TzConexaoTemporaria &) = delete;
     TzConexaoTemporaria &operator=(const TzConexaoTemporaria &) = delete;
@@ -92,8 +94,12 @@ void TzBackupAviso::GravarErro(const QString &_AServidor, const QString &_APorta
     db.setPassword(_APassword);
     // Textos com acento chegam certos em qualquer conjunto de caracteres do banco.
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (!db.open())
+    const bool aberto = db.open();
+    // A biblioteca cliente põe os tratadores dela ao conectar: SIGTERM não pararia mais a execução.
+    zSinaisFim::Reinstalar();
+    if (!aberto)
         falhar(db.lastError());
+    zSinaisFim::VerificarInterrupcao();
 
     // Sem transação explícita, cada comando confirma sozinho.
     int maximo = 0;

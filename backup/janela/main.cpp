@@ -3,11 +3,14 @@
 #include "backup/janela/zBackup_U.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
+#include "platform/zGruposFilhos.h"
 #include "platform/zPrioridade.h"
+#include "platform/zSinaisFim.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/zDialogos.h"
 
 #include <QGuiApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <stdexcept>
 
@@ -25,6 +28,8 @@ int main(int argc, char **argv)
 {
     if (const std::optional<int> r = TratarAjudaVersao(argc, argv, UsoZMalveroBackup()))
         return *r;
+    // Antes de tudo, e antes da biblioteca do Firebird: o programa para quando pedem.
+    zSinaisFim::Instalar();
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
@@ -68,9 +73,17 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Um sinal fora de uma execução (a janela parada) encerra o programa; durante uma, quem
+    // para é a própria execução, no próximo ponto de parada.
+    QSocketNotifier aviso(zSinaisFim::DescritorAviso(), QSocketNotifier::Read);
+    QObject::connect(&aviso, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(1); });
+
     TzfrmBackup janela;
     janela.show();
     const int r = app.exec();
+    zGruposFilhos::EncerrarTodos();
+    if (zSinaisFim::Recebido())
+        return 1;
     if (automatico) {
         // Com tela os erros foram mostrados na caixa; quem agendou lê o stderr (sem tela a
         // caixa já foi para lá).

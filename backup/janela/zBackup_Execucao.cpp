@@ -93,7 +93,7 @@ void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro 
         TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
 }
 
-void TzfrmBackup::ButtonIniciarzBackupClick()
+void TzfrmBackup::ExecutarBackup()
 {
     // Desligado o tratador, outro clique (ou outra chamada) não faz nada até o fim desta.
     if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
@@ -120,6 +120,8 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     FIdentidadeJob = IdentidadeDoJob(FNomeArquivo);
     FGuardadosHoje.clear();
     FSaidosHoje.clear();
+    FAndamento = TzAndamentoExecucao(
+        TzAndamentoExecucao::EtapasDoJob(CheckBoxCopiarServidor->isChecked(), CheckBoxEnviarEmail->isChecked()));
 
     try {
         TzDevolucao cursor([this] {
@@ -142,8 +144,10 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         if (const auto problema = ProblemaManterDias(EditManterDias->text()))
             AdicionarItemLista(FErro, *problema, SeparadorLinhas);
 
+        FAndamento.Entrar(QStringLiteral("backup Firebird"));
         const QStringList arquivosFirebird = BackupFirebird();
         RegistrarBases(arquivosFirebird);
+        FAndamento.Entrar(QStringLiteral("linhas de comando"));
         ExecutarLinhasComando();
         RemoverLinhasVazias(MemoBackup);
         // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
@@ -152,6 +156,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
         if (CheckBoxUsar7Zip->isChecked() && !Localizar7Zip())
             throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
 
+        FAndamento.Entrar(QStringLiteral("compactação"));
         auto primeiro = std::make_unique<TBackupFile>();
         for (const QString &f : arquivosFirebird)
             if (QFileInfo::exists(f))
@@ -163,6 +168,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
 
         Compactar(arquivos);
         const qsizetype nomesPrimeiro = comFirebird ? arquivos.front()->FileBackup.size() : 0;
+        FAndamento.Entrar(QStringLiteral("conferência dos arquivos"));
         VerificarArquivos(arquivos);
         // Os backups do Firebird só saem quando o primeiro arquivo, que os guarda, foi feito e
         // conferido inteiro: de outro modo seriam o único backup das bases.
@@ -170,18 +176,22 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
             for (const QString &f : arquivosFirebird)
                 QFile::remove(f);
 
+        FAndamento.Entrar(QStringLiteral("cópias para os destinos"));
         CopiarDestinos(arquivos);
         if (CheckBoxCopiarServidor->isChecked()) {
+            FAndamento.Entrar(QStringLiteral("envio FTP"));
             const QString antes = FErro;
             EnviarFTP(arquivos);
             FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(NomesDosArquivos(arquivos).size())
                             + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
         }
         if (CheckBoxEnviarEmail->isChecked()) {
+            FAndamento.Entrar(QStringLiteral("envio por e-mail"));
             const QString antes = FErro;
             EnviarEmail(arquivos);
             FRegistro.Email = FErro == antes ? QStringLiteral("enviado") : QStringLiteral("com falhas");
         }
+        FAndamento.Entrar(QStringLiteral("fim da execução"));
     } catch (const EzFimSilencioso &) {
         // O 7-Zip pediu o fim: nenhuma etapa mais, nada mostrado.
         return;
@@ -200,6 +210,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
     devolver.Agora();
 
     MostrarResumo(arquivos, cronometro);
+    FAndamento.Entrar(QStringLiteral("fim da execução"));
     if (CheckBoxHibernar->isChecked())
         OferecerHibernacao(this);
     FErro = LimparLog7Zip(FErro);
@@ -209,6 +220,7 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
                                               : FAvisos + SeparadorLinhas + FErro,
                             zDialogos::Tipo::Simples, this);
     RepetirCopias(arquivos);
+    FAndamento.Entrar(QStringLiteral("fim da execução"));
     if (CheckBoxDelLocal->isChecked())
         ApagarLocais(arquivos);
     AplicarRetencao(arquivos);
@@ -294,7 +306,7 @@ void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
     zDialogos::Informar(mantidos, zDialogos::Tipo::Simples, this);
 }
 
-void TzfrmBackup::RegistrarExecucao()
+void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
 {
     const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
     int nomes = 0;
@@ -314,7 +326,7 @@ void TzfrmBackup::RegistrarExecucao()
     if (FDirDestino.isEmpty())
         return;
 
-    if (!FErro.isEmpty() && CheckBoxAvisarFalha->isChecked()) {
+    if (_AAvisarFalha && !FErro.isEmpty() && CheckBoxAvisarFalha->isChecked()) {
         TzParametrosEmail p;
         p.Host = EditEmailHost->text();
         p.Usuario = EditEmailUsuario->text();

@@ -11,6 +11,7 @@
 #include "backup/janela/fraFbBase_U.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
+#include "platform/zSinaisFim.h"
 #include "shared/widgets/zAplicacao.h"
 #include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
@@ -457,7 +458,11 @@ TzContextoEtapa TzfrmBackup::ContextoEtapa()
     };
     c.ProgressoMaximo = [this](int _AMaximo) { ProgressBarzBackup->setMaximum(_AMaximo); };
     c.Progresso = [this](int _AValor) { ProgressBarzBackup->setValue(_AValor); };
-    c.Atender = [] { QCoreApplication::processEvents(); };
+    // Enquanto atende a tela, também o ponto de parada de um sinal de fim.
+    c.Atender = [] {
+        QCoreApplication::processEvents();
+        zSinaisFim::VerificarInterrupcao();
+    };
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/envio/zEnvioFTP.h"
+#include "backup/execucao/zAndamentoExecucao.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
 #include "backup/execucao/zPastaDestino.h"
@@ -27,6 +28,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class TfraFbBase;
+class EzInterrupcao;
 struct TCronometro;
 
 // A janela do zMalveroBackup: cada valor do job é um controle dela, e ela guarda o estado de
@@ -115,6 +117,8 @@ public:
     TzIdentidadeJob FIdentidadeJob;
     QList<TzGuardado> FGuardadosHoje;
     QSet<QString> FSaidosHoje;
+    // Em que etapa a execução está, para o registro de uma interrompida.
+    TzAndamentoExecucao FAndamento;
 
     // Quadros de conexão na ordem em que estão empilhados.
     QList<TfraFbBase *> Bases() const;
@@ -182,8 +186,14 @@ public:
     // O registro da retenção do job com o que esta execução guardou e tirou; uma falha vai
     // para o registro da execução e para o stderr, sem virar erro da execução.
     void AtualizarGuardados();
-    // Fecha o registro: o aviso de falha por e-mail, quando pedido, e o bloco no arquivo.
-    void RegistrarExecucao();
+    // Fecha o registro: o aviso de falha por e-mail, quando pedido (e _AAvisarFalha), e o bloco
+    // no arquivo.
+    void RegistrarExecucao(bool _AAvisarFalha = true);
+    // As etapas de uma execução, em ordem; ButtonIniciarzBackupClick a chama.
+    void ExecutarBackup();
+    // Um sinal de fim parou a execução (zBackup_Interrupcao.cpp): o bloco "interrompido" no
+    // registro, o erro no coletor e o fim do programa com código 1, sem perguntas.
+    void TerminarInterrompido(const EzInterrupcao &_AInterrupcao);
     // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
     void RegistrarBases(const QStringList &_AArquivosFirebird);
     void CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado);

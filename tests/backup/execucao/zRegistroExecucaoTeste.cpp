@@ -1,4 +1,5 @@
 #include "backup/execucao/zRegistroExecucao.h"
+#include "backup/execucao/zAndamentoExecucao.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QFileInfo>
@@ -47,6 +48,27 @@ TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
                     "Resultado: FALHA\r\n"));
     r.Erros.clear();
     EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(QStringLiteral("Email: não pedido\r\nResultado: SUCESSO\r\n")));
+}
+
+TEST(RegistroExecucao, InterrompidaDizOFeitoEONaoFeito)
+{
+    TzAndamentoExecucao andamento(TzAndamentoExecucao::EtapasDoJob(true, false));
+    EXPECT_EQ(andamento.Atual(), QStringLiteral("início"));
+    andamento.Entrar(QStringLiteral("backup Firebird"));
+    andamento.Entrar(QStringLiteral("linhas de comando"));
+    andamento.Entrar(QStringLiteral("compactação"));
+    TzRegistroExecucao r = Exemplo();
+    r.Erros = QStringLiteral("Execução interrompida pelo sinal SIGTERM na etapa: compactação.");
+    r.Interrupcao = QStringLiteral("SIGTERM na etapa: ") + andamento.Atual();
+    r.Feitas = andamento.Feitas();
+    r.NaoFeitas = andamento.NaoFeitas();
+    EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(
+        QStringLiteral("Interrompido: pelo sinal SIGTERM na etapa: compactação\r\n"
+                       "Feito: backup Firebird, linhas de comando\r\n"
+                       "Não feito: compactação, conferência dos arquivos, cópias para os destinos, envio FTP, "
+                       "fim da execução\r\n"
+                       "Resultado: FALHA\r\n")))
+        << TextoRegistroExecucao(r).toStdString();
 }
 
 TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)

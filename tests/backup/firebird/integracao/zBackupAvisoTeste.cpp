@@ -1,10 +1,12 @@
 #include "backup/firebird/zBackupAviso.h"
+#include "platform/zSinaisFim.h"
 #include "shared/zExcecao.h"
 #include "tests/comum/zFirebirdTeste.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 #include <functional>
 
@@ -245,4 +247,28 @@ TEST_F(AvisoFirebird, BancoAbertoPeloMotorEmbutidoSemServidor)
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_EQ(avisos.constFirst().value("ASSUNTO"), "Embutido");
     EXPECT_EQ(Consultar(caminho, Destinos).size(), 1);
+}
+
+TEST_F(AvisoFirebird, DepoisDeConectarOsSinaisDeFimContinuamDoPrograma)
+{
+    const QString banco = NovoBanco(QStringLiteral("sinais.fdb"));
+    zSinaisFim::Instalar();
+    ASSERT_TRUE(zSinaisFim::Instalado());
+    {
+        // A biblioteca cliente troca os tratadores ao conectar: sem tomá-los de volta, SIGTERM
+        // só fecharia as conexões e a execução seguiria.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("direta"));
+        db.setHostName(QStringLiteral("localhost"));
+        db.setDatabaseName(banco);
+        db.setUserName(Usuario());
+        db.setPassword(Senha());
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        EXPECT_FALSE(zSinaisFim::Instalado()) << "a biblioteca não trocou mais os tratadores";
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("direta"));
+    zSinaisFim::Reinstalar();
+    Gravar(banco);
+    EXPECT_TRUE(zSinaisFim::Instalado());
+    EXPECT_EQ(zSinaisFim::Recebido(), 0);
 }
