@@ -3,13 +3,40 @@
 #include "shared/zExcecao.h"
 #include "shared/zUtilTexto.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
 
 namespace {
 
 [[noreturn]] void Recusar(const char *_ATexto, const QString &_AArquivo)
 {
     throw EzErro(QString::fromUtf8(_ATexto).arg(_AArquivo));
+}
+
+// Nenhuma chamada do sistema aceita o caminho (com a "/" que a execução põe no fim) acima de
+// PATH_MAX - 1 bytes, nem um nome acima de NAME_MAX: recusado antes que alguma pasta seja feita,
+// e sem montar milhões de pastas uma a uma.
+std::optional<QString> ProblemaDoTamanho(const QString &_ALinha, qsizetype _AIndice)
+{
+    const QByteArray caminho = QFile::encodeName(_ALinha);
+    const qsizetype tamanho = caminho.size() + (caminho.endsWith('/') ? 0 : 1);
+    if (tamanho > PATH_MAX - 1)
+        return QStringLiteral("Pasta de destino longa demais (%1 bytes; o limite do sistema é %2): linha [%3] das "
+                              "pastas de destino.")
+            .arg(tamanho)
+            .arg(PATH_MAX - 1)
+            .arg(_AIndice);
+    for (const QByteArray &nome : caminho.split('/'))
+        if (nome.size() > NAME_MAX)
+            return QStringLiteral("Nome longo demais na pasta de destino (%1 bytes; o limite do sistema é %2): "
+                                  "linha [%3] das pastas de destino: %4...")
+                .arg(nome.size())
+                .arg(NAME_MAX)
+                .arg(_AIndice)
+                .arg(QFile::decodeName(nome.left(40)));
+    return std::nullopt;
 }
 
 } // namespace
@@ -56,8 +83,11 @@ std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas)
 {
     if (_ALinhas.isEmpty())
         return QStringLiteral("Nenhuma pasta de destino informada.");
-    for (qsizetype i = 0; i < _ALinhas.size(); ++i)
+    for (qsizetype i = 0; i < _ALinhas.size(); ++i) {
         if (AparaBrancos(_ALinhas.at(i)).isEmpty())
             return QStringLiteral("Pasta de destino em branco: linha [%1] das pastas de destino.").arg(i);
+        if (const auto problema = ProblemaDoTamanho(_ALinhas.at(i), i))
+            return problema;
+    }
     return std::nullopt;
 }

@@ -19,5 +19,6 @@ TzIniArquivo LerJobConferido(const QString &_AArquivo, const QString &_ASecao);
 void ExigirChaves(const TzIniArquivo &_AJob, const QString &_ASecao, const QStringList &_AChaves,
                   const QString &_AArquivo);
 
-// A mensagem quando uma linha das pastas de destino está em branco (viraria a raiz "/").
+// A mensagem quando uma linha das pastas de destino está em branco (viraria a raiz "/") ou
+// passa dos limites do sistema para um caminho (PATH_MAX) ou para um nome (NAME_MAX).
 std::optional<QString> ProblemaDosDestinos(const QStringList &_ALinhas);

@@ -94,4 +94,38 @@ TEST(ConferenciaJob, LinhaDeDestinoEmBrancoERecusada)
     }
 }
 
+TEST(ConferenciaJob, DestinoAlemDosLimitesDoSistemaERecusado)
+{
+    const QString nome200(200, u'a');
+    QString noLimite = QStringLiteral("/");
+    while (noLimite.size() + nome200.size() + 1 <= 4095)
+        noLimite += nome200 + u'/';
+    noLimite += QString(4095 - noLimite.size() - 1, u'b'); // a "/" do fim completa 4095 bytes
+    const struct
+    {
+        QString linha;
+        const char *problema;
+    } casos[] = {
+        {noLimite, nullptr},
+        {noLimite + u'/', nullptr},
+        {noLimite + u'c', "Pasta de destino longa demais (4096 bytes; o limite do sistema é 4095): linha [1] das "
+                          "pastas de destino."},
+        {QStringLiteral("a/").repeated(3000000),
+         "Pasta de destino longa demais (6000000 bytes; o limite do sistema é 4095): linha [1] das pastas de "
+         "destino."},
+        {QStringLiteral("/bk/") + QString(255, u'n'), nullptr},
+        {QStringLiteral("/bk/") + QString(256, u'n') + QStringLiteral("/x"),
+         "Nome longo demais na pasta de destino (256 bytes; o limite do sistema é 255): linha [1] das pastas de "
+         "destino: nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn..."},
+        // Os bytes contam, não os caracteres: "ç" são dois em UTF-8.
+        {QStringLiteral("/bk/") + QString(128, u'ç'),
+         "Nome longo demais na pasta de destino (256 bytes; o limite do sistema é 255): linha [1] das pastas de "
+         "destino: çççççççççççççççççççç..."},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QString> p = ProblemaDosDestinos({QStringLiteral("/bk/"), c.linha});
+        EXPECT_EQ(p.value_or(QString()), QString::fromUtf8(c.problema)) << c.linha.left(60).toStdString();
+    }
+}
+
 } // namespace
