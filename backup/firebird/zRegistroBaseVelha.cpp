@@ -1,8 +1,7 @@
 #include "backup/firebird/zRegistroBaseVelha.h"
 
-#include "platform/zArquivoSeguro.h"
 #include "platform/zErroSistema.h"
-#include "platform/zPastaPrivada.h"
+#include "platform/zEstadoUsuario.h"
 #include "shared/zExcecao.h"
 
 #include <QDir>
@@ -15,15 +14,6 @@
 namespace zRegistroBaseVelha {
 
 namespace {
-
-QString PastaEstado()
-{
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A especificação manda ignorar um caminho relativo.
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base) + QStringLiteral("/zmalvero/");
-}
 
 QString Caminho(const QString &_AArquivo) { return QDir::cleanPath(QFileInfo(_AArquivo).absoluteFilePath()); }
 
@@ -39,12 +29,12 @@ QString Identidade(const QString &_AArquivo)
 }
 
 // Cada linha: a identidade, um TAB e o caminho.
+// Só o registro do usuário e só dele vale; outro (ou ilegível) é como nenhum.
 QStringList Linhas()
 {
-    QFile f(Arquivo());
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QString erro;
+    const QByteArray texto = zEstadoUsuario::LerProprio(Arquivo(), QStringLiteral("Registro das bases velhas"), erro);
+    return QString::fromUtf8(texto).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 bool EhDe(const QString &_ALinha, const QString &_ACaminho)
@@ -55,20 +45,13 @@ bool EhDe(const QString &_ALinha, const QString &_ACaminho)
 
 } // namespace
 
-QString Arquivo() { return PastaEstado() + QStringLiteral("bases-velhas"); }
+QString Arquivo() { return zEstadoUsuario::Pasta() + QStringLiteral("bases-velhas"); }
 
 bool EhDoPrograma(const QString &_AVelha)
 {
     const QString caminho = Caminho(_AVelha);
     const QString id = Identidade(caminho);
     if (id.isEmpty())
-        return false;
-    // O arquivo dos registros tem de ser do usuário e só dele: a pasta é conferida ao gravar.
-    struct stat st
-    {
-    };
-    if (::lstat(QFile::encodeName(Arquivo()).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
-        || (st.st_mode & 077) != 0)
         return false;
     return Linhas().contains(id + QLatin1Char('\t') + caminho);
 }
@@ -85,8 +68,7 @@ void Registrar(const QString &_AVelha)
             linhas << l;
     linhas << id + QLatin1Char('\t') + caminho;
     try {
-        zPastaPrivada::Garantir(PastaEstado());
-        zArquivoSeguro::GravarNovo(Arquivo(), (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+        zEstadoUsuario::Gravar(Arquivo(), (linhas.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
     } catch (const EzFalhaArquivo &e) {
         throw EzErro(e.Mensagem());
     }

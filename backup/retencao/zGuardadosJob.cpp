@@ -1,8 +1,7 @@
 #include "backup/retencao/zGuardadosJob.h"
 
 #include "platform/zArquivoSeguro.h"
-#include "platform/zErroSistema.h"
-#include "platform/zPastaPrivada.h"
+#include "platform/zEstadoUsuario.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,15 +12,11 @@
 #include <QJsonObject>
 #include <QSysInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Acima disto o arquivo não é um registro nosso: nada é lido.
-constexpr qint64 TamanhoMaximo = 64 * 1024 * 1024;
 const QString FormatoData = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QJsonObject Objeto(const TzGuardado &_AG)
@@ -47,35 +42,6 @@ std::optional<TzGuardado> Guardado(const QJsonObject &_AO)
     if (!g.Data.isValid() || g.Local.isEmpty() || g.Nome.isEmpty() || !ok)
         return std::nullopt;
     return g;
-}
-
-QByteArray LerProprio(const QString &_AArquivo, QString &_AErro)
-{
-    const int fd = ::open(QFile::encodeName(_AArquivo).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            _AErro = QStringLiteral("Registro da retenção %1 não abre: ").arg(_AArquivo) + TextoErroSistema(errno);
-        return {};
-    }
-    QByteArray r;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0
-        || st.st_size > TamanhoMaximo) {
-        _AErro =
-            QStringLiteral("Registro da retenção %1 recusado: não é um arquivo comum só do usuário.").arg(_AArquivo);
-    } else {
-        char b[64 * 1024];
-        ssize_t n;
-        while ((n = ::read(fd, b, sizeof b)) > 0 || (n < 0 && errno == EINTR))
-            if (n > 0)
-                r.append(b, n);
-        if (n < 0)
-            _AErro = QStringLiteral("Registro da retenção %1 não se lê: ").arg(_AArquivo) + TextoErroSistema(errno);
-    }
-    ::close(fd);
-    return _AErro.isEmpty() ? r : QByteArray();
 }
 
 } // namespace
@@ -104,14 +70,7 @@ std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, 
     return GuardadoGravado(_AData, _ALocal, _ANome, {st.st_dev, st.st_ino, qint64(st.st_size)});
 }
 
-QString PastaEstadoZmalvero()
-{
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A especificação do XDG manda ignorar um caminho relativo.
-    if (!base.startsWith(u'/'))
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base) + QStringLiteral("/zmalvero/");
-}
+QString PastaEstadoZmalvero() { return zEstadoUsuario::Pasta(); }
 
 QString ArquivoGuardados(const TzIdentidadeJob &_AJob)
 {
@@ -157,7 +116,7 @@ TzLeituraGuardados LerGuardados(const TzIdentidadeJob &_AJob)
 {
     const QString arquivo = ArquivoGuardados(_AJob);
     QString erro;
-    const QByteArray texto = LerProprio(arquivo, erro);
+    const QByteArray texto = zEstadoUsuario::LerProprio(arquivo, QStringLiteral("Registro da retenção"), erro);
     if (!erro.isEmpty())
         return {{}, erro};
     if (texto.isEmpty())
@@ -170,8 +129,7 @@ TzLeituraGuardados LerGuardados(const TzIdentidadeJob &_AJob)
 
 void GravarGuardados(const TzIdentidadeJob &_AJob, const QList<TzGuardado> &_AGuardados)
 {
-    zPastaPrivada::Garantir(PastaEstadoZmalvero());
-    zArquivoSeguro::GravarNovo(ArquivoGuardados(_AJob), TextoGuardados(_AJob, _AGuardados));
+    zEstadoUsuario::Gravar(ArquivoGuardados(_AJob), TextoGuardados(_AJob, _AGuardados));
 }
 
 QList<TzGuardado> JuntarGuardados(const QList<TzGuardado> &_AAnteriores, const QSet<QString> &_ASaidos,
