@@ -2,11 +2,18 @@
 
 #include "dbmender/zFirebirdConfCalculo.h"
 #include "platform/zCodificacao.h"
+#include "platform/zErroSistema.h"
+#include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,13 +111,58 @@ QByteArray TzArquivoConf::Bytes() const
 
 void TzArquivoConf::Gravar(const QString &_AArquivo) const
 {
-    // No lugar, e não por arquivo temporário renomeado: o servidor lê o arquivo pelo link e o
-    // dono e as permissões ficam os mesmos; a cópia datada já guarda o conteúdo anterior.
-    QFile f(caminhoReal(_AArquivo));
-    const QByteArray bytes = Bytes();
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw EzErro(QStringLiteral("Não foi possível gravar ") + _AArquivo + QStringLiteral(": ") + f.errorString());
-    f.close();
+    // Nunca um firebird.conf pela metade: o novo nasce ao lado do arquivo de verdade (o link do
+    // Debian continua levando a ele) com o dono e o modo do anterior, que o servidor precisa
+    // ler, e só inteiro troca de nome por cima dele.
+    const QString real = caminhoReal(_AArquivo);
+    const QFileInfo info(real);
+    const QString pasta = info.absolutePath();
+    zNomeTemporario::RemoverSobras(pasta);
+    struct stat st
+    {
+    };
+    const QByteArray nomeReal = QFile::encodeName(real);
+    if (::stat(nomeReal.constData(), &st) != 0)
+        FalharArquivo(QStringLiteral("Não foi possível gravar %1:"), _AArquivo, errno);
+    const int dir = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        FalharArquivo(QStringLiteral("Não foi possível gravar %1:"), _AArquivo, errno);
+    const zNomeTemporario::TzCriado novo = zNomeTemporario::CriarTravado(dir, info.fileName(), false);
+    int erro = novo.Descritor < 0 ? errno : 0;
+    const QByteArray nomeNovo = QFile::encodeName(novo.Nome);
+    if (erro == 0) {
+        const QByteArray bytes = Bytes();
+        qsizetype feito = 0;
+        while (erro == 0 && feito < bytes.size()) {
+            const ssize_t n = ::write(novo.Descritor, bytes.constData() + feito, size_t(bytes.size() - feito));
+            if (n < 0 && errno != EINTR)
+                erro = errno;
+            else if (n > 0)
+                feito += n;
+        }
+        // Dono e grupo só mudam quando diferem; sem poder dá-los, o anterior fica.
+        struct stat atual
+        {
+        };
+        if (erro == 0 && ::fstat(novo.Descritor, &atual) != 0)
+            erro = errno;
+        if (erro == 0 && (atual.st_uid != st.st_uid || atual.st_gid != st.st_gid)
+            && ::fchown(novo.Descritor, st.st_uid, st.st_gid) != 0)
+            erro = errno;
+        if (erro == 0 && (::fchmod(novo.Descritor, st.st_mode & 07777) != 0 || ::fsync(novo.Descritor) != 0))
+            erro = errno;
+        if (erro == 0
+            && ::renameat(dir, nomeNovo.constData(), dir, QFile::encodeName(info.fileName()).constData()) != 0)
+            erro = errno;
+        if (erro != 0)
+            ::unlinkat(dir, nomeNovo.constData(), 0);
+        ::close(novo.Descritor);
+    }
+    if (erro == 0)
+        ::fsync(dir);
+    ::close(dir);
+    if (erro != 0)
+        FalharArquivo(QStringLiteral("Não foi possível gravar %1:"), _AArquivo, erro);
 }
 
 QStringList TzArquivoConf::Linhas() const

@@ -22,7 +22,8 @@ public:
     static TzArquivoConf Ler(const QString &_AArquivo);
 
     QByteArray Bytes() const;
-    // Grava no lugar (segue link simbólico, mantém dono e permissões); lança EzErro.
+    // Troca o arquivo (o de verdade, quando é um link) por um novo inteiro, com o mesmo dono e
+    // modo; lança EzErro e deixa o anterior quando não consegue.
     void Gravar(const QString &_AArquivo) const;
 
     QStringList Linhas() const;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Grava as quatro chaves como o editor faz.
@@ -190,6 +192,44 @@ TEST(ArquivoConf, LinkSimbolicoGravaNoArquivoDeVerdade)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(zTesteUtil::Ler(real), QByteArray("LockMemSize = 2\n"));
     EXPECT_EQ(zTesteUtil::Ler(copia), QByteArray("LockMemSize = 1\n"));
+}
+
+ino_t inode(const QString &_AArquivo)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(_AArquivo).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// O arquivo é trocado por um novo inteiro, com o dono e o modo do anterior (o servidor, outro
+// usuário, precisa lê-lo); sobra de uma gravação interrompida sai; sem poder trocar, o anterior fica.
+TEST(ArquivoConf, GravarTrocaPorUmArquivoInteiroComOMesmoModo)
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("firebird.conf"));
+    zTesteUtil::Gravar(conf, "LockMemSize = 1\n");
+    ASSERT_TRUE(QFile::setPermissions(conf, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    const QString sobra = dir.filePath(QStringLiteral(".zmtmp-abc123-firebird.conf"));
+    zTesteUtil::Gravar(sobra, "pela metade");
+    const ino_t antes = inode(conf);
+
+    TzArquivoConf a = TzArquivoConf::Ler(conf);
+    GravarChave(a, QStringLiteral("LockMemSize"), 2);
+    a.Gravar(conf);
+    EXPECT_EQ(zTesteUtil::Ler(conf), QByteArray("LockMemSize = 2\n"));
+    EXPECT_NE(inode(conf), antes);
+    EXPECT_EQ(QFileInfo(conf).permissions() & 0x0777, QFileDevice::Permissions(0x0644));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("firebird.conf")});
+
+    // Uma pasta no lugar do arquivo: a troca falha, nada muda e nenhum temporário fica.
+    const QString pasta = dir.filePath(QStringLiteral("pasta.conf"));
+    ASSERT_TRUE(QDir().mkpath(pasta + QStringLiteral("/dentro")));
+    EXPECT_THROW(a.Gravar(pasta), EzErro);
+    EXPECT_TRUE(QFileInfo(pasta + QStringLiteral("/dentro")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("firebird.conf")});
+    EXPECT_THROW(a.Gravar(dir.filePath(QStringLiteral("falta.conf"))), EzErro);
 }
 
 TEST(ArquivoConf, ModoDoServidorPeloServerMode)
