@@ -36,6 +36,21 @@ const TzDefinicao definicoes[] = {
      "Arquivo PEM de autoridades certificadoras aceitas no FTP e no SMTP além das do sistema."},
     {ChaveHostSemVerificacaoTLS, AmbienteHostSemVerificacaoTLS, nullptr,
      "Um host de FTP ou SMTP cujo certificado não é conferido (risco: quem intercepta a rede se passa por ele)."},
+    {ChaveHostsSemTLS, AmbienteHostsSemTLS, nullptr,
+     "Hosts de FTP e SMTP, separados por \";\", em que a senha pode ir em texto puro quando o servidor não "
+     "oferece TLS; cada execução que o faz deixa um aviso no registro."},
+    {ChaveTempoLimiteRede, AmbienteTempoLimiteRede, "120",
+     "Segundos, de 1 a 86400, para conectar e sem um byte andar antes de desistir de um servidor (FTP, SFTP, SMTP)."},
+    {ChaveTentativasEnvio, AmbienteTentativasEnvio, "3",
+     "Tentativas de cada envio por FTP ou SFTP, de 1 a 100; uma nova tentativa continua do que o servidor já tem."},
+    {ChaveEsperaTentativas, AmbienteEsperaTentativas, "15",
+     "Segundos, de 0 a 3600, de espera depois da primeira falha de um envio; a espera cresce a cada tentativa."},
+    {ChaveLimiteEnvio, AmbienteLimiteEnvio, "0", "Teto de cada envio (FTP, SFTP, e-mail) em KB/s; 0: sem teto."},
+    {ChaveHostsConhecidos, AmbienteHostsConhecidos, nullptr,
+     "Arquivo known_hosts com as chaves dos servidores SFTP; vazio: ~/.ssh/known_hosts do usuário."},
+    {ChaveChaveSSH, AmbienteChaveSSH, nullptr,
+     "Chave privada do login SFTP; vazio: login pela senha do job. A frase da chave vem só de "
+     "ZMALVERO_SENHA_CHAVE_SSH."},
 };
 
 const TzDefinicao &definicao(const char *_AChave)
@@ -131,14 +146,21 @@ QByteArray ChaveCifraCampos()
     return QByteArray::fromHex(texto.toLatin1());
 }
 
-QStringList GruposTrabalhoInternos()
+namespace {
+
+// Uma lista separada por ";", sem os brancos em volta nem os itens vazios.
+QStringList lista(const char *_AChave)
 {
-    QStringList grupos;
-    for (const QString &g : ler(ChaveGruposInternos).split(QLatin1Char(';')))
-        if (!g.trimmed().isEmpty())
-            grupos << g.trimmed();
-    return grupos;
+    QStringList r;
+    for (const QString &item : ler(_AChave).split(QLatin1Char(';')))
+        if (!item.trimmed().isEmpty())
+            r << item.trimmed();
+    return r;
 }
+
+} // namespace
+
+QStringList GruposTrabalhoInternos() { return lista(ChaveGruposInternos); }
 
 QString GrupoArquivos() { return ler(ChaveGrupoArquivos).trimmed(); }
 
@@ -164,6 +186,46 @@ bool PrioridadeBaixaAutomatico()
 QString ArquivoAutoridadesTLS() { return ler(ChaveAutoridadesTLS).trimmed(); }
 
 QString HostSemVerificacaoTLS() { return ler(ChaveHostSemVerificacaoTLS).trimmed(); }
+
+QStringList HostsSemTLS() { return lista(ChaveHostsSemTLS); }
+
+bool HostSemTLSPermitido(const QString &_AHost)
+{
+    return !_AHost.isEmpty() && HostsSemTLS().contains(_AHost.trimmed(), Qt::CaseInsensitive);
+}
+
+namespace {
+
+qint64 numero(const char *_AChave, qint64 _AMinimo, qint64 _AMaximo)
+{
+    const TzDefinicao &d = definicao(_AChave);
+    bool ok = false;
+    const qint64 n = ler(_AChave).trimmed().toLongLong(&ok);
+    if (!ok || n < _AMinimo || n > _AMaximo)
+        throw std::invalid_argument(QStringLiteral("A configuração %1 (%2 ou zmalvero.conf) não é válida: use um "
+                                                   "número de %3 a %4.")
+                                        .arg(QLatin1String(d.Chave), QLatin1String(d.Ambiente))
+                                        .arg(_AMinimo)
+                                        .arg(_AMaximo)
+                                        .toStdString());
+    return n;
+}
+
+} // namespace
+
+int TempoLimiteRede() { return int(numero(ChaveTempoLimiteRede, 1, 86400)); }
+
+int TentativasEnvio() { return int(numero(ChaveTentativasEnvio, 1, 100)); }
+
+int EsperaTentativasEnvio() { return int(numero(ChaveEsperaTentativas, 0, 3600)); }
+
+qint64 LimiteEnvioKBs() { return numero(ChaveLimiteEnvio, 0, qint64(1) << 40); }
+
+QString ArquivoHostsConhecidos() { return ler(ChaveHostsConhecidos).trimmed(); }
+
+QString ArquivoChaveSSH() { return ler(ChaveChaveSSH).trimmed(); }
+
+QString SenhaChaveSSH() { return qEnvironmentVariable(AmbienteSenhaChaveSSH); }
 
 QString Valor(const QString &_AChave)
 {

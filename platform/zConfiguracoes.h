@@ -27,6 +27,22 @@ inline constexpr const char *ChaveAutoridadesTLS = "ArquivoAutoridadesTLS"; // P
 inline constexpr const char *AmbienteAutoridadesTLS = "ZMALVERO_TLS_AUTORIDADES";
 inline constexpr const char *ChaveHostSemVerificacaoTLS = "HostSemVerificacaoTLS";
 inline constexpr const char *AmbienteHostSemVerificacaoTLS = "ZMALVERO_TLS_SEM_VERIFICAR";
+inline constexpr const char *ChaveHostsSemTLS = "HostsSemTLS"; // separados por ";"
+inline constexpr const char *AmbienteHostsSemTLS = "ZMALVERO_HOSTS_SEM_TLS";
+inline constexpr const char *ChaveTempoLimiteRede = "TempoLimiteRede"; // segundos
+inline constexpr const char *AmbienteTempoLimiteRede = "ZMALVERO_TEMPO_LIMITE_REDE";
+inline constexpr const char *ChaveTentativasEnvio = "TentativasEnvio";
+inline constexpr const char *AmbienteTentativasEnvio = "ZMALVERO_TENTATIVAS_ENVIO";
+inline constexpr const char *ChaveEsperaTentativas = "EsperaTentativasEnvio"; // segundos
+inline constexpr const char *AmbienteEsperaTentativas = "ZMALVERO_ESPERA_TENTATIVAS_ENVIO";
+inline constexpr const char *ChaveLimiteEnvio = "LimiteEnvioKBs";
+inline constexpr const char *AmbienteLimiteEnvio = "ZMALVERO_LIMITE_ENVIO_KBS";
+inline constexpr const char *ChaveHostsConhecidos = "ArquivoHostsConhecidos";
+inline constexpr const char *AmbienteHostsConhecidos = "ZMALVERO_HOSTS_CONHECIDOS";
+inline constexpr const char *ChaveChaveSSH = "ArquivoChaveSSH";
+inline constexpr const char *AmbienteChaveSSH = "ZMALVERO_CHAVE_SSH";
+// Só do ambiente: um segredo não fica no arquivo que todos leem.
+inline constexpr const char *AmbienteSenhaChaveSSH = "ZMALVERO_SENHA_CHAVE_SSH";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
 
@@ -74,6 +90,26 @@ QString ArquivoAutoridadesTLS();
 
 // Host (FTP ou SMTP) cujo certificado não é conferido (vazio: todos são).
 QString HostSemVerificacaoTLS();
+
+// Hosts de FTP e SMTP em que uma senha pode ir em texto puro quando o servidor não oferece TLS.
+QStringList HostsSemTLS();
+bool HostSemTLSPermitido(const QString &_AHost);
+
+// Segundos sem um byte andar (e para conectar) antes de desistir de um servidor, de 1 a 86400.
+// Valor que não é número nessa faixa: std::invalid_argument (como os demais números).
+int TempoLimiteRede();
+// Tentativas de cada envio (1 a 100) e a espera depois da primeira falha (0 a 3600 s; a espera
+// cresce: 1x, 2x, 3x...).
+int TentativasEnvio();
+int EsperaTentativasEnvio();
+// Teto de envio em KB/s (0: sem teto).
+qint64 LimiteEnvioKBs();
+
+// known_hosts do SFTP (vazio: ~/.ssh/known_hosts), chave privada (vazio: só senha) e a frase
+// dela (só do ambiente).
+QString ArquivoHostsConhecidos();
+QString ArquivoChaveSSH();
+QString SenhaChaveSSH();
 
 // Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
 QString Valor(const QString &_AChave);

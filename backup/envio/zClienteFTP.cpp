@@ -72,7 +72,7 @@ void TzClienteFTP::Desconectar() { FSessao.reset(); }
 
 QByteArray TzClienteFTP::Url(const QString &_ANome) const
 {
-    return UrlServidor("ftp", Host, Porta, QStringLiteral("/") + _ANome);
+    return UrlServidor(Porta == PortaFTPComTLS ? "ftps" : "ftp", Host, Porta, QStringLiteral("/") + _ANome);
 }
 
 void TzClienteFTP::Conectar()
@@ -85,11 +85,8 @@ void TzClienteFTP::Conectar()
     s->PedirTLS(Passivo || TLSNosDadosDoModoAtivo());
     curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     const QByteArray url = Url(QString());
-    const QByteArray usuario = Usuario.toUtf8();
-    const QByteArray senha = Senha.toUtf8();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+    s->DefinirLogin(Usuario, Senha);
     // Ativo: a conexão de dados volta para o endereço da conexão de comando.
     curl_easy_setopt(c, CURLOPT_FTPPORT, Passivo ? nullptr : "-");
     // As pastas são nossas (Comando): o libcurl não muda de pasta por conta própria.

@@ -10,14 +10,18 @@
 
 class TzSessaoCurl;
 
+// Porta do FTPS implícito (como a 465 do SMTP).
+inline constexpr int PortaFTPComTLS = 990;
+
 // O libcurl 7.87 e 7.88 não liga o TLS na conexão de dados do modo ativo (o servidor recebe texto
 // puro e a gravação falha; corrigido no 8.0): com ele, no modo ativo só a conexão de comando, a
 // do login, vai em TLS.
 bool TLSNosDadosDoModoAtivo();
 
 // Cliente FTP sobre o libcurl: uma sessão de comando aberta por Conectar, em que se muda de
-// pasta, cria pasta e grava arquivos (binário, substituindo). Sem prazos próprios. TLS
-// explícito (AUTH TLS) no login e nos dados quando o servidor o oferece.
+// pasta, cria pasta e grava arquivos (binário, substituindo ou continuando). Os prazos e o teto
+// de envio são os da sessão (TzSessaoCurl). Na porta 990, TLS desde a conexão; nas outras, TLS
+// explícito (AUTH TLS) no login e nos dados, exigido quando há senha (HostsSemTLS à parte).
 // Recusas do servidor saem como EzRecusaServidor; falhas de rede e de arquivo, como EzErro.
 class TzClienteFTP
 {

@@ -46,6 +46,11 @@ QString TextoFalhaServidor(const TzFalhaServidor &_AFalha)
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("Não foi possível conectar ao servidor %1.").arg(s);
     case CURLE_OPERATION_TIMEDOUT:
+        if (_AFalha.TempoLimite > 0)
+            return QStringLiteral("Tempo esgotado esperando o servidor %1: nenhum byte em %2 s (configuração "
+                                  "TempoLimiteRede).")
+                .arg(s)
+                .arg(_AFalha.TempoLimite);
         return QStringLiteral("Tempo esgotado esperando o servidor %1.").arg(s);
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("O servidor %1 recusou o login.").arg(s);

@@ -11,6 +11,7 @@ struct TzFalhaServidor
     QString Detalhe;  // texto do libcurl (vazio: o genérico do código)
     QString Host;
     int Porta = 0;
+    int TempoLimite = 0; // segundos sem um byte andar (TempoLimiteRede)
 };
 
 // Texto em português para as falhas comuns (nome que não resolve, conexão recusada, login

@@ -1,5 +1,6 @@
 #include "backup/envio/zSessaoCurl.h"
 
+#include "backup/envio/zAvisosRede.h"
 #include "backup/envio/zFalhaServidor.h"
 #include "platform/zConfiguracoes.h"
 
@@ -49,10 +50,20 @@ TzSessaoCurl::TzSessaoCurl()
     curl_easy_setopt(FCurl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
     // Nenhum proxy, nem o das variáveis de ambiente.
     curl_easy_setopt(FCurl, CURLOPT_PROXY, "");
-    // Sem prazo próprio; o keep-alive só faz o sistema notar um par que sumiu da rede.
     curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPIDLE, 60L);
     curl_easy_setopt(FCurl, CURLOPT_TCP_KEEPINTVL, 30L);
+    // Um servidor que aceita e para de responder (ou de ler) não prende a execução da noite:
+    // nenhum byte em tanto tempo encerra esta execução, e a próxima etapa segue. Sem prazo total:
+    // um arquivo grande que anda leva o tempo que precisar.
+    FTempoLimite = zConfiguracoes::TempoLimiteRede();
+    curl_easy_setopt(FCurl, CURLOPT_CONNECTTIMEOUT, long(FTempoLimite));
+    curl_easy_setopt(FCurl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(FTempoLimite));
+    curl_easy_setopt(FCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(FCurl, CURLOPT_LOW_SPEED_TIME, long(FTempoLimite));
+    // O envio da noite deixa o link do escritório usável.
+    if (const qint64 teto = zConfiguracoes::LimiteEnvioKBs(); teto > 0)
+        curl_easy_setopt(FCurl, CURLOPT_MAX_SEND_SPEED_LARGE, curl_off_t(teto * 1024));
 }
 
 TzSessaoCurl::~TzSessaoCurl() { curl_easy_cleanup(FCurl); }
@@ -80,6 +91,16 @@ void TzSessaoCurl::DefinirServidor(const QString &_AHost, int _APorta)
     curl_easy_setopt(FCurl, CURLOPT_CAINFO_BLOB, &blob);
 }
 
+void TzSessaoCurl::DefinirLogin(const QString &_AUsuario, const QString &_ASenha)
+{
+    const QByteArray usuario = _AUsuario.toUtf8();
+    const QByteArray senha = _ASenha.toUtf8();
+    // O libcurl copia os textos.
+    curl_easy_setopt(FCurl, CURLOPT_USERNAME, usuario.constData());
+    curl_easy_setopt(FCurl, CURLOPT_PASSWORD, senha.constData());
+    FComSenha = !_ASenha.isEmpty();
+}
+
 void TzSessaoCurl::PedirTLS(bool _ADados)
 {
     FPedirTLS = true;
@@ -98,6 +119,16 @@ CURLcode TzSessaoCurl::Executar()
     const CURLcode r = ExecutarUmaVez();
     if (!ServidorSemTLS(r))
         return r;
+    const QString servidor = QStringLiteral("%1 porta %2").arg(FHost).arg(FPorta);
+    if (FComSenha && !zConfiguracoes::HostSemTLSPermitido(FHost))
+        throw EzErro(QStringLiteral("O servidor %1 não oferece TLS (ou a oferta foi retirada no caminho); a senha não "
+                                    "foi enviada. Para aceitar texto puro com este host, ponha-o na configuração %2 "
+                                    "(%3).")
+                         .arg(servidor, QLatin1String(zConfiguracoes::ChaveHostsSemTLS),
+                              QLatin1String(zConfiguracoes::AmbienteHostsSemTLS)));
+    if (FComSenha)
+        AvisarRede(QStringLiteral("O servidor %1 não oferece TLS; a senha foi em texto puro (host em %2).")
+                       .arg(servidor, QLatin1String(zConfiguracoes::ChaveHostsSemTLS)));
     FPedirTLS = false;
     curl_easy_setopt(FCurl, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
     FExecucoes = 0;
@@ -140,6 +171,7 @@ void TzSessaoCurl::Falhar(CURLcode _AResultado) const
     f.Detalhe = FExecucoes == 1 ? QString::fromUtf8(FErro).trimmed() : QString();
     f.Host = FHost;
     f.Porta = FPorta;
+    f.TempoLimite = FTempoLimite;
     const QString texto = TextoFalhaServidor(f);
     // A resposta é só desta execução: 4xx/5xx foi o servidor que negou.
     if (FCodigo >= 400)

@@ -6,8 +6,9 @@
 #include <curl/curl.h>
 #include <exception>
 
-// Um handle do libcurl com o que FTP e SMTP têm em comum: a última resposta do servidor
-// (linha e código), o texto de erro, sem proxy, IPv4.
+// Um handle do libcurl com o que FTP, SFTP e SMTP têm em comum: a última resposta do servidor
+// (linha e código), o texto de erro, sem proxy, IPv4, o prazo para conectar e sem um byte andar
+// (TempoLimiteRede) e o teto de envio (LimiteEnvioKBs).
 // A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT).
 class TzSessaoCurl
 {
@@ -23,9 +24,14 @@ public:
     // (autoridades do sistema e as do arquivo configurado; nenhuma para o host configurado).
     void DefinirServidor(const QString &_AHost, int _APorta);
 
+    // Usuário e senha do login. Com uma senha, texto puro só para um host de HostsSemTLS.
+    void DefinirLogin(const QString &_AUsuario, const QString &_ASenha);
+
     // TLS explícito (STARTTLS, AUTH TLS) obrigatório na conexão (e, com _ADados, nas conexões
-    // de dados do FTP); só quando o servidor não o oferece, a primeira execução se repete sem
-    // TLS. Certificado recusado é sempre erro.
+    // de dados do FTP). Quando o servidor não o oferece (ou a oferta foi tirada no caminho): com
+    // senha, erro antes de ela sair, a não ser num host de HostsSemTLS, em que a primeira
+    // execução se repete sem TLS e fica um aviso (AvisarRede); sem senha, repete sem TLS.
+    // Certificado recusado é sempre erro.
     void PedirTLS(bool _ADados = true);
 
     // Executa; a resposta guardada é só a desta execução. Uma exceção guardada por um retorno
@@ -56,7 +62,9 @@ private:
     int FExecucoes = 0;
     QString FHost;
     int FPorta = 0;
+    int FTempoLimite = 0;
     bool FPedirTLS = false;
+    bool FComSenha = false;
     bool FTLSVisto = false;          // houve tráfego TLS (o aperto de mão já conta)
     bool FStartTLSAnunciado = false; // o EHLO ofereceu STARTTLS
     std::exception_ptr FExcecao;

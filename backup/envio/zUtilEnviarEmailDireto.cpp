@@ -128,7 +128,7 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     const TzEnderecoServidor endereco = SepararHostPorta(_AServidor, 25);
     TzSessaoCurl sessao;
     CURL *c = sessao.Handle();
-    // 465 é TLS desde o começo; as outras portas pedem STARTTLS quando o servidor oferece.
+    // 465 é TLS desde o começo; nas outras, STARTTLS, exigido quando há senha.
     const bool tlsImplicito = endereco.Porta == PortaSMTPComTLS;
     // O caminho da URL é o nome que o curl manda no EHLO (sem ele, "localhost").
     const QByteArray maquina = NomeMaquinaEmail();
@@ -138,12 +138,8 @@ void EnviarEmailDireto(const QString &_AServidor, const QString &_AUsuario, cons
     sessao.DefinirServidor(endereco.Host, endereco.Porta);
     if (!tlsImplicito)
         sessao.PedirTLS();
-    const QByteArray usuario = _AUsuario.toUtf8();
-    const QByteArray senha = _ASenha.toUtf8();
-    if (!_AUsuario.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
-    }
+    if (!_AUsuario.isEmpty())
+        sessao.DefinirLogin(_AUsuario, _ASenha);
     const QByteArray de = remetente.isEmpty() ? QByteArray() : '<' + remetente.first().Endereco.toUtf8() + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.constData());
     TzListaCurl envelope;

@@ -124,6 +124,8 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
         r += linha + Fim;
     r += QStringLiteral("Email: ") + (_ARegistro.Email.isEmpty() ? QStringLiteral("não pedido") : _ARegistro.Email)
          + Fim;
+    for (const QString &aviso : _ARegistro.Avisos)
+        r += QStringLiteral("Aviso: ") + Linhas(aviso) + Fim;
     if (!_ARegistro.Erros.isEmpty())
         r += QStringLiteral("Erros:") + Fim + Linhas(_ARegistro.Erros) + Fim;
     if (!_ARegistro.AvisoFalha.isEmpty())

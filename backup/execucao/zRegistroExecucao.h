@@ -52,6 +52,7 @@ struct TzRegistroExecucao
     QStringList EnviadosFtp;
     // O que a retenção apagou e o que não conseguiu apagar, uma linha cada.
     QStringList Retencao;
+    QStringList Avisos; // o que não é falha mas quem dá suporte precisa saber (senha sem TLS)
     QString Erros;
     QString AvisoFalha; // o que aconteceu com o e-mail de aviso de falha; vazio: não houve
     // Execução parada por um sinal: qual e em que etapa; as etapas feitas e as que ficaram.

@@ -3,6 +3,7 @@
 #include "backup/compactacao/zLog7Zip.h"
 #include "backup/compactacao/zVerificarArquivo.h"
 #include "backup/envio/zAvisoFalhaEmail.h"
+#include "backup/envio/zAvisosRede.h"
 #include "backup/envio/zEtapaEnvio.h"
 #include "backup/execucao/zConferenciaJob.h"
 #include "backup/execucao/zConferenciaOrigens.h"
@@ -122,6 +123,8 @@ void TzfrmBackup::ExecutarBackup()
     FSaidosHoje.clear();
     FAndamento = TzAndamentoExecucao(
         TzAndamentoExecucao::EtapasDoJob(CheckBoxCopiarServidor->isChecked(), CheckBoxEnviarEmail->isChecked()));
+    // Uma senha que foi em texto puro (host de HostsSemTLS) fica no registro da execução.
+    const TzColetaAvisosRede avisosRede([this](const QString &_AAviso) { FRegistro.Avisos.append(_AAviso); });
 
     try {
         TzDevolucao cursor([this] {

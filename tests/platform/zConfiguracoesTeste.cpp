@@ -9,6 +9,7 @@
 
 #include <sched.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,10 @@ protected:
         qunsetenv(zConfiguracoes::AmbientePrioridadeBaixa);
         qunsetenv(zConfiguracoes::AmbienteAutoridadesTLS);
         qunsetenv(zConfiguracoes::AmbienteHostSemVerificacaoTLS);
+        for (const char *a : {zConfiguracoes::AmbienteHostsSemTLS, zConfiguracoes::AmbienteTempoLimiteRede,
+                              zConfiguracoes::AmbienteTentativasEnvio, zConfiguracoes::AmbienteEsperaTentativas,
+                              zConfiguracoes::AmbienteLimiteEnvio})
+            qunsetenv(a);
         zConfiguracoes::Recarregar();
     }
 };
@@ -146,6 +151,78 @@ TEST_F(Configuracoes, ThreadsDoZipEPrioridadeDaExecucaoAutomatica)
     EXPECT_EQ(zConfiguracoes::ThreadsZip(), 2);
     EXPECT_FALSE(zConfiguracoes::PrioridadeBaixaAutomatico());
     EXPECT_EQ(zConfiguracoes::Valor("threadszip"), "2");
+}
+
+// Os números da rede: o padrão, o valor na faixa, e fora dela um erro que nomeia a chave.
+TEST_F(Configuracoes, NumerosDaRedeComPadraoEFaixa)
+{
+    struct Caso
+    {
+        const char *Ambiente;
+        std::function<qint64()> Ler;
+        qint64 Padrao;
+        const char *Bom;
+        qint64 Lido;
+        QList<const char *> Ruins;
+        const char *Chave;
+    };
+    const Caso casos[] = {
+        {zConfiguracoes::AmbienteTempoLimiteRede,
+         [] { return zConfiguracoes::TempoLimiteRede(); },
+         120,
+         " 5 ",
+         5,
+         {"0", "86401", "dois", ""},
+         "TempoLimiteRede"},
+        {zConfiguracoes::AmbienteTentativasEnvio,
+         [] { return zConfiguracoes::TentativasEnvio(); },
+         3,
+         "1",
+         1,
+         {"0", "101", "-1"},
+         "TentativasEnvio"},
+        {zConfiguracoes::AmbienteEsperaTentativas,
+         [] { return zConfiguracoes::EsperaTentativasEnvio(); },
+         15,
+         "0",
+         0,
+         {"-1", "3601"},
+         "EsperaTentativasEnvio"},
+        {zConfiguracoes::AmbienteLimiteEnvio,
+         [] { return zConfiguracoes::LimiteEnvioKBs(); },
+         0,
+         "512",
+         512,
+         {"-5", "1,5"},
+         "LimiteEnvioKBs"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Chave);
+        limpar();
+        EXPECT_EQ(c.Padrao, c.Ler());
+        qputenv(c.Ambiente, c.Bom);
+        EXPECT_EQ(c.Lido, c.Ler());
+        for (const char *ruim : c.Ruins) {
+            qputenv(c.Ambiente, ruim);
+            try {
+                c.Ler();
+                ADD_FAILURE() << "aceitou \"" << ruim << "\"";
+            } catch (const std::invalid_argument &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.Chave))) << e.what();
+            }
+        }
+    }
+}
+
+TEST_F(Configuracoes, HostsSemTLSSeparadosPorPontoEVirgulaSemCaixa)
+{
+    EXPECT_FALSE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("ftp.exemplo.com")));
+    qputenv(zConfiguracoes::AmbienteHostsSemTLS, " ftp.Exemplo.com ; 10.0.0.5;;");
+    EXPECT_EQ(zConfiguracoes::HostsSemTLS(), QStringList({"ftp.Exemplo.com", "10.0.0.5"}));
+    EXPECT_TRUE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("FTP.exemplo.com")));
+    EXPECT_TRUE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("10.0.0.5")));
+    EXPECT_FALSE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("10.0.0.50")));
+    EXPECT_FALSE(zConfiguracoes::HostSemTLSPermitido(QString()));
 }
 
 // O padrão conta os processadores em que o programa pode rodar (taskset), não os da máquina:

@@ -1,5 +1,6 @@
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 
+#include "platform/zConfiguracoes.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -37,6 +38,8 @@ TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
 {
     const QStringList tls =
         _AOpcoes.Certificado.isEmpty() ? QStringList() : QStringList{_AOpcoes.Certificado, _AOpcoes.Chave};
+    if (tls.isEmpty())
+        FSemTLS.emplace(zConfiguracoes::AmbienteHostsSemTLS, "127.0.0.1");
     if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa) != 0)
         return;
     FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
@@ -67,6 +70,16 @@ void TzServidorFTPTeste::Derrubar() const { Matar(true); }
 bool TzServidorFTPTeste::Religar(qint64 _ATaxa) const
 {
     return Rodar(QStringLiteral("religar"), FPasta.path(), {}, _ATaxa) == 0;
+}
+
+void TzServidorFTPTeste::CongelarSessoes() const
+{
+    const pid_t servidor = pid_t(LerTexto(FPasta.filePath(QStringLiteral("pid"))).toInt());
+    if (servidor <= 0)
+        return;
+    // O stop do script as mata com SIGKILL, que também vale para um processo parado.
+    for (const auto &d : zTesteUtil::Descendentes(servidor))
+        ::kill(d.first, SIGSTOP);
 }
 
 void TzServidorFTPTeste::Matar(bool _AServidorTambem) const

@@ -1,7 +1,10 @@
 #pragma once
+#include "tests/comum/zVariavelAmbiente.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
+#include <optional>
 
 // Um vsftpd só deste teste (scripts/ftp-teste.sh): usuário local temporário, pasta raiz e porta
 // livre em 127.0.0.1. Com certificado e chave, oferece TLS explícito (AUTH TLS) sem exigi-lo.
@@ -35,10 +38,16 @@ public:
     // recusadas até Religar, que o sobe de novo com o mesmo usuário, porta e raiz.
     void Derrubar() const;
     bool Religar(qint64 _ATaxa = 0) const;
+    // Para as sessões abertas (SIGSTOP) sem fechar os sockets: o servidor deixa de ler e de
+    // responder no meio de um arquivo. Quem escuta segue atendendo as sessões novas.
+    void CongelarSessoes() const;
 
 private:
     void Matar(bool _AServidorTambem) const;
 
+    // Sem certificado o servidor não oferece TLS: a senha só vai a ele com 127.0.0.1 em
+    // HostsSemTLS, enquanto ele vive (um teste da recusa tira a permissão depois de criá-lo).
+    std::optional<TzVariavelAmbiente> FSemTLS;
     QTemporaryDir FPasta;
     bool FNoAr = false;
     int FPorta = 0;

@@ -1,5 +1,6 @@
 #include "tests/backup/apoio/zServidorSMTPTeste.h"
 
+#include "platform/zConfiguracoes.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@ TzServidorSMTPTeste::TzServidorSMTPTeste() : TzServidorSMTPTeste(Opcoes{}) {}
 TzServidorSMTPTeste::TzServidorSMTPTeste(const Opcoes &_AOpcoes)
     : FPasta(QDir::tempPath() + QStringLiteral("/zm-smtp-XXXXXX"))
 {
+    if (_AOpcoes.Certificado.isEmpty())
+        FSemTLS.emplace(zConfiguracoes::AmbienteHostsSemTLS, "127.0.0.1");
     if (!FPasta.isValid())
         return;
     QStringList args{QStringLiteral(ZM_RAIZ "/scripts/smtp-teste.py"), FPasta.path()};

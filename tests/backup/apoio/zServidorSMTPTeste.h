@@ -1,10 +1,13 @@
 #pragma once
+#include "tests/comum/zVariavelAmbiente.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
 
 // Um servidor SMTP só deste teste (scripts/smtp-teste.py, aiosmtpd) em 127.0.0.1, numa porta
 // livre; guarda cada mensagem já decodificada. Parado no destrutor.
@@ -41,6 +44,9 @@ public:
     QStringList Autenticacoes() const;
 
 private:
+    // Sem certificado o servidor não oferece TLS: a senha só vai a ele com 127.0.0.1 em
+    // HostsSemTLS, enquanto ele vive (um teste da recusa tira a permissão depois de criá-lo).
+    std::optional<TzVariavelAmbiente> FSemTLS;
     QTemporaryDir FPasta;
     QProcess FProcesso;
     int FPorta = 0;

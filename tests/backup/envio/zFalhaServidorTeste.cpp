@@ -68,4 +68,17 @@ TEST(FalhaServidor, TextoEmPortuguesComHostEPorta)
     }
 }
 
+// Com o prazo da sessão, o tempo esgotado diz quanto e qual configuração o muda.
+TEST(FalhaServidor, TempoEsgotadoComOPrazoDaConfiguracao)
+{
+    TzFalhaServidor f;
+    f.Resultado = CURLE_OPERATION_TIMEDOUT;
+    f.Host = QStringLiteral("ftp.exemplo.com");
+    f.Porta = 21;
+    f.TempoLimite = 120;
+    EXPECT_EQ(QStringLiteral("Tempo esgotado esperando o servidor ftp.exemplo.com porta 21: nenhum byte em 120 s "
+                             "(configuração TempoLimiteRede)."),
+              TextoFalhaServidor(f));
+}
+
 } // namespace

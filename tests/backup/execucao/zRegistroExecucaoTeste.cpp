@@ -27,6 +27,7 @@ TzRegistroExecucao Exemplo()
 TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
 {
     TzRegistroExecucao r = Exemplo();
+    r.Avisos = {QStringLiteral("O servidor ftp porta 21 não oferece TLS")};
     r.Erros = QStringLiteral("Origem não encontrada: /x/\r\nArquivo não foi criado: /bk/bk_x.7z");
     EXPECT_EQ(
         TextoRegistroExecucao(r).toStdString(),
@@ -42,11 +43,13 @@ TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
                     "Guardado [0]: bk.7z\r\n"
                     "FTP: 1 de 1 enviados\r\n"
                     "Email: não pedido\r\n"
+                    "Aviso: O servidor ftp porta 21 não oferece TLS\r\n"
                     "Erros:\r\n"
                     "Origem não encontrada: /x/\r\n"
                     "Arquivo não foi criado: /bk/bk_x.7z\r\n"
                     "Resultado: FALHA\r\n"));
     r.Erros.clear();
+    r.Avisos.clear();
     EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(QStringLiteral("Email: não pedido\r\nResultado: SUCESSO\r\n")));
 }
 
