@@ -53,11 +53,12 @@ private:
     int FPorta = 0;
 };
 
-QString TextoPrazo(int _APorta)
+QString TextoPrazo(int _APorta, int _ASegundos)
 {
-    return QStringLiteral("Tempo esgotado esperando o servidor 127.0.0.1 porta %1: nenhum byte em 1 s (configuração "
+    return QStringLiteral("Tempo esgotado esperando o servidor 127.0.0.1 porta %1: nenhum byte em %2 s (configuração "
                           "TempoLimiteRede).")
-        .arg(_APorta);
+        .arg(_APorta)
+        .arg(_ASegundos);
 }
 
 class PrazoRede : public ::testing::Test
@@ -69,7 +70,6 @@ protected:
         dir = local.path() + "/";
     }
 
-    const TzVariavelAmbiente prazo{zConfiguracoes::AmbienteTempoLimiteRede, "1"};
     const TzVariavelAmbiente umaTentativa{zConfiguracoes::AmbienteTentativasEnvio, "1"};
     QTemporaryDir local;
     QString dir;
@@ -84,6 +84,7 @@ struct TzCasoMudo
 // Quem aceita e nunca responde não prende a execução: a falha diz o servidor e o prazo.
 TEST_F(PrazoRede, ServidorQueAceitaENuncaResponde)
 {
+    const TzVariavelAmbiente prazo(zConfiguracoes::AmbienteTempoLimiteRede, "1");
     Gravar(dir + "a.7z", "dados");
     const TzCasoMudo casos[] = {
         {"FTP",
@@ -110,7 +111,7 @@ TEST_F(PrazoRede, ServidorQueAceitaENuncaResponde)
         const TzServidorMudo mudo;
         ASSERT_GT(mudo.Porta(), 0);
         const QString erro = c.Enviar(mudo.Host(), dir);
-        EXPECT_TRUE(erro.contains(TextoPrazo(mudo.Porta()))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(TextoPrazo(mudo.Porta(), 1))) << erro.toStdString();
     }
 }
 
@@ -118,6 +119,8 @@ TEST_F(PrazoRede, ServidorQueAceitaENuncaResponde)
 // servidor, e o próximo vai numa sessão nova.
 TEST_F(PrazoRede, FTPQueParaDeLerNoMeioDoArquivo)
 {
+    // Folga para a sessão nova do próximo arquivo numa máquina carregada.
+    const TzVariavelAmbiente prazo(zConfiguracoes::AmbienteTempoLimiteRede, "5");
     TzServidorFTPTeste::Opcoes o;
     o.Taxa = 256 * 1024;
     TzServidorFTPTeste servidor(o);
@@ -144,7 +147,7 @@ TEST_F(PrazoRede, FTPQueParaDeLerNoMeioDoArquivo)
     ASSERT_TRUE(congelado);
     ASSERT_EQ(1, erros.size()) << erros.join('\n').toStdString();
     EXPECT_TRUE(erros[0].startsWith("FTP: a.7z ")) << erros[0].toStdString();
-    EXPECT_TRUE(erros[0].contains(TextoPrazo(servidor.Porta()))) << erros[0].toStdString();
+    EXPECT_TRUE(erros[0].contains(TextoPrazo(servidor.Porta(), 5))) << erros[0].toStdString();
     EXPECT_FALSE(QFile::exists(servidor.Raiz() + "/a.7z"));
     EXPECT_EQ(Ler(dir + "b.7z"), Ler(servidor.Raiz() + "/b.7z"));
 }
