@@ -4,10 +4,8 @@
 #include "dbmender/zExecutarCapturando.h"
 #include "platform/zProcessos.h"
 #include "shared/zExcecao.h"
+#include "shared/zIsqlFirebird.h"
 #include "shared/zUtilArquivos.h"
-
-#include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -23,20 +21,11 @@ TzBancoRecuperado::TzBancoRecuperado(const TzFerramentas &_AFerramentas, const Q
     : FFerramentas(_AFerramentas), FBanco(_ABanco), FIsql(LocalizarIsql(_AFerramentas.Gbak))
 {}
 
-QString TzBancoRecuperado::LocalizarIsql(const QString &_AGbak)
-{
-    return LocalizarAoLadoDoGbak(_AGbak, {QStringLiteral("isql-fb"), QStringLiteral("isql")});
-}
+QString TzBancoRecuperado::LocalizarIsql(const QString &_AGbak) { return ::LocalizarIsql(_AGbak); }
 
-QString TzBancoRecuperado::Citar(const QString &_ANome)
-{
-    return QLatin1Char('"') + QString(_ANome).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
+QString TzBancoRecuperado::Citar(const QString &_ANome) { return CitarNomeSql(_ANome); }
 
-QString TzBancoRecuperado::Literal(const QString &_ATexto)
-{
-    return QLatin1Char('\'') + QString(_ATexto).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+QString TzBancoRecuperado::Literal(const QString &_ATexto) { return LiteralSql(_ATexto); }
 
 bool TzBancoRecuperado::Rodar(const QString &_ASql, QString *_ASaida)
 {
@@ -51,31 +40,12 @@ bool TzBancoRecuperado::Rodar(const QString &_ASql, QString *_ASaida)
     return saida.Codigo == 0 && !_ASaida->contains(QStringLiteral("Statement failed"));
 }
 
-namespace {
-// O que o isql disse de um erro, sem as linhas de moldura.
-QString erroDoIsql(const QString &_ASaida)
-{
-    QStringList r;
-    for (const QString &l : _ASaida.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts))
-        if (!l.startsWith(QStringLiteral("Statement failed")) && !l.startsWith(QStringLiteral("After line")))
-            r << l.trimmed();
-    return r.join(QStringLiteral("\r\n"));
-}
-} // namespace
-
 QList<QStringList> TzBancoRecuperado::Linhas(const QString &_ASql)
 {
     QString saida;
     if (!Rodar(_ASql, &saida))
-        throw EzErro(erroDoIsql(saida));
-    QList<QStringList> r;
-    for (const QString &l : saida.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
-        const qsizetype p = l.indexOf(QStringLiteral("Z|"));
-        const qsizetype f = l.lastIndexOf(QLatin1Char('|'));
-        if (p >= 0 && f > p + 1)
-            r << l.mid(p + 2, f - p - 2).split(QLatin1Char('|'));
-    }
-    return r;
+        throw EzErro(ErroDoIsql(saida));
+    return LinhasMarcadasIsql(saida);
 }
 
 qint64 TzBancoRecuperado::Numero(const QString &_ASql)
@@ -88,14 +58,7 @@ qint64 TzBancoRecuperado::Numero(const QString &_ASql)
 QList<QPair<QString, qint64>> TzBancoRecuperado::Contagens()
 {
     QList<QPair<QString, qint64>> r;
-    const QList<QStringList> linhas = Linhas(
-        QStringLiteral("set term ^;\n"
-                       "execute block returns (l varchar(300)) as declare n varchar(63); declare c bigint; begin\n"
-                       "for select trim(rdb$relation_name) from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
-                       "and rdb$view_blr is null and coalesce(rdb$relation_type, 0) = 0 order by 1 into :n do begin\n"
-                       "execute statement 'select count(*) from \"' || replace(n, '\"', '\"\"') || '\"' into :c;\n"
-                       "l = 'Z|' || n || '|' || c || '|'; suspend; end end^\n"
-                       "set term ;^"));
+    const QList<QStringList> linhas = Linhas(SqlContagemTabelas());
     for (const QStringList &l : linhas)
         r.append({l.value(0), l.value(1).toLongLong()});
     return r;
@@ -121,7 +84,7 @@ QString TzBancoRecuperado::Ativar(const QString &_AIndice)
     QString saida;
     if (Rodar(QStringLiteral("alter index ") + Citar(_AIndice) + QStringLiteral(" active;\ncommit;"), &saida))
         return {};
-    const QString erro = erroDoIsql(saida);
+    const QString erro = ErroDoIsql(saida);
     return erro.isEmpty() ? QStringLiteral("isql falhou") : erro;
 }
 

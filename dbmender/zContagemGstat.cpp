@@ -3,8 +3,8 @@
 #include "dbmender/zExecutarCapturando.h"
 #include "platform/zProcessos.h"
 #include "shared/zExcecao.h"
+#include "shared/zIsqlFirebird.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 QList<QPair<QString, qint64>> ContagemGstat(const QString &_ASaida)
@@ -26,16 +26,6 @@ QList<QPair<QString, qint64>> ContagemGstat(const QString &_ASaida)
         }
     }
     return r;
-}
-
-QString LocalizarAoLadoDoGbak(const QString &_AGbak, const QStringList &_ANomes)
-{
-    const QStringList pastaGbak{QFileInfo(zProcessos::LocalizarPrograma(_AGbak)).absolutePath()};
-    for (const QStringList &pastas : {pastaGbak, zProcessos::PastasDeBusca()})
-        for (const QString &nome : _ANomes)
-            if (QString achado = zProcessos::LocalizarPrograma(nome, pastas); !achado.isEmpty())
-                return achado;
-    return {};
 }
 
 QList<QPair<QString, qint64>> ContarNoArquivo(const TzFerramentas &_AFerramentas, const QString &_ABanco)
