@@ -47,6 +47,7 @@ TzDMSQLDataSet::TzDMSQLDataSet(QObject *_AOwner, QSqlDatabase _AConexao) : QObje
 
 TzDMSQLDataSet::~TzDMSQLDataSet()
 {
+    FecharCursores();
     if (FEmTransacao && FConexao.isOpen())
         FConexao.rollback();
 }
@@ -63,8 +64,17 @@ void TzDMSQLDataSet::IniciarTransacao()
     emit EstadoMudou();
 }
 
-TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando)
+void TzDMSQLDataSet::FecharCursores()
 {
+    for (const std::weak_ptr<TzCursorConsulta> &c : std::as_const(FCursores))
+        if (const std::shared_ptr<TzCursorConsulta> aberto = c.lock())
+            aberto->Fechar();
+    FCursores.clear();
+}
+
+TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando, int _APrimeiras)
+{
+    FecharCursores();
     TzResultadoComando r;
     r.Comando = _AComando;
     switch (ClassificarComando(_AComando)) {
@@ -95,19 +105,13 @@ TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando)
             r.ColunaNumerica << TipoNumerico(registro.field(c).metaType());
             r.Escalas << std::max(0, registro.field(c).precision());
         }
-        while (consulta.next()) {
-            if (r.Linhas.size() >= LimiteLinhas) {
-                r.MaisLinhas = true;
-                break;
-            }
-            QVariantList linha;
-            linha.reserve(registro.count());
-            for (int c = 0; c < registro.count(); ++c)
-                linha << consulta.value(c);
-            r.Linhas << linha;
+        auto cursor = std::make_shared<TzCursorConsulta>(std::move(consulta), int(registro.count()), 0, LimiteLinhas);
+        cursor->Ler(r.Linhas, std::min(_APrimeiras, LimiteLinhas) + (_APrimeiras >= LimiteLinhas ? 1 : 0));
+        r.MaisLinhas = cursor->PassouDoLimite();
+        if (cursor->Aberto()) {
+            FCursores.append(cursor);
+            r.Restante = std::move(cursor);
         }
-        if (consulta.lastError().isValid())
-            throw EzErro(MensagemDoServidor(consulta.lastError()));
     } else {
         r.Tipo = TzResultadoComando::Tipo::Alteracao;
         r.LinhasAfetadas = consulta.numRowsAffected();
@@ -127,7 +131,8 @@ TzExecucaoScript TzDMSQLDataSet::ExecutarScript(const QString &_AScript)
     e.Total = int(comandos.size());
     for (int i = 0; i < comandos.size(); ++i) {
         try {
-            TzResultadoComando r = Executar(comandos.at(i).Texto);
+            const bool ultimo = i == comandos.size() - 1;
+            TzResultadoComando r = Executar(comandos.at(i).Texto, ultimo ? PrimeirasLinhas : LimiteLinhas);
             r.Linha = comandos.at(i).Linha;
             e.Resultados << r;
         } catch (const EzErro &erro) {
@@ -148,6 +153,7 @@ void TzDMSQLDataSet::TerminarTransacao(bool _AConfirmar)
 {
     if (!FEmTransacao)
         return;
+    FecharCursores();
     if (!(_AConfirmar ? FConexao.commit() : FConexao.rollback()))
         throw EzErro(MensagemDoServidor(FConexao.lastError()));
     FEmTransacao = false;

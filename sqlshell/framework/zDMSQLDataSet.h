@@ -1,4 +1,5 @@
 #pragma once
+#include "sqlshell/framework/zCursorConsulta.h"
 #include "sqlshell/framework/zDMConexao.h"
 
 #include <QList>
@@ -7,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 // Resultado de um comando.
 struct TzResultadoComando
@@ -20,7 +22,9 @@ struct TzResultadoComando
     QList<int> Escalas;         // casas decimais de NUMERIC e DECIMAL; 0 nas outras
     QList<QVariantList> Linhas; // consulta
     bool MaisLinhas = false;    // a consulta passou do limite e não foi lida até o fim
-    int LinhasAfetadas = -1;    // alteração; -1 quando o servidor não informa
+    // O resto da consulta, quando ela foi lida só em parte (aberto: ainda há o que ler).
+    std::shared_ptr<TzCursorConsulta> Restante;
+    int LinhasAfetadas = -1; // alteração; -1 quando o servidor não informa
 };
 
 // Uma execução de script: o que rodou, na ordem, e o erro que a parou (vazio: nenhum).
@@ -42,14 +46,19 @@ class TzDMSQLDataSet : public QObject
     Q_OBJECT
 public:
     static constexpr int LimiteLinhas = 100000;
+    // A última consulta de um script chega com estas linhas; a grade lê o resto quando precisa.
+    static constexpr int PrimeirasLinhas = 256;
 
     explicit TzDMSQLDataSet(QObject *_AOwner, QSqlDatabase _AConexao = ConexaoPrincipal());
     // Desfaz o que não foi confirmado.
     ~TzDMSQLDataSet() override;
 
-    // EzErro com a mensagem do servidor quando o comando falha.
-    TzResultadoComando Executar(const QString &_AComando);
-    // Para no primeiro erro; os comandos anteriores continuam na transação.
+    // EzErro com a mensagem do servidor quando o comando falha. Uma consulta é lida até
+    // _APrimeiras linhas (no máximo LimiteLinhas); o resto fica em Restante.
+    TzResultadoComando Executar(const QString &_AComando, int _APrimeiras = LimiteLinhas);
+    // Para no primeiro erro; os comandos anteriores continuam na transação. Só a consulta do
+    // último comando fica com o resto no servidor (PrimeirasLinhas lidas); as outras são lidas
+    // inteiras, para que a contagem de cada uma seja a verdadeira.
     TzExecucaoScript ExecutarScript(const QString &_AScript);
 
     void Commit();
@@ -64,10 +73,13 @@ signals:
 private:
     void IniciarTransacao();
     void TerminarTransacao(bool _AConfirmar);
+    // Fecha as consultas lidas em parte: um Commit, um Rollback ou outro comando vem aí.
+    void FecharCursores();
 
     QSqlDatabase FConexao;
     bool FEmTransacao = false;
     bool FPendentes = false;
+    QList<std::weak_ptr<TzCursorConsulta>> FCursores;
 };
 
 extern QPointer<TzDMSQLDataSet> zDMSQLDataSet;

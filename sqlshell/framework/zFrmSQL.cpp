@@ -79,6 +79,11 @@ TzFrmSQL::TzFrmSQL(QWidget *_AOwner, TzDMSQLDataSet *_ADados)
     connect(AcaoExecutar, &QAction::triggered, this, &TzFrmSQL::Executar);
     connect(AcaoCommit, &QAction::triggered, this, &TzFrmSQL::Commit);
     connect(AcaoRollback, &QAction::triggered, this, &TzFrmSQL::Rollback);
+    connect(FModelo, &TzModeloResultado::LinhasLidas, this, &TzFrmSQL::AtualizarRotuloConsulta);
+    connect(FModelo, &TzModeloResultado::FalhaLeitura, this, [this](const QString &_AMensagem) {
+        Registrar(QStringLiteral("ERRO: ") + _AMensagem);
+        zDialogos::MostrarErro(_AMensagem, this);
+    });
 
     auto *barra = addToolBar(QStringLiteral("Comandos"));
     barra->setObjectName(QStringLiteral("BarraComandos"));
@@ -158,6 +163,13 @@ QString TzFrmSQL::Resumo(const TzResultadoComando &_AResultado) const
         if (_AResultado.MaisLinhas)
             return QStringLiteral("%1 linha(s) lidas; a consulta tem mais linhas, que não foram lidas")
                 .arg(_AResultado.Linhas.size());
+        if (_AResultado.Restante && _AResultado.Restante->Aberto())
+            return QStringLiteral("%1 linha(s) lidas até aqui; as seguintes são lidas ao rolar a grade")
+                .arg(_AResultado.Linhas.size());
+        if (_AResultado.Restante && _AResultado.Restante->Interrompido())
+            return QStringLiteral("%1 linha(s) lidas; a consulta foi fechada antes do fim (Commit, Rollback ou outro "
+                                  "comando)")
+                .arg(_AResultado.Linhas.size());
         return QStringLiteral("%1 linha(s)").arg(_AResultado.Linhas.size());
     case TzResultadoComando::Tipo::Alteracao:
         if (_AResultado.LinhasAfetadas < 0)
@@ -178,6 +190,12 @@ QString TzFrmSQL::ResumoErro(const TzExecucaoScript &_AExecucao)
     return QStringLiteral("Erro no comando %1 de %2").arg(_AExecucao.ComandoErro).arg(_AExecucao.Total);
 }
 
+void TzFrmSQL::AtualizarRotuloConsulta()
+{
+    if (FModelo->Resultado().Tipo == TzResultadoComando::Tipo::Consulta && FModelo->columnCount() > 0)
+        LabelLinhas->setText(Resumo(FModelo->Resultado()));
+}
+
 void TzFrmSQL::Commit() { TerminarTransacao(true); }
 
 void TzFrmSQL::Rollback() { TerminarTransacao(false); }
@@ -193,6 +211,8 @@ void TzFrmSQL::TerminarTransacao(bool _AConfirmar)
             FDados->Rollback();
         Registrar(_AConfirmar ? QStringLiteral("Transação confirmada (Commit).")
                               : QStringLiteral("Transação desfeita (Rollback)."));
+        // A consulta lida em parte fechou com a transação: o rótulo diz até onde ela foi.
+        AtualizarRotuloConsulta();
     } catch (const EzErro &e) {
         Registrar(QStringLiteral("ERRO: ") + e.Mensagem());
         zDialogos::MostrarErro(e.Mensagem(), this);

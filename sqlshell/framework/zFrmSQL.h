@@ -31,6 +31,7 @@ protected:
 
 private:
     void AtualizarEstado();
+    void AtualizarRotuloConsulta();
     void TerminarTransacao(bool _AConfirmar);
     void Registrar(const QString &_ALinha);
     QString Resumo(const TzResultadoComando &_AResultado) const;

@@ -1,5 +1,7 @@
 #include "sqlshell/framework/zModeloResultado.h"
 
+#include "shared/zExcecao.h"
+
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
@@ -48,6 +50,34 @@ void TzModeloResultado::Mostrar(const TzResultadoComando &_AResultado)
 }
 
 void TzModeloResultado::Limpar() { Mostrar({}); }
+
+bool TzModeloResultado::canFetchMore(const QModelIndex &_APai) const
+{
+    return !_APai.isValid() && FResultado.Restante && FResultado.Restante->Aberto();
+}
+
+void TzModeloResultado::fetchMore(const QModelIndex &_APai)
+{
+    if (!canFetchMore(_APai))
+        return;
+    QList<QVariantList> novas;
+    QString erro;
+    try {
+        FResultado.Restante->Ler(novas, LinhasPorLeitura);
+    } catch (const EzErro &e) {
+        erro = e.Mensagem();
+    }
+    FResultado.MaisLinhas = FResultado.Restante->PassouDoLimite();
+    if (!novas.isEmpty()) {
+        const int inicio = int(FResultado.Linhas.size());
+        beginInsertRows({}, inicio, inicio + int(novas.size()) - 1);
+        FResultado.Linhas << novas;
+        endInsertRows();
+    }
+    emit LinhasLidas();
+    if (!erro.isEmpty())
+        emit FalhaLeitura(erro);
+}
 
 int TzModeloResultado::rowCount(const QModelIndex &_APai) const
 {

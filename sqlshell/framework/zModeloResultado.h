@@ -16,11 +16,24 @@ public:
 
     void Mostrar(const TzResultadoComando &_AResultado);
     void Limpar();
+    // O resultado como está (as linhas lidas até agora).
+    const TzResultadoComando &Resultado() const { return FResultado; }
+    static constexpr int LinhasPorLeitura = 1024;
+
+    // A grade pede mais linhas quando chega ao fim das lidas.
+    bool canFetchMore(const QModelIndex &_APai) const override;
+    void fetchMore(const QModelIndex &_APai) override;
 
     int rowCount(const QModelIndex &_APai = {}) const override;
     int columnCount(const QModelIndex &_APai = {}) const override;
     QVariant data(const QModelIndex &_AIndice, int _APapel = Qt::DisplayRole) const override;
     QVariant headerData(int _ASecao, Qt::Orientation _AOrientacao, int _APapel = Qt::DisplayRole) const override;
+
+signals:
+    // Linhas novas lidas do servidor, ou o cursor que fechou.
+    void LinhasLidas();
+    // A leitura do resto falhou (a mensagem do servidor); as linhas lidas continuam.
+    void FalhaLeitura(const QString &_AMensagem);
 
 private:
     TzResultadoComando FResultado;

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <functional>
 #include <memory>
 
 using namespace zFirebirdTeste;
@@ -179,6 +180,54 @@ TEST_F(DataSet, ConsultaEnormeParaNoLimite)
         FDados->Executar(QStringLiteral("select 1 from rdb$types a cross join rdb$types b cross join rdb$types c"));
     EXPECT_EQ(r.Linhas.size(), TzDMSQLDataSet::LimiteLinhas);
     EXPECT_TRUE(r.MaisLinhas);
+}
+
+// A última consulta de um script chega com as primeiras linhas e o resto no servidor, lido aos
+// poucos até o limite; as consultas antes dela são lidas inteiras (a contagem é a verdadeira).
+// Um Commit, um Rollback ou outro comando fecham o que ficou aberto.
+TEST_F(DataSet, UltimaConsultaDoScriptLidaAosPoucos)
+{
+    const QString enorme = QStringLiteral("select 1 from rdb$types a cross join rdb$types b cross join rdb$types c");
+    TzExecucaoScript e = FDados->ExecutarScript(enorme + QStringLiteral(";\n") + enorme);
+    ASSERT_TRUE(e.Erro.isEmpty()) << e.Erro.toStdString();
+    ASSERT_EQ(e.Resultados.size(), 2);
+    EXPECT_EQ(e.Resultados[0].Linhas.size(), TzDMSQLDataSet::LimiteLinhas);
+    EXPECT_TRUE(e.Resultados[0].MaisLinhas);
+    EXPECT_FALSE(e.Resultados[0].Restante);
+    TzResultadoComando &ultima = e.Resultados[1];
+    EXPECT_EQ(ultima.Linhas.size(), TzDMSQLDataSet::PrimeirasLinhas);
+    ASSERT_TRUE(ultima.Restante && ultima.Restante->Aberto());
+    while (ultima.Restante->Aberto())
+        ultima.Restante->Ler(ultima.Linhas, 5000);
+    EXPECT_EQ(ultima.Linhas.size(), TzDMSQLDataSet::LimiteLinhas);
+    EXPECT_TRUE(ultima.Restante->PassouDoLimite());
+    EXPECT_FALSE(ultima.Restante->Interrompido());
+
+    // Uma consulta pequena que cabe nas primeiras linhas chega inteira.
+    e = FDados->ExecutarScript(QStringLiteral("select ID from ITEM"));
+    EXPECT_EQ(e.Resultados[0].Linhas.size(), 3);
+    EXPECT_TRUE(!e.Resultados[0].Restante || !e.Resultados[0].Restante->Aberto());
+
+    const struct
+    {
+        const char *nome;
+        std::function<void()> depois;
+    } fechamentos[] = {
+        {"outro comando", [&] { FDados->Executar(QStringLiteral("select 1 from rdb$database")); }},
+        {"commit", [&] { FDados->Commit(); }},
+        {"rollback", [&] { FDados->Rollback(); }},
+    };
+    for (const auto &f : fechamentos) {
+        SCOPED_TRACE(f.nome);
+        const TzExecucaoScript parcial = FDados->ExecutarScript(enorme);
+        ASSERT_TRUE(parcial.Resultados.value(0).Restante);
+        const std::shared_ptr<TzCursorConsulta> resto = parcial.Resultados[0].Restante;
+        f.depois();
+        EXPECT_FALSE(resto->Aberto());
+        EXPECT_TRUE(resto->Interrompido());
+        QList<QVariantList> nada;
+        EXPECT_EQ(resto->Ler(nada, 10), 0);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "sqlshell/framework/zFrmSQL.h"
 #include "sqlshell/framework/zDMConexao.h"
+#include "sqlshell/framework/zModeloResultado.h"
 #include "sqlshell/zSQLInicio.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/sqlshell/integracao/zZSQLTeste.h"
@@ -110,6 +111,36 @@ TEST_F(JanelaSQL, CtrlEnterMostraAsLinhasDaConsultaNaGrade)
     ASSERT_EQ(FGrade->model()->rowCount(), 1);
     EXPECT_EQ(Celula(0, 0), QStringLiteral("Bruno"));
     EXPECT_EQ(FLinhas->text(), QStringLiteral("1 linha(s)"));
+}
+
+// Uma consulta grande aparece logo com as primeiras linhas; a grade lê as seguintes quando chega
+// ao fim delas (rolando), e o rótulo conta o que foi lido até a consulta acabar. Um Commit no
+// meio fecha a consulta, e o rótulo diz que ela não foi até o fim.
+TEST_F(JanelaSQL, ConsultaGrandeApareceLogoELeOrestoAoRolar)
+{
+    const QString grande = QStringLiteral("select a.rdb$type from rdb$types a "
+                                          "cross join (select first 10 1 as x from rdb$types) b");
+    const int total = Valor(FBanco, QStringLiteral("select count(*) from (%1)").arg(grande)).toInt();
+    ASSERT_GT(total, TzDMSQLDataSet::PrimeirasLinhas + TzModeloResultado::LinhasPorLeitura);
+    Executar(grande);
+    EXPECT_EQ(FGrade->model()->rowCount(), TzDMSQLDataSet::PrimeirasLinhas);
+    EXPECT_TRUE(FLinhas->text().contains(QStringLiteral("lidas até aqui"))) << FLinhas->text().toStdString();
+    // Rolar até o fim das linhas lidas faz a grade pedir mais, até não haver.
+    for (int i = 0; i < 100 && FGrade->model()->canFetchMore({}); ++i) {
+        FGrade->scrollToBottom();
+        QCoreApplication::processEvents();
+        if (FGrade->model()->canFetchMore({}))
+            FGrade->model()->fetchMore({});
+    }
+    EXPECT_EQ(FGrade->model()->rowCount(), total);
+    EXPECT_EQ(FLinhas->text(), QStringLiteral("%1 linha(s)").arg(total));
+
+    Executar(grande);
+    ASSERT_TRUE(FGrade->model()->canFetchMore({}));
+    FCommit->trigger();
+    EXPECT_FALSE(FGrade->model()->canFetchMore({}));
+    EXPECT_EQ(FGrade->model()->rowCount(), TzDMSQLDataSet::PrimeirasLinhas);
+    EXPECT_TRUE(FLinhas->text().contains(QStringLiteral("fechada antes do fim"))) << FLinhas->text().toStdString();
 }
 
 TEST_F(JanelaSQL, AlteracaoMostraAsLinhasAfetadasESoOCommitAsPublica)
