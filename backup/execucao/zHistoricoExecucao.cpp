@@ -29,11 +29,13 @@ QString ResumoArquivo(const QString &_AValor)
     return r;
 }
 
-// As linhas depois de "Erros:" vão até a próxima linha de chave conhecida.
+// As linhas depois de "Erros:" vão até a próxima linha que o registro escreve depois delas; uma
+// linha de erro que só começa com a mesma palavra ("Interrompido pelo sinal...") continua nos erros.
 bool EhChave(const QString &_ALinha)
 {
-    static const QStringList chaves = {QStringLiteral("Aviso de falha por e-mail:"), QStringLiteral("Resultado:"),
-                                       QStringLiteral("Interrompido"), QStringLiteral("Verifica")};
+    static const QStringList chaves = {QStringLiteral("Aviso de falha por e-mail: "), QStringLiteral("Resultado: "),
+                                       QStringLiteral("Interrompido: "), QStringLiteral("Feito: "),
+                                       QStringLiteral("Não feito: ")};
     return std::any_of(chaves.begin(), chaves.end(), [&](const QString &c) { return _ALinha.startsWith(c); });
 }
 
@@ -42,6 +44,7 @@ TzExecucaoHistorico LerBloco(const QStringList &_ALinhas)
     TzExecucaoHistorico e;
     e.Texto = _ALinhas.join(QLatin1Char('\n'));
     bool emErros = false;
+    bool interrompido = false;
     for (const QString &bruta : _ALinhas) {
         const QString linha = bruta.trimmed();
         if (emErros && !EhChave(linha)) {
@@ -66,10 +69,13 @@ TzExecucaoHistorico LerBloco(const QStringList &_ALinhas)
         else if (linha.contains(QStringLiteral("verificad"), Qt::CaseInsensitive)
                  || linha.startsWith(QStringLiteral("Verifica")))
             e.Verificacao.append(linha);
-        else if (linha.startsWith(QStringLiteral("Interrompido"), Qt::CaseInsensitive) && e.Resultado.isEmpty())
-            e.Resultado = QStringLiteral("INTERROMPIDO");
+        else if (linha.startsWith(QStringLiteral("Interrompido: ")))
+            interrompido = true;
     }
-    if (e.Resultado.isEmpty())
+    // Parada por um sinal, a execução diz isso antes de tudo, qualquer que seja o resultado.
+    if (interrompido)
+        e.Resultado = QStringLiteral("INTERROMPIDO");
+    else if (e.Resultado.isEmpty())
         e.Resultado = QStringLiteral("INCOMPLETO");
     return e;
 }

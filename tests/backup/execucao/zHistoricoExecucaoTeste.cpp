@@ -60,7 +60,7 @@ TEST(HistoricoExecucao, RegistrosEstranhosNuncaFalham)
          QStringLiteral("CANCELADO")},
         {"interrompido sem resultado",
          QByteArray("==== zMalveroBackup ====\r\nInício: 2026-12-03 02:00:00\r\nJob: /srv/a/diario.zbk\r\n"
-                    "Interrompido por sinal (SIGTERM)\r\n"),
+                    "Interrompido: pelo sinal SIGTERM\r\n"),
          1, QStringLiteral("INTERROMPIDO")},
         {"outra versão", QByteArray("==== zMalveroBackup ====\r\nChaveNova: 1\r\nInício: ontem\r\nResultado: OK\r\n"),
          1, QStringLiteral("OK")},
@@ -75,6 +75,18 @@ TEST(HistoricoExecucao, RegistrosEstranhosNuncaFalham)
             EXPECT_EQ(b.constLast().Resultado, c.resultado);
         }
     }
+    // Como o registro escreve uma execução parada por um sinal: com erros e o resultado FALHA.
+    TzRegistroExecucao parada;
+    parada.Job = JobA;
+    parada.Erros = QStringLiteral("Interrompido pelo sinal SIGTERM");
+    parada.Interrupcao = QStringLiteral("SIGTERM na etapa Zip");
+    parada.Feitas = {QStringLiteral("Firebird")};
+    parada.NaoFeitas = {QStringLiteral("Zip"), QStringLiteral("Cópias")};
+    const QList<TzExecucaoHistorico> p = LerBlocosRegistro(TextoRegistroExecucao(parada).toUtf8());
+    ASSERT_EQ(p.size(), 1);
+    EXPECT_EQ(p[0].Resultado, QStringLiteral("INTERROMPIDO"));
+    EXPECT_EQ(p[0].Erros, QStringList{QStringLiteral("Interrompido pelo sinal SIGTERM")});
+
     const QList<TzExecucaoHistorico> latino = LerBlocosRegistro(casos[6].registro);
     EXPECT_EQ(latino.constFirst().Job, QStringLiteral("/srv/a/diário.zbk"));
     EXPECT_FALSE(LerBlocosRegistro(casos[5].registro).constFirst().Inicio.isValid());
