@@ -1,5 +1,6 @@
 #include "dbmender/zBancoRecuperado.h"
 
+#include "dbmender/zConsultaViolacoes.h"
 #include "dbmender/zContagemGstat.h"
 #include "dbmender/zExecutarCapturando.h"
 #include "platform/zProcessos.h"
@@ -99,11 +100,20 @@ QStringList TzBancoRecuperado::Colunas(const QString &_AIndice)
     return r;
 }
 
-qint64 TzBancoRecuperado::ContarViolacoes(const TzIndiceInativo &_AIndice)
+QStringList TzBancoRecuperado::ChavePrimaria(const QString &_ATabela)
+{
+    const QList<QStringList> r =
+        Linhas(QStringLiteral("select 'Z|' || trim(rdb$index_name) || '|' from rdb$relation_constraints where "
+                              "rdb$constraint_type = 'PRIMARY KEY' and rdb$relation_name = ")
+               + Literal(_ATabela) + QLatin1Char(';'));
+    return r.isEmpty() ? QStringList() : Colunas(r.first().value(0));
+}
+
+std::optional<TzConsultaViolacoes> TzBancoRecuperado::Consulta(const TzIndiceInativo &_AIndice)
 {
     const QStringList colunas = Colunas(_AIndice.Indice);
     if (colunas.isEmpty())
-        return -1;
+        return std::nullopt;
     if (_AIndice.Tipo == QLatin1String("FOREIGN KEY")) {
         const QList<QStringList> pai =
             Linhas(QStringLiteral("select 'Z|' || trim(rdb$relation_name) || '|' from rdb$indices where "
@@ -111,24 +121,42 @@ qint64 TzBancoRecuperado::ContarViolacoes(const TzIndiceInativo &_AIndice)
                    + Literal(_AIndice.IndicePai) + QLatin1Char(';'));
         const QStringList colunasPai = Colunas(_AIndice.IndicePai);
         if (pai.isEmpty() || colunasPai.size() != colunas.size())
-            return -1;
-        QStringList naoNulos, iguais;
-        for (qsizetype i = 0; i < colunas.size(); ++i) {
-            naoNulos << QStringLiteral("f.") + Citar(colunas[i]) + QStringLiteral(" is not null");
-            iguais << QStringLiteral("p.") + Citar(colunasPai[i]) + QStringLiteral(" = f.") + Citar(colunas[i]);
+            return std::nullopt;
+        return ConsultaSemPai(_AIndice.Tabela, colunas, pai.first().value(0), colunasPai,
+                              ChavePrimaria(_AIndice.Tabela));
+    }
+    if (_AIndice.Tipo == QLatin1String("PRIMARY KEY") || _AIndice.Tipo == QLatin1String("UNIQUE"))
+        return ConsultaRepetidas(_AIndice.Tabela, colunas);
+    return std::nullopt;
+}
+
+qint64 TzBancoRecuperado::ContarViolacoes(const TzIndiceInativo &_AIndice)
+{
+    const auto c = Consulta(_AIndice);
+    return c ? Numero(c->Contagem()) : -1;
+}
+
+QList<TzChaveViolada> TzBancoRecuperado::ListarViolacoes(const TzIndiceInativo &_AIndice, int _ALimite, bool *_ACortada)
+{
+    *_ACortada = false;
+    const auto c = Consulta(_AIndice);
+    if (!c)
+        return {};
+    QList<TzChaveViolada> r;
+    int n = 0;
+    // Um registro além do limite diz se a lista foi cortada.
+    for (const QStringList &l : Linhas(c->Lista(_ALimite + 1))) {
+        if (++n > _ALimite) {
+            *_ACortada = true;
+            break;
         }
-        return Numero(QStringLiteral("select count(*) from ") + Citar(_AIndice.Tabela) + QStringLiteral(" f where ")
-                      + naoNulos.join(QStringLiteral(" and ")) + QStringLiteral(" and not exists (select 1 from ")
-                      + Citar(pai.first().value(0)) + QStringLiteral(" p where ") + iguais.join(QStringLiteral(" and "))
-                      + QLatin1Char(')'));
+        // Um "|" dentro de um valor dividiu os campos: o separador é o \x01.
+        const QString linha = l.join(QLatin1Char('|'));
+        const qsizetype p = linha.indexOf(QChar(1));
+        const QString chave = linha.left(p);
+        if (r.isEmpty() || r.last().Chave != chave)
+            r << TzChaveViolada{chave, {}};
+        r.last().Registros << linha.mid(p + 1);
     }
-    if (_AIndice.Tipo == QLatin1String("PRIMARY KEY") || _AIndice.Tipo == QLatin1String("UNIQUE")) {
-        QStringList citadas;
-        for (const QString &c : colunas)
-            citadas << Citar(c);
-        return Numero(QStringLiteral("select coalesce(sum(n), 0) from (select count(*) n from ")
-                      + Citar(_AIndice.Tabela) + QStringLiteral(" group by ") + citadas.join(QLatin1Char(','))
-                      + QStringLiteral(" having count(*) > 1)"));
-    }
-    return -1;
+    return r;
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include "dbmender/zConsultaViolacoes.h"
 #include "dbmender/zLinhaFerramenta.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // O banco que uma restauração fez, lido pelo isql do Firebird (como o gfix e o gbak, um processo
 // filho: o motor embutido num processo que continua vivo seguraria o arquivo depois) para contar
@@ -17,6 +19,14 @@ struct TzIndiceInativo
     QString Tipo;      // "PRIMARY KEY", "UNIQUE", "FOREIGN KEY" ou ""
     QString IndicePai; // o índice referido por uma chave estrangeira
     QString Descricao() const;
+};
+
+// Uma chave que impede um índice: numa única, o valor repetido; numa estrangeira, a chave do
+// pai que falta. Os registros são os que a têm (a chave primária do filho, ou RDB$DB_KEY).
+struct TzChaveViolada
+{
+    QString Chave;
+    QStringList Registros;
 };
 
 class TzBancoRecuperado
@@ -35,6 +45,9 @@ public:
     // Linhas que impedem o índice: filhos sem pai numa chave estrangeira, repetidas numa única;
     // -1 para um índice comum.
     qint64 ContarViolacoes(const TzIndiceInativo &_AIndice);
+    // As mesmas linhas, por chave: cada valor repetido com as suas linhas, ou cada chave do pai
+    // que falta com os filhos; no máximo _ALimite linhas (*_ACortada diz se passou).
+    QList<TzChaveViolada> ListarViolacoes(const TzIndiceInativo &_AIndice, int _ALimite, bool *_ACortada);
 
     static QString Citar(const QString &_ANome);
     static QString Literal(const QString &_ATexto);
@@ -48,6 +61,9 @@ private:
     QList<QStringList> Linhas(const QString &_ASql);
     QStringList Colunas(const QString &_AIndice);
     qint64 Numero(const QString &_ASql);
+    QStringList ChavePrimaria(const QString &_ATabela);
+    // O SQL das linhas que impedem o índice; nada para um índice comum.
+    std::optional<TzConsultaViolacoes> Consulta(const TzIndiceInativo &_AIndice);
 
     TzFerramentas FFerramentas;
     QString FBanco;

@@ -146,3 +146,8 @@ QString NomeBancoRecuperado(const QString &_ABanco, const TzExisteArquivo &_AExi
 {
     return ProximoNomeLivre(comSufixo(_ABanco, QStringLiteral("RECUPERADO")), _AExiste);
 }
+
+QString NomeChavesVioladas(const QString &_ABanco, const TzExisteArquivo &_AExiste)
+{
+    return ProximoNomeLivre(TrocarExtensao(_ABanco, QStringLiteral("_chaves_violadas.txt")), _AExiste);
+}

@@ -45,3 +45,5 @@ QString NomeTemporarioRestauracao(const QString &_AAlvo, const TzExisteArquivo &
 QString NomeRestauracaoFalhou(const QString &_AAlvo, const TzExisteArquivo &_AExiste = ArquivoExiste);
 // Recuperação avançada: ...RECUPERADO.fdb (ou o próximo livre).
 QString NomeBancoRecuperado(const QString &_ABanco, const TzExisteArquivo &_AExiste = ArquivoExiste);
+// A lista das chaves violadas ao lado dele: ..._chaves_violadas.txt (ou o próximo livre).
+QString NomeChavesVioladas(const QString &_ABanco, const TzExisteArquivo &_AExiste = ArquivoExiste);

@@ -2,9 +2,11 @@
 
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zBancoRecuperado.h"
+#include "dbmender/zChavesVioladas.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zRelatorioBanco.h"
 #include "dbmender/zRestauracaoSegura.h"
+#include "platform/zArquivoSeguro.h"
 #include "shared/zContagemGbak.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
@@ -15,14 +17,18 @@ const QString TzRecuperacaoAvancada::Pergunta =
     QStringLiteral("A restauração falhou só em índices ou restrições, e o backup tem os registros.\r\n\r\n"
                    "Fazer a Recuperação avançada? O backup será restaurado com os índices inativos num banco "
                    "terminado em RECUPERADO, e cada índice e restrição será ativado um a um; o relatório diz "
-                   "quais falharam e quantos registros os violam.");
+                   "quais falharam e as chaves dos registros que os violam.");
 
 bool FalhouSoEmRestricoes(const QString &_AResultado)
 {
     static const QRegularExpression restricao(
         QStringLiteral("violation of FOREIGN KEY|violation of PRIMARY or UNIQUE KEY|attempt to store duplicate value|"
                        "cannot commit index|Foreign key reference target does not exist|Problematic key value|"
-                       "Database is not online due to failure to activate"));
+                       "Database is not online due to failure to activate|"
+                       // Numa chave primária ou única repetida o gbak tenta desativar o índice da
+                       // restrição, e o gatilho do sistema recusa.
+                       "action cancelled by trigger \\(\\d+\\) to preserve data integrity|"
+                       "Cannot deactivate index"));
     static const QRegularExpression geral(QStringLiteral("Exiting before completion due to errors"));
     bool alguma = false;
     for (const QString &linha : _AResultado.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
@@ -68,6 +74,23 @@ QString TzRecuperacaoAvancada::Oferecer(const QString &_ABanco, const QString &_
     return Executar(_ABanco, _ABackup, backup);
 }
 
+QString TzRecuperacaoAvancada::GravarChaves(const QString &_ABanco, const QList<TzFalhaAtivacao> &_AFalhas) const
+{
+    if (!TemChavesVioladas(_AFalhas))
+        return {};
+    const QString arquivo = NomeChavesVioladas(_ABanco);
+    try {
+        zArquivoSeguro::GravarNovo(arquivo, TextoChavesVioladas(_ABanco, _AFalhas).toUtf8());
+    } catch (const EzErro &e) {
+        // O banco recuperado está inteiro; a lista ainda sai no relatório, cortada.
+        FContexto.Log.Registrar(QStringLiteral("Não foi possível gravar a lista das chaves violadas em ") + arquivo
+                                + QStringLiteral(": ") + e.Mensagem());
+        return {};
+    }
+    FContexto.Log.Registrar(QStringLiteral("Chaves violadas gravadas em: ") + arquivo);
+    return arquivo;
+}
+
 QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_ABackup,
                                         const QList<QPair<QString, qint64>> &_ARegistrosBackup)
 {
@@ -98,13 +121,17 @@ QString TzRecuperacaoAvancada::Executar(const QString &_ABanco, const QString &_
             const QString erro = banco.Ativar(i.Indice);
             if (erro.isEmpty())
                 continue;
-            TzFalhaAtivacao f{i, erro, -1};
+            TzFalhaAtivacao f;
+            f.Indice = i;
+            f.Erro = erro;
             f.Violacoes = banco.ContarViolacoes(i);
+            f.Chaves = banco.ListarViolacoes(i, LimiteRegistros, &f.ChavesCortadas);
             FContexto.Log.Registrar(QStringLiteral("Não ativado: ") + DescreverFalha(f));
             falhas << f;
         }
     }
-    RelatarBanco(FContexto, alvo, _ABackup + QStringLiteral(".log"), _ARegistrosBackup, falhas);
+    const QString arquivoChaves = GravarChaves(alvo, falhas);
+    RelatarBanco(FContexto, alvo, _ABackup + QStringLiteral(".log"), _ARegistrosBackup, falhas, {}, arquivoChaves);
     const QString msg = QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ") + alvo
                         + (falhas.isEmpty() ? QString()
                                             : QStringLiteral("\r\n%1 índice(s) ou restrição(ões) não ativado(s); "

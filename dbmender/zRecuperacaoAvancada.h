@@ -26,11 +26,15 @@ public:
                      const QString &_AResultadoFalha);
 
     static const QString Pergunta;
+    // Registros listados por índice que não ativa: o bastante para o suporte, sem encher o disco.
+    static constexpr int LimiteRegistros = 10000;
 
 private:
     // _ARegistrosBackup: as contagens do log do backup, lidas uma vez só.
     QString Executar(const QString &_ABanco, const QString &_ABackup,
                      const QList<QPair<QString, qint64>> &_ARegistrosBackup);
+    // A lista inteira das chaves violadas ao lado do banco; o nome dela, ou "" quando não há.
+    QString GravarChaves(const QString &_ABanco, const QList<TzFalhaAtivacao> &_AFalhas) const;
 
     TzContextoDbMender FContexto;
     TzMovimentosArquivo &FMovimentos;

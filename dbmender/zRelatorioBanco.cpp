@@ -16,9 +16,10 @@ TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const 
 TzRelatorioRecuperacao RelatarBanco(const TzContextoDbMender &_AContexto, const QString &_ABanco,
                                     const QString &_ALogBackup, const QList<QPair<QString, qint64>> &_ABackup,
                                     const QList<TzFalhaAtivacao> &_AFalhas,
-                                    const QList<QPair<QString, qint64>> &_AArquivo)
+                                    const QList<QPair<QString, qint64>> &_AArquivo, const QString &_AArquivoChaves)
 {
     TzRelatorioRecuperacao r;
+    r.ArquivoChaves = _AArquivoChaves;
     r.Banco = _ABanco;
     r.LogBackup = _ALogBackup;
     r.Falhas = _AFalhas;

@@ -1,5 +1,7 @@
 #include "dbmender/zRelatorioRecuperacao.h"
 
+#include "dbmender/zChavesVioladas.h"
+
 namespace {
 QString numero(qint64 _AValor) { return _AValor < 0 ? QStringLiteral("-") : QString::number(_AValor); }
 } // namespace
@@ -104,8 +106,13 @@ QString TzRelatorioRecuperacao::Texto() const
 QStringList TzRelatorioRecuperacao::Resumo() const
 {
     QStringList l;
-    for (const TzFalhaAtivacao &f : Falhas)
+    // Na tela, as primeiras chaves de cada falha; todas no arquivo ao lado do banco.
+    for (const TzFalhaAtivacao &f : Falhas) {
         l << QStringLiteral("Não ativado: ") + DescreverFalha(f);
+        l << LinhasChaves(f, LimiteChavesNaTela);
+    }
+    if (!ArquivoChaves.isEmpty())
+        l << QStringLiteral("Chaves violadas e seus registros, todas, em: ") + ArquivoChaves;
     if (const QStringList perdas = Perdas(); !perdas.isEmpty())
         l << QStringLiteral("Atenção: a recuperação perdeu registros (*) em: ") + perdas.join(QStringLiteral("; "));
     if (!Inativos.isEmpty())

@@ -27,6 +27,8 @@ struct TzFalhaAtivacao
     TzIndiceInativo Indice;
     QString Erro;
     qint64 Violacoes = -1; // -1: não contadas
+    QList<TzChaveViolada> Chaves;
+    bool ChavesCortadas = false; // a lista parou no limite de registros
 };
 
 struct TzRelatorioRecuperacao
@@ -36,6 +38,7 @@ struct TzRelatorioRecuperacao
     QList<TzContagemTabela> Tabelas;
     QStringList Inativos;          // "NOME (tipo em TABELA)"
     QList<TzFalhaAtivacao> Falhas; // da recuperação avançada
+    QString ArquivoChaves;         // a lista completa das chaves violadas ("" quando não há)
     bool Validado = false;
     QString SaidaGfix; // vazio com Validado: sem erros
 
@@ -47,6 +50,7 @@ struct TzRelatorioRecuperacao
     // Tabelas que perderam registros: "T (arquivo 8000, backup 7828, banco 7828)".
     QStringList Perdas() const;
     bool ComPerdas() const { return !Perdas().isEmpty(); }
+    static constexpr int LimiteChavesNaTela = 20;
     // O que vem depois da tabela: as falhas, os inativos, o total e o veredito.
     QStringList Resumo() const;
     QString Texto() const;

@@ -117,4 +117,7 @@ TEST(DbMenderNomes, NomesDaRestauracaoSegura)
     EXPECT_EQ(NomeRestauracaoFalhou(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_falhou_2.fdb"));
     EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/mRECUPERADO_1.fdb"));
     EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/n.gdb"), existe), QStringLiteral("/d/nRECUPERADO.gdb"));
+    existem << QStringLiteral("/d/mRECUPERADO_chaves_violadas.txt");
+    EXPECT_EQ(NomeChavesVioladas(QStringLiteral("/d/mRECUPERADO.fdb"), existe),
+              QStringLiteral("/d/mRECUPERADO_chaves_violadas_1.txt"));
 }

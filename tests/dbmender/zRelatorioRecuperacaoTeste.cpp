@@ -1,4 +1,5 @@
 #include "dbmender/zRelatorioRecuperacao.h"
+#include "dbmender/zChavesVioladas.h"
 #include "dbmender/zContagemGstat.h"
 #include "dbmender/zRecuperacaoAvancada.h"
 #include "shared/zContagemGbak.h"
@@ -42,7 +43,9 @@ TEST(RelatorioRecuperacao, ContagensTotalEVeredito)
     r.Falhas << TzFalhaAtivacao{{QStringLiteral("RDB$FOREIGN3"), QStringLiteral("PEDIDO"), QStringLiteral("INTEG_5"),
                                  QStringLiteral("FOREIGN KEY"), QStringLiteral("RDB$PRIMARY1")},
                                 QString(),
-                                66};
+                                66,
+                                {},
+                                false};
     const QString texto = r.Texto();
     EXPECT_TRUE(texto.contains(QStringLiteral("PEDIDO                                 800        790        -10")))
         << texto.toStdString();
@@ -68,6 +71,16 @@ TEST(RelatorioRecuperacao, FalhaSoEmRestricoes)
         {"gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique index \"IX_T\"\r\n"
          "gbak: ERROR:    Problematic key value is (<expression> = 0)\r\n"
          "gbak:Exiting before completion due to errors",
+         true},
+        // Chave primária repetida, como o gbak do Firebird 3 a diz ao recriar o índice.
+        {"gbak: ERROR:violation of PRIMARY or UNIQUE KEY constraint \"INTEG_2\" on table \"T\"\r\n"
+         "gbak: ERROR:    Problematic key value is (\"ID\" = 1094861575)\r\n"
+         "gbak: ERROR:action cancelled by trigger (2) to preserve data integrity\r\n"
+         "gbak: ERROR:    Cannot deactivate index used by an integrity constraint\r\n"
+         "gbak:Exiting before completion due to errors",
+         true},
+        {"gbak: ERROR:action cancelled by trigger (3) to preserve data integrity\r\n"
+         "gbak: ERROR:    Cannot deactivate index used by an integrity constraint",
          true},
         {"gbak: ERROR:violation of FOREIGN KEY constraint \"X\"\r\ngbak: ERROR:I/O error during \"read\"", false},
         {"gbak: ERROR:cannot open backup file m.fbk", false},
@@ -128,4 +141,60 @@ TEST(RelatorioRecuperacao, TabelasQuePerderamRegistros)
     ASSERT_EQ(t.size(), 1);
     EXPECT_EQ(t[0].NoArquivo, 9);
     EXPECT_TRUE(t[0].Perdeu());
+}
+
+TEST(RelatorioRecuperacao, ChavesVioladasNaTelaENoArquivo)
+{
+    TzFalhaAtivacao orfaos{{QStringLiteral("RDB$FOREIGN4"), QStringLiteral("F"), QStringLiteral("INTEG_7"),
+                            QStringLiteral("FOREIGN KEY"), QStringLiteral("RDB$PRIMARY1")},
+                           QString(),
+                           2,
+                           {},
+                           false};
+    orfaos.Chaves << TzChaveViolada{QStringLiteral("\"ID\" = '5'"),
+                                    {QStringLiteral("\"ID\" = '5'"), QStringLiteral("\"ID\" = '9'")}};
+    TzFalhaAtivacao repetidas{{QStringLiteral("RDB$PRIMARY1"), QStringLiteral("T"), QStringLiteral("INTEG_2"),
+                               QStringLiteral("PRIMARY KEY"), QString()},
+                              QString(),
+                              50,
+                              {},
+                              false};
+    for (int i = 0; i < 25; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QChar('0'));
+        repetidas.Chaves << TzChaveViolada{QStringLiteral("\"ID\" = '%1'").arg(i),
+                                           {QStringLiteral("RDB$DB_KEY = x'80000000") + n + QStringLiteral("000000'"),
+                                            QStringLiteral("RDB$DB_KEY = x'81000000") + n + QStringLiteral("000000'")}};
+    }
+    repetidas.ChavesCortadas = true;
+
+    EXPECT_EQ(
+        LinhasChaves(orfaos),
+        QStringList{QStringLiteral("    Pai que falta: \"ID\" = '5' (2 registro(s)): \"ID\" = '5'; \"ID\" = '9'")});
+    const QStringList tela = LinhasChaves(repetidas, TzRelatorioRecuperacao::LimiteChavesNaTela);
+    ASSERT_EQ(tela.size(), TzRelatorioRecuperacao::LimiteChavesNaTela + 2);
+    EXPECT_EQ(tela.first(),
+              QStringLiteral("    Repetido: \"ID\" = '0' (2 registro(s)): RDB$DB_KEY = x'8000000000000000'; "
+                             "RDB$DB_KEY = x'8100000000000000'"));
+    EXPECT_EQ(tela.at(tela.size() - 2), QStringLiteral("    ... e mais 5 chave(s)"));
+    EXPECT_EQ(tela.last(), QStringLiteral("    (a lista parou no limite de registros; há mais)"));
+
+    // O relatório mostra as primeiras e aponta o arquivo; o arquivo tem todas.
+    TzRelatorioRecuperacao r;
+    r.Falhas = {orfaos, repetidas};
+    r.ArquivoChaves = QStringLiteral("/d/mRECUPERADO_chaves_violadas.txt");
+    const QString texto = r.Texto();
+    EXPECT_TRUE(
+        texto.contains(QStringLiteral("Não ativado: INTEG_7 (FOREIGN KEY em F, índice RDB$FOREIGN4): 2 "
+                                      "registros violam (sem o registro pai)\r\n    Pai que falta: \"ID\" = '5'")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Repetido: \"ID\" = '19' ")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Repetido: \"ID\" = '20' ")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Chaves violadas e seus registros, todas, em: ") + r.ArquivoChaves));
+    const QString arquivo = TextoChavesVioladas(QStringLiteral("/d/mRECUPERADO.fdb"), r.Falhas);
+    EXPECT_TRUE(
+        arquivo.startsWith(QStringLiteral("Chaves que impedem índices e restrições de /d/mRECUPERADO.fdb\r\n")));
+    EXPECT_TRUE(arquivo.contains(QStringLiteral("Repetido: \"ID\" = '24' ")));
+    EXPECT_FALSE(arquivo.contains(QStringLiteral("e mais")));
+    EXPECT_TRUE(TemChavesVioladas(r.Falhas));
+    EXPECT_FALSE(TemChavesVioladas({}));
 }

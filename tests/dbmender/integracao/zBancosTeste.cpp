@@ -83,6 +83,50 @@ bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _AP
     return codigo == 0 && EsperarBancoLivre(_ACaminho);
 }
 
+bool CriarBancoChaves(const QString &_ACaminho, int _ALinhas)
+{
+    const QString sql =
+        QStringLiteral("create database '%1' page_size 4096;\n"
+                       "create table T (ID integer not null primary key, COD varchar(20) not null unique, "
+                       "NOME varchar(60));\n"
+                       "create table F (ID integer not null primary key, T_ID integer references T(ID));\n"
+                       "commit;\n"
+                       "set term ^;\n"
+                       "execute block as declare i integer = 1; begin while (i <= %2) do begin "
+                       "insert into T values (%3 + :i, 'Q' || (1000 + :i), 'nome ' || :i); "
+                       "insert into F values (:i, %3 + :i); i = i + 1; end end^\n"
+                       "set term ;^\n"
+                       "commit;\n")
+            .arg(zFirebirdTeste::Conexao(_ACaminho))
+            .arg(_ALinhas)
+            .arg(IdChaves(0));
+    int codigo = -1;
+    const QString saida = zFirebirdTeste::Isql(QString(), sql, &codigo);
+    EXPECT_EQ(codigo, 0) << saida.toStdString();
+    return codigo == 0 && EsperarBancoLivre(_ACaminho);
+}
+
+bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteArray &_ADe, const QByteArray &_APara)
+{
+    QFile f(_ACaminho);
+    if (_ADe.size() != _APara.size() || !f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray dados = f.readAll();
+    const int tamanho = int(uchar(dados[16])) | (int(uchar(dados[17])) << 8);
+    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p) {
+        const qsizetype o = p * tamanho;
+        const int relacao = int(uchar(dados[o + 20])) | (int(uchar(dados[o + 21])) << 8);
+        if (dados[o] != 5 || relacao != _ARelacao)
+            continue;
+        const qsizetype i = dados.mid(o, tamanho).indexOf(_ADe);
+        if (i < 0)
+            continue;
+        f.seek(o + i);
+        return f.write(_APara) == _APara.size();
+    }
+    return false;
+}
+
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao)
 {
     return DanificarPaginasDoTipo(_ACaminho, 5, _APaginas, _ARelacao);

@@ -17,6 +17,15 @@ bool CriarBancoIndiceQuebrado(const QString &_ACaminho);
 // CLIENTE (ID, NOME) com _AClientes linhas e PEDIDO (ID, CLIENTE_ID, VALOR) com _APedidos
 // linhas, o cliente de cada pedido por módulo; chave estrangeira de PEDIDO para CLIENTE.
 bool CriarBancoClientesPedidos(const QString &_ACaminho, int _AClientes, int _APedidos);
+// T (ID chave primária, COD único, NOME) com _ALinhas linhas, o ID de cada uma IdChaves(i), o COD
+// "Q" + (1000 + i), e F (ID, T_ID) com um filho por linha de T, chave estrangeira para T.
+bool CriarBancoChaves(const QString &_ACaminho, int _ALinhas);
+// ID da linha i de CriarBancoChaves: os quatro bytes são distintos e não se repetem no registro
+// comprimido, então aparecem tal qual na página de dados.
+constexpr qint32 IdChaves(int _AI) { return 0x41424300 + _AI; }
+// Troca, nas páginas de dados da relação _ARelacao, a primeira ocorrência de _ADe por _APara
+// (do mesmo tamanho): o dano de uma chave que passou a repetir outra. true quando trocou.
+bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteArray &_ADe, const QByteArray &_APara);
 // Preenche com lixo _APaginas páginas de dados (tipo de página 5) de uma relação de usuário
 // (_ARelacao: o número dela, 128 é a primeira tabela criada; 0: qualquer uma).
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao = 0);

@@ -41,6 +41,22 @@ protected:
     {
         return log.linhas.filter(QRegularExpression(QStringLiteral("^Gbak .*tentativa")));
     }
+    // Recuperação que termina só com o backup (_AMensagem) e aceita a recuperação avançada, que
+    // faz o banco _ARecuperado; devolve o relatório que ela mostrou.
+    std::optional<TzRelatorioRecuperacao> RecuperarAvancada(const QString &_AMensagem, const QString &_ARecuperado)
+    {
+        Roteiro().EsperarMensagem(_AMensagem);
+        Roteiro().Responder(zDialogos::Botao::Sim, QStringLiteral("Recuperação avançada"));
+        Roteiro().EsperarMensagem(QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ")
+                                  + _ARecuperado);
+        std::optional<TzRelatorioRecuperacao> mostrado;
+        TzContextoDbMender contexto = Contexto(log, caminhos);
+        contexto.MostrarRelatorio = [&](const TzRelatorioRecuperacao &_AR) { mostrado = _AR; };
+        caminhos.FGDBcp = banco;
+        EXPECT_EQ(TzRecuperacaoBanco(contexto).Recuperar(banco), TzRecuperacaoBanco::Resultado::SoBackup);
+        Roteiro().Verificar();
+        return mostrado;
+    }
 
     zFirebirdTeste::PastaBancos pasta;
     QString banco;
@@ -316,15 +332,8 @@ TEST_F(RecuperacaoBanco, ChaveEstrangeiraSemPaiNaRecuperacaoAvancada)
     ASSERT_EQ(DanificarPaginasDeDados(banco, 1, 128), 1);
     const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
     const QString recuperado = pasta.Caminho(QStringLiteral("malveroRECUPERADO.fdb"));
-    Roteiro().EsperarMensagem(QStringLiteral("Os dados recuperados estão no backup ") + backup);
-    Roteiro().Responder(zDialogos::Botao::Sim, QStringLiteral("Recuperação avançada"));
-    Roteiro().EsperarMensagem(QStringLiteral("Recuperação avançada: banco com todos os registros do backup em: ")
-                              + recuperado);
-    std::optional<TzRelatorioRecuperacao> mostrado;
-    TzContextoDbMender contexto = Contexto(log, caminhos);
-    contexto.MostrarRelatorio = [&](const TzRelatorioRecuperacao &_AR) { mostrado = _AR; };
-    caminhos.FGDBcp = banco;
-    EXPECT_EQ(TzRecuperacaoBanco(contexto).Recuperar(banco), TzRecuperacaoBanco::Resultado::SoBackup);
+    const auto mostrado =
+        RecuperarAvancada(QStringLiteral("Os dados recuperados estão no backup ") + backup, recuperado);
     const QString todo = log.linhas.join('\n');
     EXPECT_TRUE(todo.contains(QStringLiteral("violation of FOREIGN KEY constraint"))) << todo.toStdString();
 
@@ -356,10 +365,86 @@ TEST_F(RecuperacaoBanco, ChaveEstrangeiraSemPaiNaRecuperacaoAvancada)
     EXPECT_EQ(mostrado->Falhas[0].Indice.Tipo, QStringLiteral("FOREIGN KEY"));
     EXPECT_EQ(mostrado->Falhas[0].Indice.Tabela, QStringLiteral("PEDIDO"));
     EXPECT_EQ(mostrado->Falhas[0].Violacoes, orfaos);
+    // Cada pedido órfão aparece uma vez, sob a chave do cliente que falta.
+    qint64 listados = 0;
+    for (const TzChaveViolada &c : mostrado->Falhas[0].Chaves) {
+        EXPECT_TRUE(c.Chave.startsWith(QStringLiteral("\"ID\" = '"))) << c.Chave.toStdString();
+        listados += c.Registros.size();
+    }
+    EXPECT_EQ(listados, orfaos);
     EXPECT_TRUE(todo.contains(QStringLiteral("Não ativado: ") + mostrado->Falhas[0].Indice.Restricao))
         << todo.toStdString();
     EXPECT_EQ(
         ConsultarNumero(recuperado, QStringLiteral("select count(*) from rdb$indices where "
                                                    "rdb$index_inactive = 1 and coalesce(rdb$system_flag, 0) = 0")),
         1);
+}
+
+// Uma chave primária e uma única que passaram a repetir outra linha (bytes trocados na página
+// de dados; o índice ainda tem o valor antigo, o gfix não vê): a restauração normal falha na
+// recriação do índice da restrição. A recuperação avançada é oferecida e lista cada valor
+// repetido com as suas linhas, e a chave do pai que sumiu com o filho, no relatório e num
+// arquivo ao lado do banco recuperado.
+TEST_F(RecuperacaoBanco, ChavesRepetidasNaRecuperacaoAvancada)
+{
+    ASSERT_TRUE(CriarBancoChaves(banco, 300));
+    const auto bytes = [](qint32 _AId) { return QByteArray(reinterpret_cast<const char *>(&_AId), sizeof _AId); };
+    ASSERT_TRUE(TrocarNaPaginaDeDados(banco, 128, bytes(IdChaves(5)), bytes(IdChaves(7))));
+    ASSERT_TRUE(TrocarNaPaginaDeDados(banco, 128, "Q1020", "Q1021"));
+    const QString recuperado = pasta.Caminho(QStringLiteral("malveroRECUPERADO.fdb"));
+    const QString arquivo = pasta.Caminho(QStringLiteral("malveroRECUPERADO_chaves_violadas.txt"));
+    const auto mostrado =
+        RecuperarAvancada(QStringLiteral("Banco de dados poderá ser restaurado manualmente pelo suporte."), recuperado);
+    const QString todo = log.linhas.join('\n');
+    EXPECT_TRUE(todo.contains(QStringLiteral("Cannot deactivate index"))) << todo.toStdString();
+
+    ASSERT_TRUE(mostrado.has_value());
+    EXPECT_EQ(mostrado->ArquivoChaves, arquivo);
+    const auto falha = [&](const char *_ATipo) -> const TzFalhaAtivacao * {
+        for (const TzFalhaAtivacao &f : mostrado->Falhas)
+            if (f.Indice.Tipo == QLatin1String(_ATipo))
+                return &f;
+        return nullptr;
+    };
+    const QString id7 = QString::number(IdChaves(7));
+    // A primária: o ID repetido com as duas linhas; cada RDB$DB_KEY acha uma linha com esse ID.
+    const TzFalhaAtivacao *primaria = falha("PRIMARY KEY");
+    ASSERT_NE(primaria, nullptr) << todo.toStdString();
+    EXPECT_EQ(primaria->Violacoes, 2);
+    ASSERT_EQ(primaria->Chaves.size(), 1);
+    EXPECT_EQ(primaria->Chaves[0].Chave, QStringLiteral("\"ID\" = '%1'").arg(id7));
+    ASSERT_EQ(primaria->Chaves[0].Registros.size(), 2);
+    for (const QString &r : primaria->Chaves[0].Registros) {
+        ASSERT_TRUE(r.startsWith(QStringLiteral("RDB$DB_KEY = x'"))) << r.toStdString();
+        EXPECT_EQ(ConsultarNumero(recuperado, QStringLiteral("select count(*) from T where ") + r
+                                                  + QStringLiteral(" and ID = ") + id7),
+                  1)
+            << r.toStdString();
+    }
+    EXPECT_NE(primaria->Chaves[0].Registros[0], primaria->Chaves[0].Registros[1]);
+    // A única: o COD repetido.
+    const TzFalhaAtivacao *unica = falha("UNIQUE");
+    ASSERT_NE(unica, nullptr);
+    ASSERT_EQ(unica->Chaves.size(), 1);
+    EXPECT_EQ(unica->Chaves[0].Chave, QStringLiteral("\"COD\" = 'Q1021'"));
+    EXPECT_EQ(unica->Chaves[0].Registros.size(), 2);
+    // O filho da linha cujo ID mudou ficou sem pai: a chave que falta e a chave do filho.
+    const TzFalhaAtivacao *estrangeira = falha("FOREIGN KEY");
+    ASSERT_NE(estrangeira, nullptr);
+    ASSERT_EQ(estrangeira->Chaves.size(), 1);
+    EXPECT_EQ(estrangeira->Chaves[0].Chave, QStringLiteral("\"ID\" = '%1'").arg(IdChaves(5)));
+    EXPECT_EQ(estrangeira->Chaves[0].Registros, QStringList{QStringLiteral("\"ID\" = '5'")});
+
+    // O relatório no log e o arquivo, só do usuário, com as mesmas linhas.
+    const QString linhaPrimaria = QStringLiteral("    Repetido: \"ID\" = '%1' (2 registro(s)): ").arg(id7)
+                                  + primaria->Chaves[0].Registros.join(QStringLiteral("; "));
+    EXPECT_TRUE(todo.contains(linhaPrimaria)) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QStringLiteral("Chaves violadas e seus registros, todas, em: ") + arquivo));
+    EXPECT_EQ(Modo(arquivo), 0600);
+    const QString texto = QString::fromUtf8(zTesteUtil::Ler(arquivo));
+    EXPECT_TRUE(texto.contains(linhaPrimaria)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("    Pai que falta: \"ID\" = '%1' (1 registro(s)): \"ID\" = '5'").arg(IdChaves(5))))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("    Repetido: \"COD\" = 'Q1021' (2 registro(s)): RDB$DB_KEY = x'")));
 }

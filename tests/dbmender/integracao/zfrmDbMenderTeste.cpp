@@ -324,7 +324,9 @@ TEST(FrmRelatorioRecuperacao, TabelaPorTabelaEResumo)
     r.Falhas << TzFalhaAtivacao{{QStringLiteral("RDB$FOREIGN3"), QStringLiteral("PEDIDO"), QStringLiteral("INTEG_5"),
                                  QStringLiteral("FOREIGN KEY"), QStringLiteral("RDB$PRIMARY1")},
                                 QString(),
-                                66};
+                                66,
+                                {},
+                                false};
     r.Validado = true;
     TzfrmRelatorioRecuperacao j(r);
     ASSERT_EQ(j.GridTabelas->rowCount(), 3);
