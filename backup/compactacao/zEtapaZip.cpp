@@ -3,6 +3,7 @@
 #include "backup/compactacao/zZipEscritor.h"
 #include "backup/execucao/zSelecaoZip.h"
 #include "backup/execucao/zSituacaoLimitada.h"
+#include "platform/zSinaisFim.h"
 
 #include <QScopedValueRollback>
 
@@ -48,6 +49,8 @@ void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_
         const int v = total > 0 ? int(std::min<int64_t>(100, (antes + _ABytes) * 100 / total)) : 100;
         if (v != valor)
             etapa.Valor(valor = v);
+        // A cada bloco: um arquivo de gigabytes não segura o fim pedido por um sinal.
+        zSinaisFim::VerificarInterrupcao();
     });
     zip.AoEsperar([&etapa] { etapa.AtenderTela(); });
     for (std::size_t i = 0; i < _AArquivos.size(); ++i)

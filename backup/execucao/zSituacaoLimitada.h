@@ -13,7 +13,14 @@ public:
     static constexpr std::chrono::milliseconds Intervalo{50};
 
     explicit TzSituacaoLimitada(TzMostrar _AMostrar) : FMostrar(std::move(_AMostrar)) {}
-    ~TzSituacaoLimitada() { Descarregar(); }
+    // Nada sai de um destrutor: mostrar atende a tela, onde o sinal de fim lança; ele é visto de
+    // novo no próximo ponto de parada.
+    ~TzSituacaoLimitada()
+    {
+        try {
+            Descarregar();
+        } catch (...) {}
+    }
 
     void Definir(const QString &_ATexto)
     {

@@ -42,8 +42,7 @@ Netos RodarComNetos()
               TzProcessoFilho::Inicio::Ok);
     QByteArray saida;
     char b[256];
-    qint64 n;
-    while ((n = f.Ler(b, sizeof b)) > 0)
+    for (qint64 n; (n = f.Ler(b, sizeof b)) > 0;)
         saida.append(b, n);
     Netos r;
     r.lider = f.Pid();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -135,6 +136,49 @@ TEST_F(Interrupcao, SinalNoGbakDepoisDoAvisoParaAExecucaoERegistra)
             << registro.toStdString();
         EXPECT_TRUE(registro.contains(QStringLiteral("Resultado: FALHA\r\n"))) << registro.toStdString();
     }
+}
+
+TEST_F(Interrupcao, SinalNaCompactacaoParaAntesDoArquivoFinal)
+{
+    // Uma thread só e 64 MiB que não comprimem: a compactação leva tempo de o sinal chegar nela.
+    QFile grande(FOrigem + QStringLiteral("grande.bin"));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    QFile aleatorio(QStringLiteral("/dev/urandom"));
+    ASSERT_TRUE(aleatorio.open(QIODevice::ReadOnly));
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(grande.write(aleatorio.read(1 << 20)), 1 << 20);
+    grande.close();
+    GravarJob({}, {});
+    QProcess p;
+    QProcessEnvironment amb = zTesteUtil::AmbienteSemTela();
+    amb.insert(QStringLiteral("ZMALVERO_THREADS_ZIP"), QStringLiteral("1"));
+    p.setProcessEnvironment(amb);
+    p.start(Programa(), {FJob, QStringLiteral("/auto")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    p.closeWriteChannel();
+    // O arquivo sendo escrito, ainda com o nome temporário e já com mais de 1 MiB.
+    const auto escrevendo = [this] {
+        for (const QFileInfo &f :
+             QDir(FDestino).entryInfoList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden))
+            if (f.size() > (1 << 20))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(zTesteUtil::Esperar([&] { return escrevendo() || p.state() == QProcess::NotRunning; }, 120000));
+    ASSERT_NE(p.state(), QProcess::NotRunning) << "a compactação acabou antes do sinal";
+    ASSERT_EQ(::kill(pid_t(p.processId()), SIGTERM), 0);
+    ASSERT_TRUE(p.waitForFinished(120000)) << "o sinal não parou a compactação";
+    const QString erro = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << erro.toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << erro.toStdString();
+    EXPECT_TRUE(QDir(FDestino).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(FDestino).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden).isEmpty())
+        << "o arquivo pela metade ficou";
+    const QString registro = QString::fromUtf8(zTesteUtil::Ler(FDestino + NomeRegistroExecucao));
+    EXPECT_TRUE(registro.contains(QStringLiteral("Interrompido: pelo sinal SIGTERM na etapa: compactação\r\n")))
+        << registro.toStdString();
+    EXPECT_TRUE(registro.contains(QStringLiteral("Feito: backup Firebird, linhas de comando\r\n")))
+        << registro.toStdString();
 }
 
 TEST_F(Interrupcao, NetoDaLinhaDeComandoMorreComOProgramaEOSoltoPorSetsidFica)

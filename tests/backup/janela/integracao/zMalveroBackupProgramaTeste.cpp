@@ -165,6 +165,20 @@ TEST_F(ProgramaSemTela, JobSemDestinoEErroQueNomeiaAChave)
     EXPECT_EQ(QDir(padrao).entryList(QDir::Files), antes);
 }
 
+TEST_F(ProgramaSemTela, DestinoAlemDoLimiteDoSistemaNaoCriaNada)
+{
+    // 20.000 componentes: antes, uma árvore de 20.000 pastas e mais de um gigabyte de memória.
+    const QString raiz = FPasta.filePath(QStringLiteral("fundo"));
+    Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\nEditDestino=%2\r\n")
+                     .arg(FPasta.path(), raiz + QStringLiteral("/a").repeated(20000))
+                     .toUtf8());
+    const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino longa demais (")) && s.erro.size() < 2000)
+        << s.erro.left(2000).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(raiz));
+}
+
 TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
 {
     Gravar(FJob, QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=%1/\r\nEditDestino={#13#10}%1/d\r\n")
