@@ -18,6 +18,9 @@ namespace {
 // Os padrões vivem só aqui.
 const char *const PadraoCifra = "370E52194408";
 constexpr int MaximoThreads = 1024;
+constexpr int64_t MaximoMemoria7Zip = 1 << 20;
+// Abaixo disto o 7-Zip mal comprime; numa máquina que não diz a memória, vale isto.
+constexpr int64_t MinimoMemoria7Zip = 64;
 
 const TzDefinicao definicoes[] = {
     {ChaveSenhaPadrao, AmbienteSenhaPadrao, "quietbird",
@@ -30,6 +33,9 @@ const TzDefinicao definicoes[] = {
      "Grupo que pode ler os arquivos compactados (ficam 0640 com ele); vazio: 0600 como o resto."},
     {ChaveThreadsZip, AmbienteThreadsZip, "0",
      "Threads que comprimem os arquivos zip, de 1 a 1024; 0: uma por processador que o programa pode usar."},
+    {ChaveMemoria7Zip, AmbienteMemoria7Zip, "0",
+     "Memória em MiB que o 7-Zip pode usar ao compactar (reduz as threads dele para caber); 0: um quarto da "
+     "memória da máquina."},
     {ChavePrioridadeBaixa, AmbientePrioridadeBaixa, "1",
      "1: a execução automática (/auto) baixa a própria prioridade (nice 10, E/S 7); 0: mantém a de quem chamou."},
     {ChaveAutoridadesTLS, AmbienteAutoridadesTLS, nullptr,
@@ -174,6 +180,18 @@ int ThreadsZip()
     return n == 0 ? zRecursosMaquina::ProcessadoresDisponiveis() : n;
 }
 
+int64_t Memoria7Zip()
+{
+    bool ok = false;
+    const int64_t n = ler(ChaveMemoria7Zip).trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > MaximoMemoria7Zip)
+        throw std::invalid_argument("A configuração Memoria7Zip (ZMALVERO_MEMORIA_7ZIP ou zmalvero.conf) não é válida: "
+                                    "use um número de MiB de 0 (um quarto da memória da máquina) a 1048576.");
+    if (n > 0)
+        return n;
+    return std::max(MinimoMemoria7Zip, zRecursosMaquina::MemoriaFisica() / 4 / (1024 * 1024));
+}
+
 bool PrioridadeBaixaAutomatico()
 {
     const QString v = ler(ChavePrioridadeBaixa).trimmed();
@@ -236,6 +254,8 @@ QString Valor(const QString &_AChave)
         return GruposTrabalhoInternos().join(QLatin1Char(';'));
     if (k == QString::fromLatin1(ChaveThreadsZip).toLower())
         return QString::number(ThreadsZip());
+    if (k == QString::fromLatin1(ChaveMemoria7Zip).toLower())
+        return QString::number(Memoria7Zip());
     if (k == QString::fromLatin1(ChavePrioridadeBaixa).toLower())
         return PrioridadeBaixaAutomatico() ? QStringLiteral("1") : QStringLiteral("0");
     for (const TzDefinicao &d : definicoes)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <span>
 
 // Configurações da instalação que não podem ficar fixas no código.
@@ -21,6 +22,8 @@ inline constexpr const char *ChaveGrupoArquivos = "GrupoArquivos"; // grupo que 
 inline constexpr const char *AmbienteGrupoArquivos = "ZMALVERO_GRUPO_ARQUIVOS";
 inline constexpr const char *ChaveThreadsZip = "ThreadsZip"; // 0: um por processador disponível
 inline constexpr const char *AmbienteThreadsZip = "ZMALVERO_THREADS_ZIP";
+inline constexpr const char *ChaveMemoria7Zip = "Memoria7Zip"; // MiB; 0: um quarto da memória
+inline constexpr const char *AmbienteMemoria7Zip = "ZMALVERO_MEMORIA_7ZIP";
 inline constexpr const char *ChavePrioridadeBaixa = "PrioridadeBaixaAutomatico"; // 1 ou 0
 inline constexpr const char *AmbientePrioridadeBaixa = "ZMALVERO_PRIORIDADE_BAIXA";
 inline constexpr const char *ChaveAutoridadesTLS = "ArquivoAutoridadesTLS"; // PEM, além das do sistema
@@ -80,6 +83,11 @@ QString GrupoArquivos();
 // Threads que comprimem o zip: o valor da configuração, ou uma por processador que o processo
 // pode usar quando ela é 0 ou ausente. Valor que não é um número de 0 a 1024: std::invalid_argument.
 int ThreadsZip();
+
+// Memória em MiB que o 7-Zip pode usar ao compactar (o -mmemuse dele, que reduz threads e
+// dicionário para caber): o valor da configuração, ou um quarto da memória física quando ela é 0
+// ou ausente. Valor que não é um número de 0 a 1048576: std::invalid_argument.
+int64_t Memoria7Zip();
 
 // Se a execução automática baixa a própria prioridade de CPU e de disco (padrão: sim).
 // Valor que não é 0 nem 1: std::invalid_argument.

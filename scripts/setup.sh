@@ -11,7 +11,7 @@ pacotes=(
   firebird3.0-server firebird3.0-utils libfbclient2 firebird-dev
   libzip-dev zlib1g-dev libdeflate-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  7zip p7zip-full zip unzip
+  7zip p7zip-full zip unzip libarchive-tools perl
   xvfb xauth imagemagick fonts-dejavu-core
   vsftpd python3-aiosmtpd python3-dbusmock dbus openssl ca-certificates mpack ripmime
   systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs

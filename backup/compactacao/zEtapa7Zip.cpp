@@ -3,7 +3,10 @@
 #include "backup/compactacao/zCompactadoNoLugar.h"
 #include "backup/compactacao/zLog7Zip.h"
 #include "backup/compactacao/zScript7Zip.h"
+#include "backup/execucao/zConferenciaOrigens.h"
 #include "backup/execucao/zFimSilencioso.h"
+#include "backup/execucao/zSelecaoZip.h"
+#include "platform/zConfiguracoes.h"
 #include "platform/zPastaPrivada.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
@@ -18,6 +21,28 @@
 namespace {
 
 const QString SeparadorLinhas = QStringLiteral("\r\n");
+
+// O 7-Zip termina com 1 quando não pôde ler parte das origens (avisos): o compactado tem o
+// resto, e fica, com a falha relatada.
+constexpr int StatusAvisos = 1;
+
+// A linha que o usuário escreveu vale pelo alvo: o 7-Zip não segue atalhos, e uma pasta ou
+// arquivo de origem que é um atalho sairia vazio ou como atalho. Vai o caminho real.
+QString OrigemSeguida(const QString &_ALinha)
+{
+    const QString mascara = MascaraDoItem(_ALinha);
+    const QString pasta = _ALinha.left(_ALinha.size() - mascara.size());
+    const bool nomeDaLinha =
+        !mascara.isEmpty() && !mascara.contains(u'*') && !mascara.contains(u'?') && !mascara.startsWith(u'>');
+    if (nomeDaLinha && QFileInfo(_ALinha).isSymLink()) {
+        const QString real = QFileInfo(_ALinha).canonicalFilePath();
+        return real.isEmpty() ? _ALinha : real;
+    }
+    const QString real = pasta.isEmpty() ? QString() : QFileInfo(pasta).canonicalFilePath();
+    if (real.isEmpty() || real + u'/' == pasta || real == pasta)
+        return _ALinha;
+    return (real.endsWith(u'/') ? real : real + u'/') + mascara;
+}
 
 // O STILL_ACTIVE do Windows, que lá encerrava a execução inteira em silêncio. No Linux este
 // código não ocorre: o status de saída de um processo vai de 0 a 255, e o executor só
@@ -35,6 +60,7 @@ public:
     void Executar()
     {
         const TzContextoEtapa &etapa = FContexto.Etapa;
+
         const QString script = etapa.DirDestino + NomeScript7Zip;
         // Listas, script e compactado numa pasta privada; o compactado só ganha o seu nome
         // inteiro, depois de um fim com status 0.
@@ -52,7 +78,10 @@ public:
             throw EzFimSilencioso();
         if (status != 0)
             etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
-        else if (QFileInfo::exists(a.Compactado))
+        // Com avisos fica o que o 7-Zip leu; sem nada das origens, um compactado vazio com o nome
+        // final passaria por backup feito.
+        const bool comAvisos = status == StatusAvisos && ProblemasDasOrigens(FOrigens).size() < FOrigens.size();
+        if ((status == 0 || comAvisos) && QFileInfo::exists(a.Compactado))
             if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
                 etapa.AdicionarErro(erro);
     }
@@ -67,6 +96,7 @@ private:
         s.Destino = FContexto.Etapa.DirDestino;
         s.ComExclusao = !FContexto.Exclusoes.isEmpty();
         s.ComSenha = !FContexto.Senha.isEmpty();
+        s.MemoriaMiB = FContexto.MemoriaMiB;
         return s;
     }
 
@@ -117,7 +147,7 @@ void ExecutarEtapa7Zip(const TzContexto7Zip &_AContexto, const TBackupFileLista 
         // Sem unidades, as origens do arquivo formam um grupo só: uma lista e um script.
         QStringList origens;
         for (const TBackupItem &item : arquivo->BackupItems)
-            origens.append(item.FileName);
+            origens.append(OrigemSeguida(item.FileName));
         for (const QString &nome : arquivo->FileBackup)
             TzArquivo7Zip(_AContexto, origens, nome).Executar();
     }

@@ -37,10 +37,14 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
     const QString senha = !_AScript.ComSenha ? QString()
                           : cabecalhos       ? QStringLiteral(" -mhe=on -p")
                                              : QStringLiteral(" -p");
+    // Sem limite, o 7-Zip usa threads e memória pelo tamanho dos dados: vários GiB num
+    // servidor pequeno, e o kernel mata processos.
+    const QString memoria =
+        _AScript.MemoriaMiB > 0 ? QStringLiteral(" -mmemuse=%1m").arg(_AScript.MemoriaMiB) : QString();
     // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa.
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + QStringLiteral("exec ")
            + AspasShell(_AScript.Programa) + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo)
-           + QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeLista7Zip) + senha + u'\n';
+           + QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeLista7Zip) + memoria + senha + u'\n';
 }
 
 namespace {

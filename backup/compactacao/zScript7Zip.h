@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 // Arquivos que o estágio do 7-Zip grava na pasta de destino para cada arquivo compactado:
 // a lista das origens, a lista de exclusões e o script que roda o 7-Zip sobre elas.
 // Aqui não há unidades: todas as origens partem da raiz e formam um grupo só.
@@ -25,6 +27,8 @@ struct TzScript7Zip
     bool ComExclusao = false;
     // Só o "-p": a senha vai pela entrada padrão do 7-Zip, nunca para o script.
     bool ComSenha = false;
+    // Memória que o 7-Zip pode usar (-mmemuse, em MiB); 0: sem limite.
+    int64_t MemoriaMiB = 0;
 };
 
 // Script POSIX: "#!/bin/sh", a ida para a raiz e a linha do 7-Zip; linhas terminadas em LF.

@@ -3,6 +3,7 @@
 #include "backup/janela/zBackup_U.h"
 
 #include "platform/zCaminhos.h"
+#include "platform/zConfiguracoes.h"
 #include "shared/zUtilArquivos.h"
 #include "shared/zUtilMini.h"
 #include "shared/zUtilTexto.h"
@@ -29,5 +30,6 @@ void TzfrmBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
     c.Programa = FFile7Zip;
     c.Senha = FPassword;
     c.Exclusoes = LinhasDoTexto(MemoExclusao->toPlainText());
+    c.MemoriaMiB = zConfiguracoes::Memoria7Zip();
     ExecutarEtapa7Zip(c, _AArquivos);
 }

@@ -35,6 +35,7 @@ protected:
         qunsetenv(zConfiguracoes::AmbienteCifra);
         qunsetenv(zConfiguracoes::AmbienteGruposInternos);
         qunsetenv(zConfiguracoes::AmbienteThreadsZip);
+        qunsetenv(zConfiguracoes::AmbienteMemoria7Zip);
         qunsetenv(zConfiguracoes::AmbientePrioridadeBaixa);
         qunsetenv(zConfiguracoes::AmbienteAutoridadesTLS);
         qunsetenv(zConfiguracoes::AmbienteHostSemVerificacaoTLS);
@@ -223,6 +224,34 @@ TEST_F(Configuracoes, HostsSemTLSSeparadosPorPontoEVirgulaSemCaixa)
     EXPECT_TRUE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("10.0.0.5")));
     EXPECT_FALSE(zConfiguracoes::HostSemTLSPermitido(QStringLiteral("10.0.0.50")));
     EXPECT_FALSE(zConfiguracoes::HostSemTLSPermitido(QString()));
+}
+
+// O 7-Zip cabe na memória da máquina: sem valor, um quarto dela.
+TEST_F(Configuracoes, MemoriaDo7ZipPadraoUmQuartoDaMaquina)
+{
+    const int64_t quarto = std::max<int64_t>(64, zRecursosMaquina::MemoriaFisica() / 4 / (1024 * 1024));
+    ASSERT_GT(zRecursosMaquina::MemoriaFisica(), 0);
+    struct Caso
+    {
+        const char *valor;
+        int64_t esperado; // -1: recusado
+    } casos[] = {
+        {nullptr, quarto}, {"0", quarto}, {" 512 ", 512}, {"1048576", 1048576},
+        {"1048577", -1},   {"-1", -1},    {"1g", -1},     {"", -1},
+    };
+    for (const Caso &k : casos) {
+        limpar();
+        if (k.valor)
+            qputenv(zConfiguracoes::AmbienteMemoria7Zip, k.valor);
+        const std::string nome = k.valor ? k.valor : "(ausente)";
+        if (k.esperado < 0)
+            EXPECT_THROW(zConfiguracoes::Memoria7Zip(), std::invalid_argument) << nome;
+        else
+            EXPECT_EQ(zConfiguracoes::Memoria7Zip(), k.esperado) << nome;
+    }
+    zTesteUtil::Gravar(arquivo, "Memoria7Zip=300\n");
+    limpar();
+    EXPECT_EQ(zConfiguracoes::Valor("memoria7zip"), "300");
 }
 
 // O padrão conta os processadores em que o programa pode rodar (taskset), não os da máquina:

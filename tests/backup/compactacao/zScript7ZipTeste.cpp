@@ -54,6 +54,9 @@ TEST(Script7Zip, TextoDoScript)
         {"com senha num formato sem cabeçalhos cifráveis, só o -p",
          {"/usr/bin/7z", "/srv/bk/2403281435.zip", "/srv/bk/", false, true},
          R"("/usr/bin/7z" a  "/srv/bk/2403281435.zip" -ir@"/srv/bk/fi.txt" -p)"},
+        {"memória limitada, antes da senha",
+         {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", false, true, 1536},
+         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt" -mmemuse=1536m -mhe=on -p)"},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(TextoScript7Zip(c.s), "#!/bin/sh\ncd \"/\"\nexec " + c.linha7Zip + "\n") << c.nome;
