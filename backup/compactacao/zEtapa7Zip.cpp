@@ -44,6 +44,19 @@ QString OrigemSeguida(const QString &_ALinha)
     return (real.endsWith(u'/') ? real : real + u'/') + mascara;
 }
 
+// O 7-Zip diz que não pôs nada no compactado ("Add new data to archive: 0 files, 0 bytes", sem
+// pastas): nenhuma origem pôde ser lida, mesmo que exista.
+bool NadaAcrescentado(const QString &_ALog)
+{
+    static const QString Marca = QStringLiteral("Add new data to archive:");
+    for (const QString &linha : _ALog.split(SeparadorLinhas)) {
+        const QString l = linha.trimmed();
+        if (l.startsWith(Marca))
+            return l.mid(Marca.size()).trimmed().startsWith(QLatin1String("0 files"));
+    }
+    return false;
+}
+
 // O STILL_ACTIVE do Windows, que lá encerrava a execução inteira em silêncio. No Linux este
 // código não ocorre: o status de saída de um processo vai de 0 a 255, e o executor só
 // acrescenta -2, -1 e 1223. O ramo fica para o caso de outro executor o devolver.
@@ -78,10 +91,12 @@ public:
             throw EzFimSilencioso();
         if (status != 0)
             etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
-        // Com avisos fica o que o 7-Zip leu; sem nada das origens, um compactado vazio com o nome
-        // final passaria por backup feito.
-        const bool comAvisos = status == StatusAvisos && ProblemasDasOrigens(FOrigens).size() < FOrigens.size();
-        if ((status == 0 || comAvisos) && QFileInfo::exists(a.Compactado))
+        // Com avisos fica o que o 7-Zip leu. Sem nada posto nele por falha das origens (o 7-Zip sai
+        // com 0 quando uma linha da lista não existe), um compactado vazio com o nome final
+        // passaria por backup feito.
+        const bool vazioPorFalha = NadaAcrescentado(FLog) && (status != 0 || !ProblemasDasOrigens(FOrigens).isEmpty());
+        const bool comAvisos = status == StatusAvisos;
+        if ((status == 0 || comAvisos) && !vazioPorFalha && QFileInfo::exists(a.Compactado))
             if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
                 etapa.AdicionarErro(erro);
     }

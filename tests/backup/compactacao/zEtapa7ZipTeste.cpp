@@ -122,8 +122,18 @@ TEST_F(Etapa7Zip, StatusDoScript)
         {"ok", ": > \"$arq\"", {}, true},
         {"falha", "echo 'ERROR: disco cheio'; exit 2", {"Erro 2 executando: %s", "ERROR: disco cheio"}, false},
         {"sem arquivo", "echo 'Everything is Ok'", {}, false},
-        // Só um fim com status 0 põe o compactado no nome final: o de um aviso (1) não chega lá.
-        {"falha com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s"}, false},
+        // Um aviso (1: parte das origens não foi lida) põe o resto no nome final, com a falha.
+        {"aviso com arquivo", ": > \"$arq\"; exit 1", {"Erro 1 executando: %s"}, true},
+        {"falha com arquivo", ": > \"$arq\"; exit 2", {"Erro 2 executando: %s"}, false},
+        // Nada posto no compactado: com aviso, ou com uma origem que não existe (/dados/), não fica.
+        {"aviso sem nada acrescentado",
+         "echo 'Add new data to archive: 0 files, 0 bytes'; : > \"$arq\"; exit 1",
+         {"Erro 1 executando: %s", "Add new data to archive: 0 files, 0 bytes"},
+         false},
+        {"nada acrescentado, origem que não existe",
+         "echo 'Add new data to archive: 0 files, 0 bytes'; : > \"$arq\"",
+         {},
+         false},
         {"259", "exit 259", {"Erro 3 executando: %s"}, false},
     };
     for (const auto &caso : casos) {
