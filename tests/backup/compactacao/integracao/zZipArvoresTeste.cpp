@@ -1,6 +1,7 @@
 // Árvores como as das instalações de verdade (nomes em Latin-1, atalhos de todo tipo, pastas
 // vazias, datas exatas), compactadas pelo estágio do zip e lidas de volta por leitores que
 // ninguém daqui escreveu: unzip, zipinfo, bsdtar, 7z, o zipfile do Python e o zipdetails.
+#include "backup/compactacao/zEtapa7Zip.h"
 #include "backup/compactacao/zZipEscritor.h"
 #include "backup/execucao/zSelecaoZip.h"
 #include "tests/backup/apoio/zZipCentral.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,4 +201,34 @@ TEST_F(ZipArvores, LinhaQueEUmAtalhoESeguida)
     EXPECT_EQ(r.Entradas, 1);
     EXPECT_EQ(Rodar("unzip", {"-p", Zip, Origem.mid(1) + "/segredo"}).Texto, "SEGREDO-DE-FORA")
         << "o arquivo que a linha nomeia vale pelo alvo";
+}
+
+// A mesma árvore pelo estágio do 7-Zip, com a linha de origem que é um atalho para a pasta: o
+// 7-Zip não segue atalhos, e a linha vai pelo caminho real; dentro, os atalhos seguem atalhos e o
+// nome em Latin-1 volta com os mesmos bytes.
+TEST_F(ZipArvores, SeteZipSegueALinhaEGuardaOsAtalhosDeDentro)
+{
+    const QString linha = t.path() + "/linha";
+    ASSERT_EQ(::symlink("origem", N(linha).constData()), 0);
+    TzContexto7Zip c;
+    QString erros;
+    c.Etapa.DirDestino = t.path() + "/destino/";
+    QDir().mkpath(c.Etapa.DirDestino);
+    c.Etapa.Erros = &erros;
+    c.Programa = "/usr/bin/7z";
+    c.MemoriaMiB = 256;
+    TBackupFileLista arquivos;
+    auto a = std::make_unique<TBackupFile>();
+    a->BackupItems.append(TBackupItem(linha + "/"));
+    a->FileBackup.append("bk.7z");
+    arquivos.push_back(std::move(a));
+
+    ExecutarEtapa7Zip(c, arquivos);
+
+    EXPECT_EQ(S(erros), "");
+    EXPECT_TRUE(zTesteUtil::Ler(c.Etapa.DirDestino + "7zcomand.sh").contains(" -mmemuse=256m"));
+    const QString x = t.path() + "/x7z";
+    Extrair(x, "7z", {"x", "-snl", "-snld", "-o" + x, c.Etapa.DirDestino + "bk.7z"});
+    ConferirExtraido(x, "7z do estágio");
+    EXPECT_FALSE(zTesteUtil::Ler(c.Etapa.DirDestino + "bk.7z").contains("SEGREDO-DE-FORA"));
 }
