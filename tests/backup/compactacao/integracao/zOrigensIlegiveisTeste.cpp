@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -77,10 +79,11 @@ protected:
 
     // O job em /auto, como _AUsuario (vazio: quem roda os testes), com a casa e as pastas XDG
     // numa pasta do teste.
-    TzResultado Rodar(const QString &_AJob, const QString &_AUsuario) const
+    TzResultado Rodar(const QString &_AJob, const QString &_AUsuario, const QString &_AThreads = "0") const
     {
         const QString casa = Caminho("casa");
-        QStringList argumentos{"HOME=" + casa,
+        QStringList argumentos{"ZMALVERO_THREADS_ZIP=" + _AThreads,
+                               "HOME=" + casa,
                                "XDG_CONFIG_HOME=" + casa + "/.config",
                                "XDG_DATA_HOME=" + casa + "/.local/share",
                                "XDG_STATE_HOME=" + casa + "/.local/state",
@@ -120,11 +123,12 @@ TEST_F(OrigensIlegiveis, PastaEArquivoDeOutroDonoFalhamNomeadosEOrestoEntra)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "precisa de root para rodar como nobody";
-    for (const bool seteZip : {false, true}) {
-        SCOPED_TRACE(seteZip ? "7-Zip" : "zip");
+    // O zip com a busca em série (uma thread) e com a paralela.
+    for (const auto &[seteZip, threads] : {std::pair{false, "1"}, std::pair{false, "4"}, std::pair{true, "0"}}) {
+        SCOPED_TRACE(std::string(seteZip ? "7-Zip" : "zip") + ", threads " + threads);
         const QString arquivo = Caminho("destino/") + Ano + (seteZip ? ".7z" : ".zip");
         QFile::remove(arquivo);
-        const TzResultado r = Rodar(Job(Caminho("origem/"), seteZip), "nobody");
+        const TzResultado r = Rodar(Job(Caminho("origem/"), seteZip), "nobody", threads);
         EXPECT_EQ(r.Codigo, 1) << S(r.Erro);
         // O 7-Zip nomeia o que não leu a partir da raiz, sem a "/" do começo.
         const QString priv = seteZip ? Caminho("origem/priv").mid(1) : Caminho("origem/priv");
