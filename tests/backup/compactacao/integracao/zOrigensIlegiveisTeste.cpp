@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -96,19 +95,10 @@ protected:
         QStringList comando{"env"};
         if (!_AUsuario.isEmpty())
             comando = QStringList{"runuser", "-u", _AUsuario, "--", "env"};
-        QProcess p;
-        QProcessEnvironment ambiente = zTesteUtil::AmbienteSemTela();
-        ambiente.remove("DISPLAY");
-        p.setProcessEnvironment(ambiente);
-        p.start(comando.first(), comando.mid(1) + argumentos);
-        EXPECT_TRUE(p.waitForStarted(30000));
-        p.closeWriteChannel();
-        const bool terminou = p.waitForFinished(180000);
-        EXPECT_TRUE(terminou) << "o programa ficou parado";
-        if (!terminou)
-            p.kill();
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
+        zTesteUtil::TzOpcoesPrograma o;
+        o.Ambiente = zTesteUtil::AmbienteSemTela();
+        const TzSaida r = zTesteUtil::RodarPrograma(comando.first(), comando.mid(1) + argumentos, o);
+        return {r.Codigo, r.Texto};
     }
 
     QTemporaryDir t;
