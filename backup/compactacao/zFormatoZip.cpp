@@ -59,11 +59,17 @@ bool Ascii(const QByteArray &_ANome)
 // O bit 11 diz UTF-8: só quando é verdade.
 uint16_t Flags(const QByteArray &_ANome) { return Ascii(_ANome) || !zCodificacao::EhUtf8Valido(_ANome) ? 0 : BitUtf8; }
 
-// O campo de hora estendida (0x5455) do Info-ZIP: só a data de modificação, em UTC.
-void HoraEstendida(TzRegistro &_AExtra, const TzEntrada &_AEntrada)
+// O campo de hora estendida (0x5455) como o Info-ZIP o grava, em UTC: no cabeçalho local a
+// modificação e o acesso, no central só a modificação (os bits dizem o que o local tem).
+void HoraEstendida(TzRegistro &_AExtra, const TzEntrada &_AEntrada, const int64_t *_AAcesso = nullptr)
 {
-    if (_AEntrada.ComHora)
-        _AExtra.U16(0x5455).U16(5).Bytes8(1).U32(uint32_t(_AEntrada.HoraUnix));
+    if (!_AEntrada.ComHora)
+        return;
+    const bool acesso = _AAcesso && *_AAcesso >= std::numeric_limits<int32_t>::min()
+                        && *_AAcesso <= std::numeric_limits<int32_t>::max();
+    _AExtra.U16(0x5455).U16(_AAcesso ? 9 : 5).Bytes8(3).U32(uint32_t(_AEntrada.HoraUnix));
+    if (_AAcesso)
+        _AExtra.U32(uint32_t(acesso ? int32_t(*_AAcesso) : _AEntrada.HoraUnix));
 }
 
 // A pasta leva também o atributo de pasta do DOS, como no Info-ZIP.
@@ -143,7 +149,8 @@ void DefinirHora(TzEntrada &_AEntrada, int64_t _ASegundos)
     _AEntrada.HoraUnix = _AEntrada.ComHora ? int32_t(_ASegundos) : 0;
 }
 
-bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto)
+bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto,
+             int64_t _AAcesso)
 {
     _AEntrada.Cabecalho = uint64_t(_ADestino.Posicao());
     _AEntrada.Zip64Local = _APrevisto >= LimiteZip64Local;
@@ -152,7 +159,7 @@ bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_A
     TzRegistro extra;
     if (z)
         extra.U16(0x0001).U16(16).U64(0).U64(0);
-    HoraEstendida(extra, _AEntrada);
+    HoraEstendida(extra, _AEntrada, &_AAcesso);
     TzRegistro r;
     r.U32(0x04034b50)
         .U16(Versao(_AEntrada, z))

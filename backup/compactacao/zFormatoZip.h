@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 // Os registros do formato zip, gravados em sequência num TzDestinoZip: o cabeçalho local de
@@ -40,7 +41,10 @@ void DefinirHora(TzEntrada &_AEntrada, int64_t _ASegundos);
 // atual; _APrevisto é o tamanho da origem, que decide se os tamanhos podem passar de 4 GiB.
 // O nome vai com o bit de UTF-8 só quando não é ASCII e é UTF-8 válido: um nome que veio em
 // outra codificação vai com os bytes como estão, sem o bit, como no Info-ZIP.
-bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto);
+// _AAcesso: a hora do último acesso (segundos UTC), que só o cabeçalho local leva; fora de 32
+// bits (o padrão), vale a de modificação.
+bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_ANome, uint64_t _APrevisto,
+             int64_t _AAcesso = std::numeric_limits<int64_t>::min());
 // Depois dos dados: o CRC e os tamanhos no cabeçalho local. Falso quando o disco recusa (com
 // Erro no destino) ou quando os tamanhos passaram de 32 bits sem espaço para o Zip64.
 bool Terminar(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, std::size_t _ATamanhoNome);

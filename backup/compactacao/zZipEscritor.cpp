@@ -105,7 +105,7 @@ private:
             zDeflateBloco::Crc(reinterpret_cast<const unsigned char *>(alvo.constData()), std::size_t(alvo.size()));
         _AEntrada.Tamanho = _AEntrada.Comprimido = uint64_t(alvo.size());
         const QByteArray nome = NomeEntradaZip(_AOrigem);
-        return zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(alvo.size()))
+        return zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(alvo.size()), info.st_atime)
                && Destino.Escrever(alvo.constData(), std::size_t(alvo.size()))
                && zFormatoZip::Terminar(Destino, _AEntrada, std::size_t(nome.size()));
     }
@@ -129,7 +129,7 @@ private:
         _AEntrada.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
         const QByteArray nome = NomeEntradaZip({_ACaminho, TzTipoAchado::Arquivo});
         Historico.clear();
-        if (!zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(info.st_size)))
+        if (!zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(info.st_size), info.st_atime))
             return false;
         for (;;) {
             if (!Aceitar(_AEntrada))

@@ -155,7 +155,9 @@ TEST_F(ZipArvores, LeitoresDevolvemNomesAtalhosPastasEHoras)
     const TzSaida detalhes = Rodar("zipdetails", {Zip});
     EXPECT_EQ(detalhes.Codigo, 0) << S(detalhes.Texto.right(2000));
     EXPECT_EQ(detalhes.Texto.count("5455 'UT: Extended Timestamp'"), 16) << "um no cabeçalho local e um no central";
-    EXPECT_TRUE(detalhes.Texto.contains("6553F101 'Tue Nov 14 22:13:21 2023'")) << S(detalhes.Texto.left(3000));
+    EXPECT_EQ(detalhes.Texto.count("'03 mod access'"), 16) << "como o Info-ZIP: modificação e acesso";
+    EXPECT_EQ(detalhes.Texto.count("6553F101 'Tue Nov 14 22:13:21 2023'"), 3)
+        << "modificação no central e no local, e acesso no local: " << S(detalhes.Texto.left(3000));
 
     // O zipfile do Python: o bit de UTF-8 só onde é verdade, e cada conteúdo de volta.
     const TzSaida python = Rodar(
