@@ -22,8 +22,9 @@ QString Bytes(qint64 _ATamanho)
     return _ATamanho < 0 ? QStringLiteral("não feito") : QStringLiteral("%1 bytes").arg(_ATamanho);
 }
 
-// hh:mm:ss,zzz (as horas passam de 23 se for preciso).
-QString Duracao(qint64 _AMilissegundos)
+} // namespace
+
+QString DuracaoRegistro(qint64 _AMilissegundos)
 {
     const qint64 ms = std::max<qint64>(0, _AMilissegundos);
     return QStringLiteral("%1:%2:%3,%4")
@@ -33,10 +34,12 @@ QString Duracao(qint64 _AMilissegundos)
         .arg(ms % 1000, 3, 10, QLatin1Char('0'));
 }
 
+namespace {
+
 QString LinhaBase(const TzRegistroExecucao::Base &_ABase)
 {
     return QStringLiteral("Base: ") + _ABase.Conexao + QStringLiteral(" | backup: ") + Bytes(_ABase.Tamanho)
-           + QStringLiteral(" | gbak: ") + Duracao(_ABase.Milissegundos);
+           + QStringLiteral(" | gbak: ") + DuracaoRegistro(_ABase.Milissegundos);
 }
 
 QString LinhaArquivo(const TzRegistroExecucao::Arquivo &_AArquivo)
@@ -102,8 +105,11 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
     r += QStringLiteral("Início: ") + DataHora(_ARegistro.Inicio) + Fim;
     r += QStringLiteral("Fim: ") + DataHora(_ARegistro.Fim) + Fim;
     r += QStringLiteral("Job: ") + _ARegistro.Job + Fim;
-    for (const auto &b : _ARegistro.Bases)
+    for (const auto &b : _ARegistro.Bases) {
         r += LinhaBase(b) + Fim;
+        if (!b.Verificacao.isEmpty())
+            r += QStringLiteral("Verificação: ") + b.Conexao + QStringLiteral(" | ") + Linhas(b.Verificacao) + Fim;
+    }
     for (const auto &a : _ARegistro.Arquivos)
         r += LinhaArquivo(a) + Fim;
     for (const auto &d : _ARegistro.Destinos)

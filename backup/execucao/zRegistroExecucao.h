@@ -20,6 +20,7 @@ struct TzRegistroExecucao
         QString Conexao;          // sem senha
         qint64 Tamanho = -1;      // bytes do backup; -1: não foi feito
         qint64 Milissegundos = 0; // tempo do gbak
+        QString Verificacao;      // "verificado: ..." ou "não verificado: ..."; vazio: não pedida
     };
     struct Arquivo
     {
@@ -60,6 +61,9 @@ struct TzRegistroExecucao
     QStringList Feitas;
     QStringList NaoFeitas;
 };
+
+// hh:mm:ss,zzz (as horas passam de 23 se for preciso).
+QString DuracaoRegistro(qint64 _AMilissegundos);
 
 // O bloco de uma execução, linhas terminadas em CR LF, fechado pela palavra do resultado
 // ("SUCESSO" sem erros, "FALHA" com eles).

@@ -18,3 +18,8 @@ QString TextoResumo(int64_t _ATotalKb, const QString &_ATempo, const QLocale &_A
     numero.replace(QLatin1Char('.'), _ALocal.decimalPoint());
     return QStringLiteral("Backup Finalizado! Com ") + numero + QStringLiteral(" kb Em ") + _ATempo;
 }
+
+QString TextoResumoVerificacao(int _AVerificados, int _ABases)
+{
+    return QStringLiteral("Backups verificados: %1 de %2").arg(_AVerificados).arg(_ABases);
+}

@@ -13,3 +13,6 @@ int64_t TotalKbArquivos(const TBackupFileLista &_AArquivos, const QString &_APas
 
 // "Backup Finalizado! Com %f kb Em %s": o total com duas casas e o separador decimal de _ALocal.
 QString TextoResumo(int64_t _ATotalKb, const QString &_ATempo, const QLocale &_ALocal);
+
+// O que o resumo acrescenta quando os backups são verificados: "Backups verificados: N de M".
+QString TextoResumoVerificacao(int _AVerificados, int _ABases);

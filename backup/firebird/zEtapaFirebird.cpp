@@ -6,7 +6,6 @@
 #include "backup/firebird/zTrocaBase.h"
 #include "backup/firebird/zVigiaConexoes.h"
 #include "platform/zArquivoSeguro.h"
-#include "platform/zCodificacao.h"
 #include "platform/zErroSistema.h"
 #include "platform/zNomeTemporario.h"
 #include "platform/zPastaPrivada.h"
@@ -29,31 +28,6 @@ namespace {
 const QString EtapaBackup = QStringLiteral("Backup");
 const QString EtapaRestore = QStringLiteral("Restore");
 
-// Só o fim do relatório interessa à mensagem; o de um restore grande tem megabytes.
-constexpr qint64 BytesFimRelatorio = 16 * 1024;
-
-QString FimDoRelatorio(const QString &_AArquivo)
-{
-    QFile f(_AArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const qint64 inicio = qMax<qint64>(0, f.size() - BytesFimRelatorio);
-    f.seek(inicio);
-    QByteArray b = f.readAll();
-    // Começo cortado no meio: a primeira linha fica de fora.
-    if (inicio > 0)
-        b.remove(0, b.indexOf('\n') + 1);
-    return zCodificacao::DecodificarTexto(b);
-}
-
-std::optional<QString> LerTexto(const QString &_AArquivo)
-{
-    QFile f(_AArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return zCodificacao::DecodificarTexto(f.readAll());
-}
-
 const QString TextoDbMender = QStringLiteral("\r\nA base não foi trocada por uma restaurada do backup, que não "
                                              "teria o que o gbak não conseguiu ler. Use o DbMender para recuperá-la.");
 
@@ -69,10 +43,11 @@ struct TzPreparoRestore
 class TzBackupBase
 {
 public:
-    TzBackupBase(const TzContextoFirebird &_AContexto, const TzConexaoGbak &_AConexao)
+    TzBackupBase(const TzContextoFirebird &_AContexto, qsizetype _AIndice)
         : FContexto(_AContexto),
-          FConexao(_AConexao),
-          FArquivo(NomeArquivoBackupFirebird(_AConexao.Texto(true), _AContexto.Etapa.DirDestino))
+          FIndice(_AIndice),
+          FConexao(_AContexto.Bases.at(_AIndice)),
+          FArquivo(NomeArquivoBackupFirebird(FConexao.Texto(true), _AContexto.Etapa.DirDestino))
     {}
 
     QString Arquivo() const { return FArquivo; }
@@ -96,6 +71,8 @@ public:
                    preparo.Recusa);
             return;
         }
+        if (FContexto.Verificar && !Verificar())
+            return;
         if (FContexto.Restore) {
             Restaurar(preparo);
             return;
@@ -107,6 +84,46 @@ public:
     }
 
 private:
+    // O backup restaurado num rascunho em "Firebird/", validado e contado.
+    bool Verificar()
+    {
+        FContexto.Etapa.MostrarStatus(QStringLiteral("Verificando: ") + FConexao.Base);
+        TzPedidoVerificacao p;
+        p.Backup = FArquivo;
+        p.RelatorioBackup = FArquivo + QStringLiteral(".log");
+        p.PastaTrabalho = QFileInfo(FArquivo).path();
+        p.TamanhoBase = TamanhoBaseLocal();
+        p.Ferramentas.Gbak = FContexto.ProgramaGbak;
+        p.Ferramentas.Gfix = FContexto.ProgramaGfix;
+        p.Ferramentas.Isql = FContexto.ProgramaIsql;
+        p.Ferramentas.Usuario = CredenciaisGbak(FConexao, FContexto.SenhaPadrao).Usuario;
+        p.Ferramentas.Linha = [this](const QString &_ALinha) { FContexto.Etapa.Linha(_ALinha); };
+        const TzRelatorioVerificacao r = VerificarBackupFirebird(p);
+        if (FContexto.Verificado)
+            FContexto.Verificado(FIndice, r);
+        if (r.Verificado())
+            return true;
+        QString texto =
+            QStringLiteral("Verificação do backup:\r\n") + FConexao.Texto(false) + QStringLiteral("\r\n") + r.Motivo;
+        if (FContexto.Restore)
+            texto += QStringLiteral("\r\nO Restore ao Finalizar não foi feito: a base fica como estava.");
+        FContexto.Etapa.AdicionarErro(texto);
+        if (FContexto.Etapa.ModoAutomatico)
+            Avisar(QStringLiteral("Falha na verificação do backup Automático"),
+                   QStringLiteral("Ocorreu uma falha ao verificar o backup Automático do sistema: \r\n") + texto);
+        return false;
+    }
+
+    // O tamanho do arquivo da base quando ela está nesta máquina; -1 quando não se sabe.
+    qint64 TamanhoBaseLocal() const
+    {
+        const QString s = FConexao.Servidor.toLower();
+        if (!s.isEmpty() && s != QLatin1String("localhost") && s != QLatin1String("127.0.0.1"))
+            return -1;
+        const QFileInfo f(FConexao.Base);
+        return f.isFile() ? f.size() : -1;
+    }
+
     int Rodar(TzComandoGbak _AComando, const QString &_APrograma)
     {
         // Entre aspas: a pasta do programa pode ter brancos. A forma exibida fica a de sempre.
@@ -157,8 +174,8 @@ private:
     void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
                 const QString &_AInicioAviso, const QString &_AMais = {})
     {
-        QString texto =
-            TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false), LogFalhaGbak(FSaida, FimDoRelatorio(_ARelatorio)));
+        QString texto = TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false),
+                                       LogFalhaGbak(FSaida, FimRelatorioGbak(_ARelatorio)));
         if (!_AMais.isEmpty())
             texto += QStringLiteral("\r\n") + _AMais;
         Relatar(texto, _ATituloAviso, _AInicioAviso);
@@ -217,8 +234,8 @@ private:
     // Vazio quando a restaurada tem tudo o que o backup tem e nada a recusa.
     QString ConferirRestaurada(const TzConexaoGbak &_ARestaurada, const QString &_ARelatorio)
     {
-        const std::optional<QString> backup = LerTexto(FArquivo + QStringLiteral(".log"));
-        const std::optional<QString> restore = LerTexto(_ARelatorio);
+        const std::optional<QString> backup = LerRelatorioGbak(FArquivo + QStringLiteral(".log"));
+        const std::optional<QString> restore = LerRelatorioGbak(_ARelatorio);
         if (!backup || !restore)
             return QStringLiteral("O relatório do gbak (-y) não pôde ser lido para conferir as contagens.");
         QString m = AvisosGbak(QStringLiteral("backup"), *backup);
@@ -291,6 +308,7 @@ private:
     }
 
     const TzContextoFirebird &FContexto;
+    const qsizetype FIndice;
     const TzConexaoGbak FConexao;
     const QString FArquivo;
     QString FSaida; // saída do último gbak, linhas não vazias separadas por CR LF
@@ -309,7 +327,7 @@ QStringList ExecutarEtapaFirebird(const TzContextoFirebird &_AContexto)
     QStringList arquivos;
     for (qsizetype i = 0; i < _AContexto.Bases.size(); ++i) {
         etapa.MostrarStatus(QStringLiteral("GBAK: ") + _AContexto.Bases[i].Base);
-        TzBackupBase b(_AContexto, _AContexto.Bases[i]);
+        TzBackupBase b(_AContexto, i);
         const int64_t inicio = ContadorAtual();
         b.Executar();
         if (_AContexto.TempoGbak)

@@ -1,6 +1,7 @@
 #pragma once
 #include "backup/execucao/zContextoEtapa.h"
 #include "backup/firebird/zBackupGbakComandos.h"
+#include "backup/firebird/zVerificacaoBackup.h"
 
 #include <QList>
 #include <QStringList>
@@ -11,6 +12,8 @@
 // só de leitura, o restore tem as contagens do backup, sem avisos do gbak, passa na validação,
 // e ninguém mais conectou à base do começo do backup até a troca; a antiga fica no nome velho. Falha no modo manual:
 // EzErro, que encerra a execução. No automático: aviso no banco e as outras bases seguem.
+// Uma verificação que falha vai para os erros nos dois modos (o backup ainda entra no arquivo,
+// pode ser o único do dia), com aviso próprio no automático, e impede o restore por cima da base.
 struct TzContextoFirebird
 {
     TzContextoEtapa Etapa;
@@ -19,6 +22,9 @@ struct TzContextoFirebird
     QString ProgramaGbak = QStringLiteral("gbak"); // sem pasta: procurado como numa linha de comando
     QString ProgramaGfix = QStringLiteral("gfix"); // a validação do restore, procurado como o gbak
     QString SenhaPadrao;                           // quando a conexão não traz "-pas"
+    // Cada backup feito é restaurado num rascunho, validado e contado antes de seguir.
+    bool Verificar = false;
+    QString ProgramaIsql; // vazio: isql-fb ou isql ao lado do gbak
 
     // Aviso para os administradores do ERP (título, texto).
     std::function<void(const QString &, const QString &)> GravarAviso;
@@ -27,6 +33,8 @@ struct TzContextoFirebird
     std::function<void(const QString &)> MostrarPausa;
     // Milissegundos do gbak de cada base, na ordem (para o registro da execução).
     std::function<void(qint64)> TempoGbak;
+    // O que a verificação achou de cada base (a posição dela em Bases).
+    std::function<void(qsizetype, const TzRelatorioVerificacao &)> Verificado;
 };
 
 // Devolve os arquivos de backup na ordem das bases, também o de uma falha avisada.

@@ -1,6 +1,7 @@
 #include "backup/firebird/zSaidaGbak.h"
 
 #include "platform/zArquivoSeguro.h"
+#include "platform/zCodificacao.h"
 #include "platform/zErroSistema.h"
 #include "shared/zExcecao.h"
 
@@ -10,6 +11,7 @@
 namespace {
 
 const QString ExtensaoRelatorio = QStringLiteral(".log");
+constexpr qint64 BytesFimRelatorio = 16 * 1024;
 
 zPastaPrivada::TzPastaTemporaria PastaDeTrabalho(const QString &_AFinal)
 {
@@ -46,4 +48,25 @@ void TzSaidaGbak::Concluir(bool _ABackupFeito)
         PorNoLugar(FArquivo + ExtensaoRelatorio, FFinal + ExtensaoRelatorio);
     if (_ABackupFeito)
         PorNoLugar(FArquivo, FFinal);
+}
+
+std::optional<QString> LerRelatorioGbak(const QString &_AArquivo)
+{
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return zCodificacao::DecodificarTexto(f.readAll());
+}
+
+QString FimRelatorioGbak(const QString &_AArquivo)
+{
+    QFile f(_AArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 inicio = qMax<qint64>(0, f.size() - BytesFimRelatorio);
+    f.seek(inicio);
+    QByteArray b = f.readAll();
+    if (inicio > 0)
+        b.remove(0, b.indexOf('\n') + 1);
+    return zCodificacao::DecodificarTexto(b);
 }

@@ -2,6 +2,7 @@
 #include "platform/zPastaPrivada.h"
 
 #include <QString>
+#include <optional>
 
 // Onde o gbak grava: uma pasta privada nova (nome aleatório, 0700) dentro de "Firebird/", em
 // que ninguém planta um link; o backup e o relatório (-y) vão depois para o lado dela, com os
@@ -24,3 +25,9 @@ private:
     zPastaPrivada::TzPastaTemporaria FTrabalho;
     QString FArquivo;
 };
+
+// O relatório (-y) inteiro, decodificado; nada quando não se lê.
+std::optional<QString> LerRelatorioGbak(const QString &_AArquivo);
+// Só o fim do relatório (o de um restore grande tem megabytes), que é o que uma mensagem de
+// falha mostra; a primeira linha, cortada no meio, fica de fora. Vazio quando não se lê.
+QString FimRelatorioGbak(const QString &_AArquivo);

@@ -9,6 +9,7 @@
 #include "shared/zIniArquivo.h"
 #include "shared/zUtilTexto.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 namespace {
 
 const QString ChaveFirebirdAntiga = QStringLiteral("MemoFirebird");
+const QString ChaveVerificar = QStringLiteral("CheckBoxVerificar");
 
 bool EhSecaoBase(const QString &_ASecao) { return _ASecao.startsWith(QLatin1String("fb_"), Qt::CaseInsensitive); }
 
@@ -88,6 +90,9 @@ bool TzfrmBackup::AplicarConfiguracao(TzIniArquivo _AIni)
         AdicionarBase();
         return false;
     }
+    // Um job de antes da verificação segue como era; só um job novo nasce com ela.
+    if (!_AIni.ExisteChave(objectName(), ChaveVerificar))
+        CheckBoxVerificar->setChecked(false);
 
     const QStringList secoes = _AIni.Secoes();
     const QString antigo = _AIni.Ler(objectName(), ChaveFirebirdAntiga);
@@ -183,10 +188,12 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
     {
         TzIniArquivo ini(copia);
         ini.ApagarChave(objectName(), ChaveFirebirdAntiga);
-        // Chave nova: depois das que os jobs já tinham, também num arquivo novo.
-        const QString dias = ini.Ler(objectName(), ChaveManterDias);
-        ini.ApagarChave(objectName(), ChaveManterDias);
-        ini.Gravar(objectName(), ChaveManterDias, dias);
+        // Chaves novas: depois das que os jobs já tinham, também num arquivo novo.
+        for (const QString &chave : {ChaveManterDias, ChaveVerificar}) {
+            const QString valor = ini.Ler(objectName(), chave);
+            ini.ApagarChave(objectName(), chave);
+            ini.Gravar(objectName(), chave, valor);
+        }
         ini.Salvar();
     }
 

@@ -90,8 +90,15 @@ void TzfrmBackup::NormalizarDestinos()
 
 void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro)
 {
-    Label7->setText(
-        TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup()));
+    QString resumo =
+        TextoResumo(TotalKbArquivos(_AArquivos, FDirDestino), TempoDecorrido(_ACronometro), LocalDoBackup());
+    if (CheckBoxVerificar->isChecked() && !FRegistro.Bases.isEmpty()) {
+        const auto verificados = std::count_if(FRegistro.Bases.cbegin(), FRegistro.Bases.cend(), [](const auto &_AB) {
+            return _AB.Verificacao.startsWith(QLatin1String("verificado"));
+        });
+        resumo += QStringLiteral(" - ") + TextoResumoVerificacao(int(verificados), int(FRegistro.Bases.size()));
+    }
+    Label7->setText(resumo);
 }
 
 void TzfrmBackup::ExecutarBackup()
@@ -114,6 +121,7 @@ void TzfrmBackup::ExecutarBackup()
     FRegistro.Inicio = QDateTime::currentDateTime();
     FRegistro.Job = FNomeArquivo;
     FTemposGbak.clear();
+    FVerificacoes.clear();
     FChegaram.clear();
     FCopiasConferidas.clear();
     FEnviadosFTP = 0;
@@ -249,6 +257,8 @@ void TzfrmBackup::RegistrarBases(const QStringList &_AArquivosFirebird)
         const QFileInfo f(_AArquivosFirebird.at(i));
         b.Tamanho = f.isFile() ? f.size() : -1;
         b.Milissegundos = FTemposGbak.value(i);
+        if (CheckBoxVerificar->isChecked())
+            b.Verificacao = FVerificacoes.value(i, QStringLiteral("não verificado: o backup não foi feito"));
         FRegistro.Bases.append(b);
     }
 }

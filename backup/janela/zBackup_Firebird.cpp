@@ -36,6 +36,10 @@ QStringList TzfrmBackup::BackupFirebird()
     c.Pausado = [] { return ConfigGlobal().MalveroBakcupPausado(); };
     c.MostrarPausa = MostrarMensagem;
     c.TempoGbak = [this](qint64 _AMs) { FTemposGbak.append(_AMs); };
+    c.Verificar = CheckBoxVerificar->isChecked();
+    c.Verificado = [this](qsizetype _ABase, const TzRelatorioVerificacao &_ARelatorio) {
+        FVerificacoes.insert(_ABase, ResumoVerificacao(_ARelatorio));
+    };
 
     AlinharFerramentasFirebird(VersaoArquivo(QLatin1String(zFirebirdInstalacao::NomeClienteFirebird)),
                                zCaminhos::DirPrograma(), zFirebirdInstalacao::DiretorioInstanciaFirebird());

@@ -280,6 +280,12 @@ void TzfrmBackup::CriarControles()
     CheckBoxRestore = NovaMarca(p6, QStringLiteral("CheckBoxRestore"), QStringLiteral("Restore ao Finalizar"));
     CheckBoxRestore->setToolTip(
         QStringLiteral("Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
+    CheckBoxVerificar = NovaMarca(p6, QStringLiteral("CheckBoxVerificar"), QStringLiteral("Verificar backups"));
+    CheckBoxVerificar->setToolTip(
+        QStringLiteral("Restaura cada backup num banco de rascunho, valida com o gfix e confere os registros de cada "
+                       "tabela: a execução leva quase o tempo de um restore a mais e pede espaço livre do tamanho "
+                       "da base na pasta Firebird do primeiro destino"));
+    CheckBoxVerificar->setChecked(true);
     {
         auto *l = new QHBoxLayout(p6);
         l->setContentsMargins(4, 2, 4, 2);
@@ -288,6 +294,7 @@ void TzfrmBackup::CriarControles()
         dir->addWidget(ButtonAgendar);
         dir->addWidget(ButtonHistorico);
         dir->addWidget(CheckBoxRestore);
+        dir->addWidget(CheckBoxVerificar);
         dir->addStretch(1);
         l->addLayout(dir);
     }
@@ -344,7 +351,7 @@ void TzfrmBackup::LigarEventos()
     for (QLineEdit *e : {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost,
                          EditDiretorio, EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo})
         connect(e, &QLineEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
-    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha})
+    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha, CheckBoxVerificar})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::MarcarAlterado);
     for (QCheckBox *c : {CheckBoxCopiarServidor, CheckBoxModoPassivo, CheckBoxEnviarEmail})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxServidorClick);

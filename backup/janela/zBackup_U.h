@@ -8,6 +8,7 @@
 #include "backup/retencao/zGuardadosJob.h"
 #include "platform/zArquivoSeguro.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -83,6 +84,7 @@ public:
     QPushButton *ButtonAgendar;
     QPushButton *ButtonHistorico; // não entra no job
     QCheckBox *CheckBoxRestore;
+    QCheckBox *CheckBoxVerificar; // "Verificar backups"; no job depois das outras chaves
     QPushButton *ButtonIniciarzBackup;
     QPushButton *ButtonCancelarzBackup;
     QProgressBar *ProgressBarzBackup;
@@ -106,6 +108,7 @@ public:
     // Registro da execução em curso ("zMalveroBackup.log"); tempos do gbak, um por quadro.
     TzRegistroExecucao FRegistro;
     QList<qint64> FTemposGbak;
+    QHash<qsizetype, QString> FVerificacoes; // quadro -> linha da verificação no registro
     // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
     // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
     QSet<QString> FChegaram;

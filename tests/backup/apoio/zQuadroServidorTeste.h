@@ -17,3 +17,21 @@ inline TfraFbBase *AdicionarBaseDoServidor(TzfrmBackup &_AJanela, const QString 
     q->EditSenha->setText(_ASenha);
     return q;
 }
+
+// Base do ERP no servidor de teste com _ALinhas linhas em ITENS (N, TEXTO) e o que _AMaisSql
+// criar depois; o caminho dela em _APasta.
+inline QString CriarBancoComItens(const zFirebirdTeste::PastaBancos &_APasta, const QString &_ANome, int _ALinhas,
+                                  const QString &_AMaisSql = {})
+{
+    const QString caminho = _APasta.Caminho(_ANome);
+    EXPECT_TRUE(zFirebirdTeste::CriarBancoErp(caminho));
+    const QString saida = zFirebirdTeste::Isql(
+        zFirebirdTeste::Conexao(caminho),
+        QStringLiteral("create table ITENS (N integer, TEXTO varchar(60));\n") + _AMaisSql
+            + QStringLiteral("commit;\nset term ^;\nexecute block as declare i int = 0; begin "
+                             "while (i < %1) do begin insert into ITENS values (:i, 'item ' || :i); "
+                             "i = i + 1; end end^\nset term ;^\ncommit;\n")
+                  .arg(_ALinhas));
+    EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
+    return caminho;
+}

@@ -16,7 +16,7 @@ TzRegistroExecucao Exemplo()
     r.Inicio = QDateTime(QDate(2026, 12, 21), QTime(2, 0, 0));
     r.Fim = QDateTime(QDate(2026, 12, 21), QTime(2, 1, 30));
     r.Job = QStringLiteral("/srv/jobs/diário.zbk");
-    r.Bases = {{QStringLiteral("localhost/3050:/dados/erp.fdb -USER SYSDBA"), 123456, 2500}};
+    r.Bases = {{QStringLiteral("localhost/3050:/dados/erp.fdb -USER SYSDBA"), 123456, 2500, {}}};
     r.Arquivos = {{QStringLiteral("bk.7z"), 45678, 12, {}},
                   {QStringLiteral("bk_x.7z"), -1, -1, QStringLiteral("não foi criado")}};
     r.Destinos = {{0, QStringLiteral("/bk/"), 0, 1}, {1, QStringLiteral("/mnt/copia/"), 1, 1}};
@@ -51,6 +51,22 @@ TEST(RegistroExecucao, BlocoComCadaParteELinhasCrLf)
     r.Erros.clear();
     r.Avisos.clear();
     EXPECT_TRUE(TextoRegistroExecucao(r).endsWith(QStringLiteral("Email: não pedido\r\nResultado: SUCESSO\r\n")));
+}
+
+TEST(RegistroExecucao, VerificacaoDeCadaBaseLogoDepoisDaBase)
+{
+    TzRegistroExecucao r = Exemplo();
+    r.Bases.first().Verificacao = QStringLiteral("verificado: 3 tabelas, 120 registros, 00:00:01,500");
+    r.Bases.append({QStringLiteral("/dados/b.fdb -USER SYSDBA"), 10, 5, QStringLiteral("não verificado: x\r\ny")});
+    r.Bases.append({QStringLiteral("/dados/c.fdb -USER SYSDBA"), 10, 5, {}});
+    const QString t = TextoRegistroExecucao(r);
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("gbak: 00:00:02,500\r\nVerificação: localhost/3050:/dados/erp.fdb -USER SYSDBA "
+                                  "| verificado: 3 tabelas, 120 registros, 00:00:01,500\r\nBase: /dados/b.fdb")))
+        << t.toStdString();
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("Verificação: /dados/b.fdb -USER SYSDBA | não verificado: x\r\ny\r\nBase: ")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Verificação: /dados/c.fdb")));
 }
 
 TEST(RegistroExecucao, InterrompidaDizOFeitoEONaoFeito)

@@ -452,7 +452,8 @@ TEST_F(ArquivoJob, JobSemAvisarFalhaLeDesmarcadoEAChaveNovaVemDepoisDasOutras)
     j->CheckBoxAvisarFalha->setChecked(true);
     j->GravarConfiguracao(Caminho());
     const QByteArray gravado = Ler(Caminho());
-    EXPECT_TRUE(gravado.contains("CheckBoxRestore=1\r\nCheckBoxAvisarFalha=1\r\nEditManterDias=\r\n\r\n[fb_0]"))
+    EXPECT_TRUE(gravado.contains(
+        "CheckBoxRestore=1\r\nCheckBoxAvisarFalha=1\r\nEditManterDias=\r\nCheckBoxVerificar=1\r\n\r\n[fb_0]"))
         << gravado.toStdString();
 }
 

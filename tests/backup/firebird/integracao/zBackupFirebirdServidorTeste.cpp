@@ -154,16 +154,7 @@ protected:
     // Base do ERP com _ALinhas linhas em ITENS.
     QString CriarBanco(const QString &_ANome, int _ALinhas = 300)
     {
-        const QString caminho = FPasta.Caminho(_ANome);
-        EXPECT_TRUE(CriarBancoErp(caminho));
-        const QString saida = Isql(
-            Conexao(caminho), QStringLiteral("create table ITENS (N integer, TEXTO varchar(60));\ncommit;\n"
-                                             "set term ^;\nexecute block as declare i int = 0; begin "
-                                             "while (i < %1) do begin insert into ITENS values (:i, 'item ' || :i); "
-                                             "i = i + 1; end end^\nset term ;^\ncommit;\n")
-                                  .arg(_ALinhas));
-        EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
-        return caminho;
+        return CriarBancoComItens(FPasta, _ANome, _ALinhas);
     }
 
     // Quadro como carregado de um job: senha guardada, caixa com a máscara.
@@ -281,7 +272,7 @@ TEST_F(EtapaFirebirdServidor, BackupsNaPastaFirebirdRestauramComAsMesmasLinhas)
     EXPECT_EQ(Resumo(RestaurarComGbak(arquivos[0], QStringLiteral("a2.fdb"))), Resumo(a));
     EXPECT_EQ(Resumo(RestaurarComGbak(arquivos[1], QStringLiteral("b2.fdb"))), Resumo(b));
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300"))) << Resumo(a).toStdString();
-    EXPECT_EQ(j.Label7->text(), QStringLiteral("GBAK: ") + b);
+    EXPECT_EQ(j.Label7->text(), QStringLiteral("Verificando: ") + b);
     EXPECT_EQ(j.ProgressBarzBackup->maximum(), 2);
     EXPECT_EQ(j.ProgressBarzBackup->value(), 2);
     // Só o modo automático deixa avisos.
