@@ -14,7 +14,6 @@
 #include "backup/execucao/zResumoBackup.h"
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/frmHibernar_U.h"
-#include "backup/janela/zMemoLinhas.h"
 #include "backup/retencao/zRetencao.h"
 #include "platform/zCaminhos.h"
 #include "shared/zDialogos.h"
@@ -59,13 +58,27 @@ private:
     std::function<void()> FDevolver;
 };
 
-// Da última linha para a primeira, para que os números das que faltam não mudem.
+// O texto do memo trocado de uma vez só quando alguma linha mudou: uma linha por vez refaz o
+// documento a cada uma, e uma lista de milhões de linhas levava minutos.
+// A quebra do fim, quando havia, fica.
+void TrocarLinhasDoMemo(QPlainTextEdit *_AMemo, const QStringList &_AAntes, const QStringList &_ADepois)
+{
+    if (_ADepois == _AAntes)
+        return;
+    const bool quebraNoFim = _AMemo->toPlainText().endsWith(u'\n');
+    _AMemo->setPlainText(_ADepois.join(u'\n')
+                         + (quebraNoFim && !_ADepois.isEmpty() ? QStringLiteral("\n") : QString()));
+}
+
 void RemoverLinhasVazias(QPlainTextEdit *_AMemo)
 {
     const QStringList linhas = LinhasDoTexto(_AMemo->toPlainText());
-    for (int i = int(linhas.size()) - 1; i >= 0; --i)
-        if (linhas.at(i).isEmpty())
-            ApagarLinhaDoMemo(_AMemo, i);
+    QStringList cheias;
+    cheias.reserve(linhas.size());
+    for (const QString &l : linhas)
+        if (!l.isEmpty())
+            cheias << l;
+    TrocarLinhasDoMemo(_AMemo, linhas, cheias);
 }
 
 // O que não tem caixa para aparecer (o aviso por e-mail, o registro) vai para quem agendou.
@@ -80,12 +93,11 @@ void EscreverNoStderr(const QString &_ATexto)
 void TzfrmBackup::NormalizarDestinos()
 {
     const QStringList linhas = LinhasDoTexto(EditDestino->toPlainText());
-    for (int i = 0; i < linhas.size(); ++i) {
-        const QString &linha = linhas.at(i);
-        const QString normal = linha.isEmpty() ? QStringLiteral("/") : zCaminhos::IncluirBarra(linha);
-        if (normal != linha)
-            TrocarLinhaDoMemo(EditDestino, i, normal);
-    }
+    QStringList normais;
+    normais.reserve(linhas.size());
+    for (const QString &linha : linhas)
+        normais << (linha.isEmpty() ? QStringLiteral("/") : zCaminhos::IncluirBarra(linha));
+    TrocarLinhasDoMemo(EditDestino, linhas, normais);
 }
 
 void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro)
