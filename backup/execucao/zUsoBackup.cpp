@@ -5,7 +5,7 @@ TzUsoPrograma UsoZMalveroBackup()
     return {
         QStringLiteral("zMalveroBackup"),
         QStringLiteral("backup dos bancos Firebird e das pastas do ERP Malvero, por um job .zbk"),
-        QStringLiteral("[arquivo.zbk] [/auto] [/restore]"),
+        QStringLiteral("[arquivo.zbk] [/auto] [/restore] | --restaurar ARQUIVO [--pasta PASTA]"),
         {
             {QStringLiteral("arquivo.zbk"),
              QStringLiteral("o job a abrir; sem ele, o .zbk com o nome do programa na pasta do programa. Um "
@@ -17,6 +17,12 @@ TzUsoPrograma UsoZMalveroBackup()
             {QStringLiteral("/restore"),
              QStringLiteral("no modo automático, restaura cada backup do Firebird sobre o banco logo depois "
                             "(palavra terminada em \"restore\"); sem ela, o automático não restaura.")},
+            {QStringLiteral("--restaurar ARQUIVO [--pasta PASTA]"),
+             QStringLiteral("restaura, sem janela, tudo o que um .zip, um .7z ou a primeira peça (.001) de um "
+                            "conjunto cortado contém, na PASTA (sem ela, a pasta atual), sem gravar por cima de "
+                            "nada e sem sair dela; confere o ARQUIVO.sha256 quando existe. A senha de um 7z vem de "
+                            "ZMALVERO_SENHA_ARQUIVO. Saída 0 tudo restaurado, 1 alguma falha, 2 argumentos "
+                            "errados, compactado ilegível, SHA-256 que não confere ou senha errada.")},
         },
         QStringLiteral("Abre a janela do job: bancos Firebird copiados com o gbak, linhas de comando, pastas "
                        "compactadas em zip ou 7z com nomes por máscara de data e hora, cópias para outras "

@@ -1,6 +1,7 @@
 #include "backup/execucao/zModoInicio.h"
 #include "backup/execucao/zUsoBackup.h"
 #include "backup/janela/zBackup_U.h"
+#include "backup/janela/zLinhaRestauracao.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zGruposFilhos.h"
@@ -33,6 +34,9 @@ int main(int argc, char **argv)
     QStringList argumentos;
     for (int i = 1; i < argc; ++i)
         argumentos << QString::fromLocal8Bit(argv[i]);
+    // Restaurar pela linha de comando não precisa de tela nem de janela.
+    if (const std::optional<int> r = ExecutarRestauracaoLinhaComando(argumentos))
+        return *r;
     PrepararPlataformaGrafica();
     // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
     // No stderr de uma execução automática só as linhas do programa: os avisos do Qt ao subir
