@@ -1,5 +1,7 @@
 #include "dbmender/zDbMenderNomes.h"
 
+#include "platform/zNomeTemporario.h"
+
 #include <QFileInfo>
 
 namespace {
@@ -19,6 +21,14 @@ qsizetype posicaoExtensao(const QString &_ANome)
             break;
     }
     return -1;
+}
+
+// A extensão nova na caixa da antiga: "ERP.FBK" volta a "ERP.FDB", não a um "ERP.fdb" ao lado
+// (o Linux distingue as caixas).
+QString naCaixaDe(const QString &_ANome, const QString &_AExtensao)
+{
+    const QString antiga = ExtensaoArquivo(_ANome);
+    return antiga.size() > 1 && antiga == antiga.toUpper() ? _AExtensao.toUpper() : _AExtensao;
 }
 
 } // namespace
@@ -87,20 +97,24 @@ TzTipoEntrada ClassificarEntrada(const QString &_ATexto, const TzExisteArquivo &
     if (_AExiste(_ATexto))
         return EhBackup(_ATexto) ? TzTipoEntrada::BackupLocal : TzTipoEntrada::BancoLocal;
     // Um prefixo de uma letra é a unidade de um caminho do Windows, não um servidor; aqui o
-    // caminho local começa na raiz.
-    if (PrefixoServidor(_ATexto).size() < 2 || _ATexto.startsWith(QLatin1Char('/')))
+    // caminho local começa na raiz. Sem ":" não há servidor: é um arquivo que não existe (o
+    // gbak o procuraria na pasta atual e deixaria um log na pasta do programa).
+    if (PrefixoServidor(_ATexto).size() < 2 || !_ATexto.contains(QLatin1Char(':'))
+        || _ATexto.startsWith(QLatin1Char('/')))
         return TzTipoEntrada::ArquivoInexistente;
     return EhBackup(_ATexto) ? TzTipoEntrada::BackupRemoto : TzTipoEntrada::BancoRemoto;
 }
 
 QString NomeBackupReconstrucao(const QString &_ABanco)
 {
-    return TrocarExtensao(_ABanco, extensaoEh(_ABanco, ".gdb") ? QStringLiteral(".gbk") : QStringLiteral(".fbk"));
+    return TrocarExtensao(
+        _ABanco, naCaixaDe(_ABanco, extensaoEh(_ABanco, ".gdb") ? QStringLiteral(".gbk") : QStringLiteral(".fbk")));
 }
 
 QString NomeBancoDoBackup(const QString &_ABackup)
 {
-    return TrocarExtensao(_ABackup, extensaoEh(_ABackup, ".gbk") ? QStringLiteral(".gdb") : QStringLiteral(".fdb"));
+    return TrocarExtensao(
+        _ABackup, naCaixaDe(_ABackup, extensaoEh(_ABackup, ".gbk") ? QStringLiteral(".gdb") : QStringLiteral(".fdb")));
 }
 
 QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma)
@@ -115,7 +129,8 @@ QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma)
 
 QString NomeBancoRestauradoRemoto(const QString &_ABackup)
 {
-    return TrocarExtensao(_ABackup, extensaoEh(_ABackup, ".fbk") ? QStringLiteral(".fdb") : QStringLiteral(".gdb"));
+    return TrocarExtensao(
+        _ABackup, naCaixaDe(_ABackup, extensaoEh(_ABackup, ".fbk") ? QStringLiteral(".fdb") : QStringLiteral(".gdb")));
 }
 
 QString NomeBancoVelho(const QString &_ABanco)
@@ -134,7 +149,22 @@ QString comSufixo(const QString &_AAlvo, const QString &_ASufixo)
 
 QString NomeTemporarioRestauracao(const QString &_AAlvo, const TzExisteArquivo &_AExiste)
 {
-    return ProximoNomeLivre(comSufixo(_AAlvo, QStringLiteral("_restaurando")), _AExiste);
+    const QFileInfo alvo(_AAlvo);
+    QString r;
+    do
+        r = alvo.path() + QLatin1Char('/') + zNomeTemporario::NovoNome(alvo.fileName());
+    while (_AExiste(r));
+    return r;
+}
+
+QString NomeCopiaSegura(const QString &_ABanco, const TzExisteArquivo &_AExiste)
+{
+    return ProximoNomeLivre(comSufixo(_ABanco, QStringLiteral("_copia_segura")), _AExiste);
+}
+
+QString NomeAntesDaRestauracao(const QString &_ABanco)
+{
+    return comSufixo(_ABanco, QStringLiteral("_antes_da_restauracao"));
 }
 
 QString NomeRestauracaoFalhou(const QString &_AAlvo, const TzExisteArquivo &_AExiste)

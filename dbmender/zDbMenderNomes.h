@@ -32,6 +32,7 @@ enum class TzTipoEntrada { BancoLocal, BackupLocal, BancoRemoto, BackupRemoto, A
 // Texto antes do primeiro ":" (ou todo o texto sem ":"): servidor e porta de um banco remoto.
 QString PrefixoServidor(const QString &_ATexto);
 TzTipoEntrada ClassificarEntrada(const QString &_ATexto, const TzExisteArquivo &_AExiste = ArquivoExiste);
+// Estas três trocas de extensão mantêm a caixa: ".FDB" dá ".FBK" e ".FBK" volta a ".FDB".
 QString NomeBackupReconstrucao(const QString &_ABanco); // .gdb -> .gbk, senão .fbk
 QString NomeBancoDoBackup(const QString &_ABackup);     // .gbk -> .gdb, .fbk -> .fdb
 // Backup de um banco remoto: na pasta do programa, com o último nome do caminho no servidor.
@@ -39,9 +40,14 @@ QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma);
 QString NomeBancoRestauradoRemoto(const QString &_ABackup); // .fbk -> .fdb, senão .gdb
 QString NomeBancoVelho(const QString &_ABanco);             // ...VELHO.fdb ou ...VELHO.gdb
 
-// Restauração: o gbak escreve num nome livre ao lado do alvo (..._restaurando.fdb), que só
-// toma o lugar do alvo depois do sucesso; o que falhou fica em ..._falhou.fdb.
+// Restauração: o gbak escreve num nome temporário ao lado do alvo (.zmtmp-XXXXXX-nome, que a
+// limpeza das sobras de uma execução morta reconhece), que só toma o lugar do alvo depois do
+// sucesso; o que falhou fica em ..._falhou.fdb.
 QString NomeTemporarioRestauracao(const QString &_AAlvo, const TzExisteArquivo &_AExiste = ArquivoExiste);
+// Cópia segura: ..._copia_segura.fdb (ou o próximo livre) ao lado do banco.
+QString NomeCopiaSegura(const QString &_ABanco, const TzExisteArquivo &_AExiste = ArquivoExiste);
+// Para onde vai o banco que um backup restaurado substitui: ..._antes_da_restauracao.fdb.
+QString NomeAntesDaRestauracao(const QString &_ABanco);
 QString NomeRestauracaoFalhou(const QString &_AAlvo, const TzExisteArquivo &_AExiste = ArquivoExiste);
 // Recuperação avançada: ...RECUPERADO.fdb (ou o próximo livre).
 QString NomeBancoRecuperado(const QString &_ABanco, const TzExisteArquivo &_AExiste = ArquivoExiste);

@@ -172,13 +172,14 @@ int executar(const TzOpcoesLinhaComando &_AOpcoes, const TzContextoDbMender &_AC
     case A::CopiaSegura: {
         const bool copia = _AOpcoes.Tipo == A::CopiaSegura;
         const QString legenda = copia ? QStringLiteral("&Copia segura") : QStringLiteral("&Reconstruir ou restaurar");
+        // A mesma regra de --validar e --recuperar: arquivo ausente é argumento inválido (2).
         if (ClassificarEntrada(_AOpcoes.Arquivo) == TzTipoEntrada::ArquivoInexistente) {
             _AContexto.Log.Registrar(QStringLiteral("Arquivo não existe: ") + _AOpcoes.Arquivo);
             return SaidaArgumentos;
         }
         TzReconstrucaoBanco reconstrucao(_AContexto);
         if (!reconstrucao.Acao(legenda, _AOpcoes.Arquivo, copia))
-            return SaidaFalha;
+            return reconstrucao.Recusado() ? SaidaArgumentos : SaidaFalha;
         return reconstrucao.ComPerdas() ? SaidaComPerdas : SaidaOk;
     }
     case A::Ajuda:

@@ -5,11 +5,18 @@
 #include "dbmender/zRecuperacaoAvancada.h"
 #include "dbmender/zRelatorioBanco.h"
 #include "dbmender/zRestauracaoSegura.h"
+#include "platform/zNomeTemporario.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+
+const QString TzReconstrucaoBanco::RecusaCopiaRemota =
+    QStringLiteral("A cópia segura de um banco remoto não é feita: ela ficaria na pasta do programa, longe do "
+                   "banco. Faça a cópia segura no servidor, com o caminho local do banco: ");
 
 TzReconstrucaoBanco::TzReconstrucaoBanco(const TzContextoDbMender &_AContexto)
     : FContexto(_AContexto), FCaminhos(*_AContexto.Caminhos), FMovimentos(_AContexto.Log)
@@ -51,10 +58,20 @@ bool TzReconstrucaoBanco::FazerBackup(TzTipoEntrada _ATipo, const QString &_ATex
                              "danificado vai pelo \"Arrumar\" (--recuperar), que trabalha numa cópia e conta o "
                              "que perdeu."));
     Registrar(QStringLiteral("Gbak backup. Aguarde..."));
+    const QStringList feitos{FCaminhos.FGBK, FCaminhos.FGBK + QStringLiteral(".log")};
+    QList<bool> existiam;
+    for (const QString &f : feitos)
+        existiam << ArquivoExiste(f);
     const QString resultado =
         RodarGbak(FContexto, LinhaBackup(FContexto.Ferramentas, QString(), FCaminhos.FGDBcp, FCaminhos.FGBK),
                   FCaminhos.FGBK + QStringLiteral(".log"));
     if (!resultado.isEmpty()) {
+        // O backup remoto vai para a pasta do programa: o que uma falha deixou lá (servidor fora
+        // do ar) sai; só o que não existia antes, e o texto do erro já foi lido.
+        if (_ATipo == TzTipoEntrada::BancoRemoto)
+            for (qsizetype i = 0; i < feitos.size(); ++i)
+                if (!existiam[i])
+                    QFile::remove(feitos[i]);
         const QString msg = QStringLiteral("Impossível fazer backup:\r\n\r\n") + resultado;
         Registrar(QString());
         Registrar(msg);
@@ -70,14 +87,20 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
 {
     FCaminhos.FGDBcp = _ATexto;
     const TzTipoEntrada tipo = ClassificarEntrada(_ATexto);
-    switch (tipo) {
-    case TzTipoEntrada::ArquivoInexistente: {
-        const QString msg = QStringLiteral("Arquivo não existe: ") + _ATexto;
+    QString destinoAntigo;
+    // A cópia segura de um banco remoto ficaria na pasta do programa, longe do banco.
+    if (tipo == TzTipoEntrada::ArquivoInexistente || (tipo == TzTipoEntrada::BancoRemoto && _ACopiaSegura)) {
+        const QString msg = tipo == TzTipoEntrada::BancoRemoto ? RecusaCopiaRemota + _ATexto
+                                                               : QStringLiteral("Arquivo não existe: ") + _ATexto;
         Registrar(msg);
         FContexto.Log.Repintar();
+        FRecusado = true;
         zDialogos::MostrarErro(msg);
         return false;
     }
+    switch (tipo) {
+    case TzTipoEntrada::ArquivoInexistente:
+        break;
     case TzTipoEntrada::BackupRemoto:
         throw EzErro(QStringLiteral("não é possível restaurar um backup remoto"));
     case TzTipoEntrada::BackupLocal:
@@ -86,6 +109,7 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
         FCaminhos.FGDBnw = FCaminhos.FGDBcp;
         // O banco que está no caminho vai sair dele: não pode estar aberto no servidor.
         ExigirBancoLivre(FCaminhos.FGDBnw);
+        destinoAntigo = NomeAntesDaRestauracao(FCaminhos.FGDBnw);
         break;
     case TzTipoEntrada::BancoLocal:
         // O gbak abrindo o arquivo direto falharia num banco aberto pelo servidor.
@@ -98,16 +122,18 @@ bool TzReconstrucaoBanco::Executar(const QString &_ATexto, bool _ACopiaSegura)
     }
 
     // Alvo da restauração e para onde vai o banco que o ocupa, só depois do sucesso.
-    QString destinoAntigo;
     if (tipo == TzTipoEntrada::BancoRemoto)
         FCaminhos.FGDBnw = NomeBancoRestauradoRemoto(FCaminhos.FGBK);
     else if (tipo == TzTipoEntrada::BancoLocal && _ACopiaSegura)
-        FCaminhos.FGDBnw = ProximoNomeLivre(_ATexto);
+        FCaminhos.FGDBnw = NomeCopiaSegura(_ATexto);
     else if (tipo == TzTipoEntrada::BancoLocal) {
         destinoAntigo = NomeBancoVelho(_ATexto);
         FCaminhos.FGDBnw = _ATexto;
     }
     FMovimentos.AfastarSeDer(FCaminhos.FGDBnw + QStringLiteral(".log"));
+    // Restaurações mortas no meio deixaram o banco pela metade num nome temporário: sai, se é
+    // do usuário e ninguém o usa.
+    zNomeTemporario::RemoverSobras(QFileInfo(FCaminhos.FGDBnw).absolutePath());
 
     Registrar(QString());
     TzPedidoRestauracao pedido;

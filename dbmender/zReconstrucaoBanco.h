@@ -6,9 +6,9 @@
 #include <QString>
 
 // Reconstrução por backup e restauração do gbak: o banco antigo vai para "...VELHO" e o novo
-// ocupa o caminho dele; a cópia segura restaura num nome livre ao lado; um backup só é
-// restaurado. Nenhum arquivo existente é sobrescrito: vai antes para um nome livre numerado, e
-// o banco antigo só sai do lugar depois que o novo está inteiro.
+// ocupa o caminho dele; a cópia segura restaura em ..._copia_segura ao lado; um backup só é
+// restaurado, e o banco que ele substitui vai para ..._antes_da_restauracao. Nenhum arquivo existente é sobrescrito:
+// vai antes para um nome livre numerado, e o banco antigo só sai do lugar depois que o novo está inteiro.
 class TzReconstrucaoBanco
 {
 public:
@@ -26,6 +26,10 @@ public:
     static QString DataHora();
     // Depois de Executar: o banco novo tem menos registros do que o backup leu.
     bool ComPerdas() const { return FComPerdas; }
+    // Depois de Executar: a ação foi recusada antes de rodar (arquivo ausente, cópia segura remota).
+    bool Recusado() const { return FRecusado; }
+
+    static const QString RecusaCopiaRemota;
 
 private:
     void Registrar(const QString &_ALinha) const { FContexto.Log.Registrar(_ALinha); }
@@ -36,4 +40,5 @@ private:
     TzCaminhosAcao &FCaminhos;
     TzMovimentosArquivo FMovimentos;
     bool FComPerdas = false;
+    bool FRecusado = false;
 };

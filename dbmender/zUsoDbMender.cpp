@@ -19,9 +19,11 @@ TzUsoPrograma UsoDbMender()
              QStringLiteral("sem tela: backup e restauração sem -ignore nem conserto (para um banco sem erros; um "
                             "danificado vai por --recuperar); o banco antigo fica em ...VELHO.")},
             {QStringLiteral("--copia-segura ARQ"),
-             QStringLiteral("sem tela: backup e restauração num nome livre ao lado; o antigo não muda.")},
+             QStringLiteral("sem tela: backup e restauração em ..._copia_segura ao lado; o antigo não muda. Não "
+                            "vale para um banco remoto (servidor:caminho).")},
             {QStringLiteral("--restaurar ARQ.fbk"),
-             QStringLiteral("sem tela: restaura um backup (.fbk ou .gbk) no banco de mesmo nome.")},
+             QStringLiteral("sem tela: restaura um backup (.fbk ou .gbk) no banco de mesmo nome (a mesma caixa: "
+                            "ERP.FBK vai para ERP.FDB); o banco que estava lá vai para ..._antes_da_restauracao.")},
             {QStringLiteral("--usuario NOME, --tamanho-pagina N"),
              QStringLiteral("com uma ação: usuário do Firebird (padrão SYSDBA) e tamanho de página (manter, 4096, "
                             "8192, o padrão, ou 16384).")},
@@ -35,7 +37,8 @@ TzUsoPrograma UsoDbMender()
                        "nunca de um argumento. As perguntas do assistente recebem a resposta padrão (não). O log e o "
                        "relatório vão para a saída padrão; as mensagens, para a saída de erro.\n\n"
                        "Saída: 0 a ação deu certo por inteiro; 1 falhou (ou a validação achou erros); 2 recusada: "
-                       "argumentos inválidos, arquivo ausente ou banco em uso por outro processo; 3 o banco novo foi "
+                       "argumentos inválidos, arquivo ausente, banco em uso por outro processo ou cópia segura de um "
+                       "banco remoto; 3 o banco novo foi "
                        "restaurado, mas com registros a menos (o relatório marca as tabelas)."),
     };
 }

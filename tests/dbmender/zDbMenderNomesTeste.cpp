@@ -1,4 +1,5 @@
 #include "dbmender/zDbMenderNomes.h"
+#include "platform/zNomeTemporario.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -37,14 +38,19 @@ TEST(DbMenderNomes, ArquivosDaReconstrucao)
 {
     conferir(NomeBackupReconstrucao, {{"/dados/malvero.fdb", "/dados/malvero.fbk"},
                                       {"/dados/malvero.gdb", "/dados/malvero.gbk"},
-                                      {"/dados/malvero.GDB", "/dados/malvero.gbk"},
+                                      // A caixa da extensão fica: o Linux distingue ERP.FDB de ERP.fdb.
+                                      {"/dados/malvero.GDB", "/dados/malvero.GBK"},
+                                      {"/dados/ERP.FDB", "/dados/ERP.FBK"},
+                                      {"/dados/malvero.Fdb", "/dados/malvero.fbk"},
                                       {"/dados/malvero.ib", "/dados/malvero.fbk"}});
-    conferir(NomeBancoDoBackup, {{"/b/x.gbk", "/b/x.gdb"}, {"/b/x.FBK", "/b/x.fdb"}});
+    conferir(NomeBancoDoBackup, {{"/b/x.gbk", "/b/x.gdb"}, {"/b/x.FBK", "/b/x.FDB"}, {"/b/x.GBK", "/b/x.GDB"}});
     conferir(NomeBancoVelho, {{"/dados/malvero.fdb", "/dados/malveroVELHO.fdb"},
                               {"/dados/malvero.Fdb", "/dados/malveroVELHO.fdb"},
                               {"/dados/malvero.gdb", "/dados/malveroVELHO.gdb"},
                               {"/dados/malvero.ib", "/dados/malveroVELHO.gdb"}});
-    conferir(NomeBancoRestauradoRemoto, {{"/p/malvero.fbk", "/p/malvero.fdb"}, {"/p/malvero.gbk", "/p/malvero.gdb"}});
+    conferir(
+        NomeBancoRestauradoRemoto,
+        {{"/p/malvero.fbk", "/p/malvero.fdb"}, {"/p/malvero.gbk", "/p/malvero.gdb"}, {"/p/ERP.FBK", "/p/ERP.FDB"}});
     conferir(NomeNoCaminho, {{"srv:/opt/base/malvero.fbk", "malvero.fbk"},
                              {"D:\\base\\malvero.fbk", "malvero.fbk"},
                              {"srv:malvero.fbk", "malvero.fbk"},
@@ -77,7 +83,9 @@ TEST(DbMenderNomes, TiposDeEntrada)
         {"/dados/malvero.FBK", TzTipoEntrada::BackupLocal},
         {"srv/3050:D:\\base\\malvero.fdb", TzTipoEntrada::BancoRemoto},
         {"srv:/opt/base/malvero.fdb", TzTipoEntrada::BancoRemoto},
-        {"naoexiste.fdb", TzTipoEntrada::BancoRemoto},
+        // Sem ":" não há servidor: um nome relativo que não existe é um arquivo ausente.
+        {"naoexiste.fdb", TzTipoEntrada::ArquivoInexistente},
+        {"dados/naoexiste.fdb", TzTipoEntrada::ArquivoInexistente},
         {"srv:/opt/base/malvero.fbk", TzTipoEntrada::BackupRemoto},
         {"C:\\naoexiste.fdb", TzTipoEntrada::ArquivoInexistente},
         {"/dados/naoexiste.fdb", TzTipoEntrada::ArquivoInexistente},
@@ -112,8 +120,17 @@ TEST(DbMenderNomes, NomesDaRestauracaoSegura)
     QSet<QString> existem{QStringLiteral("/d/m_restaurando.fdb"), QStringLiteral("/d/m_falhou.fdb"),
                           QStringLiteral("/d/m_falhou_1.fdb"), QStringLiteral("/d/mRECUPERADO.fdb")};
     const auto existe = [&](const QString &_ANome) { return existem.contains(_ANome); };
-    EXPECT_EQ(NomeTemporarioRestauracao(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_restaurando_1.fdb"));
-    EXPECT_EQ(NomeTemporarioRestauracao(QStringLiteral("/d/x.GDB"), existe), QStringLiteral("/d/x_restaurando.GDB"));
+    // O temporário segue a regra dos nomes que a limpeza das sobras reconhece.
+    for (const char *alvo : {"/d/m.fdb", "/d/x.GDB"}) {
+        const QString t = NomeTemporarioRestauracao(QString::fromUtf8(alvo), existe);
+        EXPECT_TRUE(t.startsWith(QStringLiteral("/d/.zmtmp-"))) << t.toStdString();
+        EXPECT_TRUE(t.endsWith(QLatin1Char('-') + QString::fromUtf8(alvo).mid(3))) << t.toStdString();
+        EXPECT_TRUE(zNomeTemporario::EhTemporario(t.mid(3))) << t.toStdString();
+    }
+    existem << QStringLiteral("/d/m_copia_segura.fdb") << QStringLiteral("/d/m_antes_da_restauracao.fdb");
+    EXPECT_EQ(NomeCopiaSegura(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_copia_segura_1.fdb"));
+    EXPECT_EQ(NomeCopiaSegura(QStringLiteral("/d/ERP.FDB"), existe), QStringLiteral("/d/ERP_copia_segura.FDB"));
+    EXPECT_EQ(NomeAntesDaRestauracao(QStringLiteral("/d/m.fdb")), QStringLiteral("/d/m_antes_da_restauracao.fdb"));
     EXPECT_EQ(NomeRestauracaoFalhou(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/m_falhou_2.fdb"));
     EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/m.fdb"), existe), QStringLiteral("/d/mRECUPERADO_1.fdb"));
     EXPECT_EQ(NomeBancoRecuperado(QStringLiteral("/d/n.gdb"), existe), QStringLiteral("/d/nRECUPERADO.gdb"));

@@ -254,6 +254,13 @@ long long Dono(const QString &_ACaminho)
     return st ? static_cast<long long>(st->st_uid) : -1;
 }
 
+QString TemporarioNoTexto(const QString &_ATexto)
+{
+    return QRegularExpression(QStringLiteral("[^ \\r\\n]*/\\.zmtmp-[A-Za-z0-9]{6}-[^ \\r\\n]+"))
+        .match(_ATexto)
+        .captured(0);
+}
+
 int ContarLinhas(const QString &_ACaminho)
 {
     return int(ConsultarNumero(_ACaminho, QStringLiteral("select count(*) from T")));

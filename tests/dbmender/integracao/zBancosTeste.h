@@ -47,6 +47,8 @@ quint64 Inode(const QString &_ACaminho);
 // Modo (as permissões, st_mode & 07777) e dono do arquivo; -1 quando ele não existe.
 int Modo(const QString &_ACaminho);
 long long Dono(const QString &_ACaminho);
+// O primeiro nome temporário (.zmtmp-XXXXXX-...) que o texto cita, com a pasta; "" quando não há.
+QString TemporarioNoTexto(const QString &_ATexto);
 // Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
 int ContarLinhas(const QString &_ACaminho);
 

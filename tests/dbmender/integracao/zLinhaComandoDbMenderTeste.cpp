@@ -1,6 +1,8 @@
+#include "dbmender/zReconstrucaoBanco.h"
 #include "tests/dbmender/integracao/zBancosTeste.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ protected:
         amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
         amb.remove(QStringLiteral("DISPLAY"));
         p.setProcessEnvironment(amb);
+        p.setWorkingDirectory(pasta.Raiz());
         p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/DbMender"), _AArgs);
         p.closeWriteChannel();
         EXPECT_TRUE(p.waitForFinished(240000));
@@ -57,8 +60,8 @@ TEST_F(LinhaComandoDbMender, ValidarECopiaSegura)
         << saida.toStdString() << erro.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("120 de 120 registros recuperados"))) << saida.toStdString();
     EXPECT_FALSE(saida.contains(QStringLiteral("-PAGE_SIZE")));
-    EXPECT_TRUE(erro.contains(QStringLiteral("Banco de dados reconstruido em: ") + Em("m_1.fdb")));
-    EXPECT_EQ(ContarLinhas(Em("m_1.fdb")), 120);
+    EXPECT_TRUE(erro.contains(QStringLiteral("Banco de dados reconstruido em: ") + Em("m_copia_segura.fdb")));
+    EXPECT_EQ(ContarLinhas(Em("m_copia_segura.fdb")), 120);
 
     // Um banco que o servidor tem aberto: recusado com a mensagem de uso, saída 2.
     {
@@ -81,10 +84,35 @@ TEST_F(LinhaComandoDbMender, RestauracaoQueFalhaNaoTocaNoBanco)
     EXPECT_EQ(Rodar({QStringLiteral("--restaurar"), Em("m.fbk")}), 1) << saida.toStdString();
     EXPECT_EQ(Inode(banco), original);
     EXPECT_EQ(ContarLinhas(banco), 40);
-    EXPECT_TRUE(saida.contains(Em("m_restaurando.fdb") + QStringLiteral(" → ") + Em("m_falhou.fdb")))
+    EXPECT_TRUE(saida.contains(TemporarioNoTexto(saida) + QStringLiteral(" → ") + Em("m_falhou.fdb")))
         << saida.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("Impossível recuperar:"))) << erro.toStdString();
     // A pergunta da recuperação avançada recebe o padrão (não).
     EXPECT_TRUE(erro.contains(QStringLiteral("Recuperação avançada")));
     EXPECT_FALSE(QFile::exists(Em("mRECUPERADO.fdb")));
+}
+
+TEST_F(LinhaComandoDbMender, RecusasSaemComDoisSemGravarNada)
+{
+    ASSERT_TRUE(CriarBanco(banco, 10));
+    const QString dirPrograma = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    // Um nome relativo que não existe (sem ":" não é servidor), em todas as ações: 2, e nenhum
+    // log do gbak na pasta do programa nem na atual.
+    for (const char *acao : {"--validar", "--recuperar", "--reconstruir", "--copia-segura"}) {
+        SCOPED_TRACE(acao);
+        EXPECT_EQ(Rodar({QString::fromUtf8(acao), QStringLiteral("naoexiste.fdb")}), 2) << saida.toStdString();
+        EXPECT_TRUE(saida.contains(QStringLiteral("naoexiste.fdb") + QStringLiteral(" não existe"))
+                    || saida.contains(QStringLiteral("Arquivo não existe: naoexiste.fdb")))
+            << saida.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("gbak")));
+        EXPECT_FALSE(QFile::exists(dirPrograma + QStringLiteral("naoexiste.fbk.log")));
+        EXPECT_EQ(QDir(pasta.Raiz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("m.fdb")});
+    }
+    // A cópia segura de um banco remoto: recusada (2), sem nada na pasta do programa.
+    const QString remoto = zFirebirdTeste::Conexao(banco);
+    EXPECT_EQ(Rodar({QStringLiteral("--copia-segura"), remoto}), 2) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(TzReconstrucaoBanco::RecusaCopiaRemota + remoto)) << saida.toStdString();
+    EXPECT_FALSE(QFile::exists(dirPrograma + QStringLiteral("m.fbk")));
+    EXPECT_FALSE(QFile::exists(dirPrograma + QStringLiteral("m.fbk.log")));
 }

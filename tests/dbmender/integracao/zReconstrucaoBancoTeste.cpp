@@ -63,7 +63,11 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
     Executar(banco);
 
     const QString backup = Em("x.fbk");
-    const QString temporario = Em("x_restaurando.fdb");
+    // O gbak escreve num nome temporário ao lado, que a limpeza das sobras reconhece.
+    const QString temporario = TemporarioNoTexto(log.linhas.join('\n'));
+    EXPECT_TRUE(temporario.startsWith(Em(".zmtmp-"))) << temporario.toStdString();
+    EXPECT_TRUE(temporario.endsWith(QStringLiteral("-x.fdb"))) << temporario.toStdString();
+    EXPECT_FALSE(QFile::exists(temporario));
     const QString seta = QStringLiteral(" → ");
     const QStringList inicio{
         backup + seta + Em("x_1.fbk"),
@@ -117,7 +121,8 @@ TEST_F(ReconstrucaoBanco, CopiaSeguraDuasVezes)
 {
     ASSERT_TRUE(CriarBanco(banco, 200));
     const quint64 original = Inode(banco);
-    for (const char *copia : {"x_1.fdb", "x_2.fdb"}) {
+    // Nomes que dizem o que são, e nunca um por cima do outro.
+    for (const char *copia : {"x_copia_segura.fdb", "x_copia_segura_1.fdb"}) {
         Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em(QString::fromUtf8(copia)));
         Executar(banco, true);
         EXPECT_EQ(ContarLinhas(Em(QString::fromUtf8(copia))), 200) << copia;
@@ -133,7 +138,7 @@ TEST_F(ReconstrucaoBanco, RelatorioContaAUltimaContagemDoGbak)
 {
     // Acima de 10.000 o gbak imprime contagens parciais antes da final.
     ASSERT_TRUE(CriarBanco(banco, 25000));
-    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em("x_1.fdb"));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em("x_copia_segura.fdb"));
     Executar(banco, true);
     const QString texto = log.linhas.join('\n');
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\nT +25000 +25000 +0 ")))) << texto.toStdString();
@@ -142,20 +147,29 @@ TEST_F(ReconstrucaoBanco, RelatorioContaAUltimaContagemDoGbak)
 
 TEST_F(ReconstrucaoBanco, RestaurarUmBackup)
 {
-    ASSERT_TRUE(CriarBanco(banco, 150));
-    const quint64 original = Inode(banco);
-    // x.fbk ao lado do x.fdb que existe (vai para x_1.fdb); y.GBK sem y.gdb.
+    const QString fonte = Em("fonte.fdb");
+    ASSERT_TRUE(CriarBanco(fonte, 150));
+    // Ao lado de um banco com o mesmo nome, na mesma caixa (Z.FBK e Z.FDB: nada de um Z.fdb a
+    // mais), o antigo vai para ..._antes_da_restauracao; y.GBK sem banco ao lado.
     const struct
     {
         const char *backup;
         const char *alvo;
         const char *afastado;
-    } casos[] = {{"x.fbk", "x.fdb", "x_1.fdb"}, {"y.GBK", "y.gdb", nullptr}};
+        const char *naoCriado;
+    } casos[] = {{"x.fbk", "x.fdb", "x_antes_da_restauracao.fdb", "x_1.fdb"},
+                 {"Z.FBK", "Z.FDB", "Z_antes_da_restauracao.FDB", "Z.fdb"},
+                 {"y.GBK", "y.GDB", nullptr, "y_antes_da_restauracao.GDB"}};
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.backup);
         const QString backup = Em(QString::fromUtf8(caso.backup));
         const QString alvo = Em(QString::fromUtf8(caso.alvo));
-        ASSERT_TRUE(FazerBackup(banco, backup));
+        quint64 antigo = 0;
+        if (caso.afastado) {
+            ASSERT_TRUE(CriarBanco(alvo, 20));
+            antigo = Inode(alvo);
+        }
+        ASSERT_TRUE(FazerBackup(fonte, backup));
         Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + alvo);
         Executar(backup);
         EXPECT_FALSE(log.linhas.join('\n').contains(QStringLiteral("Gbak backup")));
@@ -164,12 +178,15 @@ TEST_F(ReconstrucaoBanco, RestaurarUmBackup)
         EXPECT_EQ(caminhos.FGDBnw, alvo);
         EXPECT_EQ(caminhos.FGBK, backup);
         if (caso.afastado) {
-            EXPECT_EQ(Inode(Em(QString::fromUtf8(caso.afastado))), original);
-            banco = Em(QString::fromUtf8(caso.afastado));
+            const QString afastado = Em(QString::fromUtf8(caso.afastado));
+            EXPECT_EQ(Inode(afastado), antigo);
+            EXPECT_EQ(ContarLinhas(afastado), 20);
+            EXPECT_TRUE(log.linhas.contains(alvo + QStringLiteral(" → ") + afastado))
+                << log.linhas.join('\n').toStdString();
         }
+        EXPECT_FALSE(QFile::exists(Em(QString::fromUtf8(caso.naoCriado))));
         Roteiro().Verificar();
     }
-    EXPECT_FALSE(QFile::exists(Em("y_1.gdb")));
 }
 
 TEST_F(ReconstrucaoBanco, BancoRemotoVaiParaAPastaDoPrograma)
@@ -187,14 +204,20 @@ TEST_F(ReconstrucaoBanco, BancoRemotoVaiParaAPastaDoPrograma)
 
 TEST_F(ReconstrucaoBanco, EntradasRecusadas)
 {
-    // Caminho local ausente: a mensagem, no log e numa caixa de erro; nada roda.
-    const QString ausente = Em("naoexiste.fdb");
-    Roteiro().EsperarMensagem(QStringLiteral("Arquivo não existe: ") + ausente);
-    Executar(ausente);
-    EXPECT_EQ(log.linhas, QStringList{QStringLiteral("Arquivo não existe: ") + ausente});
-    ASSERT_FALSE(Roteiro().mensagens.isEmpty());
-    EXPECT_EQ(Roteiro().mensagens.last().tipo, zDialogos::Tipo::Erro);
-    Roteiro().Verificar();
+    // Caminho ausente, também relativo (sem ":" não há servidor): a mensagem, no log e numa
+    // caixa de erro; nada roda e nada é gravado, nem na pasta do programa nem na atual.
+    const QString atual = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.Raiz()));
+    for (const QString &ausente : {Em("naoexiste.fdb"), QStringLiteral("naoexiste.fdb")}) {
+        SCOPED_TRACE(ausente.toStdString());
+        Roteiro().EsperarMensagem(QStringLiteral("Arquivo não existe: ") + ausente);
+        Executar(ausente);
+        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("Arquivo não existe: ") + ausente});
+        ASSERT_FALSE(Roteiro().mensagens.isEmpty());
+        EXPECT_EQ(Roteiro().mensagens.last().tipo, zDialogos::Tipo::Erro);
+        Roteiro().Verificar();
+    }
+    QDir::setCurrent(atual);
 
     // Backup remoto.
     try {
@@ -204,10 +227,23 @@ TEST_F(ReconstrucaoBanco, EntradasRecusadas)
         EXPECT_EQ(e.Mensagem(), QStringLiteral("não é possível restaurar um backup remoto"));
     }
 
-    // Sem ":" e sem arquivo: vira servidor, e o gbak é que falha.
+    // A cópia segura de um banco remoto ficaria na pasta do programa: recusada, dizendo por quê.
+    ASSERT_TRUE(CriarBanco(banco, 10));
+    const QString remoto = zFirebirdTeste::Conexao(banco);
+    Roteiro().EsperarMensagem(TzReconstrucaoBanco::RecusaCopiaRemota + remoto);
+    TzReconstrucaoBanco copia(Contexto(log, caminhos, programa.path() + QLatin1Char('/')));
+    EXPECT_FALSE(copia.Executar(remoto, true));
+    EXPECT_TRUE(copia.Recusado());
+    Roteiro().Verificar();
+
+    // Servidor fora do ar: o gbak falha, e o log que ele deixou na pasta do programa sai.
     Roteiro().EsperarMensagem(QStringLiteral("Impossível fazer backup:\r\n\r\n"));
-    Executar(QStringLiteral("naoexiste.fdb"));
+    Executar(QStringLiteral("127.0.0.1/1:") + banco);
     EXPECT_TRUE(FimDoLog().startsWith(QStringLiteral("Impossível fazer backup:"))) << FimDoLog().toStdString();
+    EXPECT_TRUE(QDir(programa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(programa.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+    EXPECT_EQ(QDir(pasta.Raiz()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("x.fdb")});
 }
 
 TEST_F(ReconstrucaoBanco, RestauracaoFalhaDeixaOOriginalNoLugar)
@@ -222,8 +258,9 @@ TEST_F(ReconstrucaoBanco, RestauracaoFalhaDeixaOOriginalNoLugar)
     const QString erro = Roteiro().mensagens.at(0).texto;
     EXPECT_TRUE(erro.contains(QStringLiteral("O banco ") + banco + QStringLiteral(" ficou como estava.")))
         << erro.toStdString();
-    EXPECT_TRUE(erro.contains(Em("x_restaurando.fdb") + QStringLiteral(" → ") + falhou)) << erro.toStdString();
-    EXPECT_TRUE(log.linhas.contains(Em("x_restaurando.fdb") + QStringLiteral(" → ") + falhou));
+    const QString temporario = TemporarioNoTexto(log.linhas.join('\n'));
+    EXPECT_TRUE(erro.contains(temporario + QStringLiteral(" → ") + falhou)) << erro.toStdString();
+    EXPECT_TRUE(log.linhas.contains(temporario + QStringLiteral(" → ") + falhou));
     EXPECT_TRUE(log.linhas.contains(QStringLiteral("Restauração incompleta guardada em: ") + falhou));
     EXPECT_FALSE(log.linhas.join('\n').contains(QStringLiteral("Arquivo original em:")));
     EXPECT_TRUE(FimDoLog().startsWith(QStringLiteral(" fim ")));
@@ -231,7 +268,7 @@ TEST_F(ReconstrucaoBanco, RestauracaoFalhaDeixaOOriginalNoLugar)
     EXPECT_EQ(Inode(banco), original);
     EXPECT_EQ(ContarLinhas(banco), 2);
     EXPECT_FALSE(QFile::exists(Em("xVELHO.fdb")));
-    EXPECT_FALSE(QFile::exists(Em("x_restaurando.fdb")));
+    EXPECT_FALSE(QFile::exists(temporario));
     EXPECT_TRUE(QFile::exists(falhou));
 }
 
@@ -248,7 +285,7 @@ TEST_F(ReconstrucaoBanco, BackupQueNaoRestauraNaoTiraOBancoDoLugar)
     Executar(Em("x.fbk"));
     EXPECT_EQ(Inode(banco), original);
     EXPECT_EQ(ContarLinhas(banco), 30);
-    EXPECT_FALSE(QFile::exists(Em("x_1.fdb")));
+    EXPECT_FALSE(QFile::exists(Em("x_antes_da_restauracao.fdb")));
     EXPECT_TRUE(QFile::exists(Em("x_falhou.fdb")));
     EXPECT_TRUE(Roteiro().mensagens.at(0).texto.contains(Em("x_falhou.fdb")));
 }
@@ -277,22 +314,26 @@ TEST_F(ReconstrucaoBanco, BancoConectadoNaoSaiDoLugar)
         // O "...VELHO" que já existe está em uso por outra conexão: não é afastado, e o banco
         // restaurado fica inteiro no nome temporário, que o erro nomeia.
         ConexaoAberta conexao(velho);
+        QString temporario;
         try {
             Executar(banco);
             ADD_FAILURE() << "esperava EzErro";
         } catch (const EzErro &e) {
             EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("está em uso"))) << e.Mensagem().toStdString();
-            EXPECT_TRUE(e.Mensagem().contains(Em("x_restaurando.fdb"))) << e.Mensagem().toStdString();
+            temporario = TemporarioNoTexto(e.Mensagem());
+            EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("O banco restaurado ficou em: ") + temporario))
+                << e.Mensagem().toStdString();
             EXPECT_FALSE(e.Mensagem().contains(QStringLiteral("Erro do sistema 16")));
         }
         EXPECT_TRUE(log.linhas.contains(QStringLiteral("Backup em ") + Em("x.fbk")));
         EXPECT_TRUE(QFile::exists(velho));
         EXPECT_FALSE(QFile::exists(Em("xVELHO_1.fdb")));
         EXPECT_EQ(Inode(banco), original);
+        ASSERT_FALSE(temporario.isEmpty());
+        EXPECT_EQ(ContarLinhas(temporario), 100);
     }
     ASSERT_TRUE(EsperarBancoLivre(velho));
     EXPECT_EQ(ContarLinhas(velho), 10);
-    EXPECT_EQ(ContarLinhas(Em("x_restaurando.fdb")), 100);
 }
 
 TEST_F(ReconstrucaoBanco, ArquivosSoDoUsuarioEBancoNovoComOAcessoDoAntigo)
@@ -323,9 +364,13 @@ TEST_F(ReconstrucaoBanco, ArquivosSoDoUsuarioEBancoNovoComOAcessoDoAntigo)
         {"b.fdb",
          nullptr,
          true,
-         "b_1.fdb",
+         "b_copia_segura.fdb",
          true,
-         {{"b.fbk", 0600}, {"b.fbk.log", 0600}, {"b_1.fdb.log", 0600}, {"b_1.fdb", 0640}, {"b.fdb", 0640}}},
+         {{"b.fbk", 0600},
+          {"b.fbk.log", 0600},
+          {"b_copia_segura.fdb.log", 0600},
+          {"b_copia_segura.fdb", 0640},
+          {"b.fdb", 0640}}},
         {"c0.fdb", "c.fbk", false, "c.fdb", false, {{"c.fdb.log", 0600}, {"c.fdb", 0600}}},
     };
     for (const auto &caso : casos) {

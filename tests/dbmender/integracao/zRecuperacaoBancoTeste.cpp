@@ -101,6 +101,9 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ") + novo);
     Recuperar();
     const QString backup = pasta.Caminho(QStringLiteral("malvero.fbk"));
+    // A restauração num nome temporário ao lado, que só depois vira o NOVO.
+    const QString temporario = TemporarioNoTexto(log.linhas.filter(QStringLiteral("gbak -c")).join('\n'));
+    EXPECT_TRUE(temporario.endsWith(QStringLiteral("-malveroNOVO.fdb"))) << temporario.toStdString();
     // O conserto e o backup numa cópia ao lado, que não fica.
     ASSERT_GT(log.linhas.size(), 1);
     const QString copia = log.linhas[1].section(QStringLiteral(": "), 1);
@@ -117,8 +120,8 @@ TEST_F(RecuperacaoBanco, PaginasDanificadasRecuperamAsLinhasQueSobraram)
         QStringLiteral("/usr/bin/gbak -backup -ignore %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(copia, backup),
         QStringLiteral("Gbak restaurar tentativa(1). Aguarde..."),
         QStringLiteral("/usr/bin/gbak -c %1 %2 -USER SYSDBA -PAS ****** -PAGE_SIZE 8192 -v -y %3.log")
-            .arg(backup, pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb")), novo),
-        pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb")) + QStringLiteral(" → ") + novo,
+            .arg(backup, temporario, novo),
+        temporario + QStringLiteral(" → ") + novo,
     };
     ASSERT_GT(log.linhas.size(), esperado.size() + 2);
     EXPECT_EQ(log.linhas.mid(0, esperado.size()), esperado);
@@ -261,7 +264,7 @@ TEST_F(RecuperacaoBanco, RestauracaoSemIndicesSoProvaOBackup)
     // que já tinha o nome da tentativa 1 não saiu do lugar.
     EXPECT_FALSE(QFile::exists(semIndices));
     EXPECT_EQ(zTesteUtil::Ler(novo), QByteArray("recuperado antes"));
-    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("malveroNOVO_restaurando.fdb"))));
+    EXPECT_TRUE(QDir(pasta.Raiz()).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(QFile::exists(pasta.Caminho(QStringLiteral("malvero.fbk"))));
 }
 

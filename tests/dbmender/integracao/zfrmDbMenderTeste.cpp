@@ -229,7 +229,7 @@ TEST_F(FrmDbMenderReal, BotoesDeReconstrucao)
 {
     ASSERT_TRUE(CriarBanco(banco, 100));
     Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ")
-                              + pasta.Caminho(QStringLiteral("malvero_1.fdb")));
+                              + pasta.Caminho(QStringLiteral("malvero_copia_segura.fdb")));
     Clicar(j.ButtonCopiaSegura);
     Roteiro().Verificar();
     EXPECT_EQ(Pagina(), 2);
@@ -248,7 +248,8 @@ TEST_F(FrmDbMenderReal, BotoesDeReconstrucao)
     EXPECT_TRUE(j.zButtonProximo->isEnabled());
     EXPECT_TRUE(j.ButtonArrumar->isEnabled());
     EXPECT_EQ(ContarLinhas(banco), 100);
-    EXPECT_EQ(ContarLinhas(pasta.Caminho(QStringLiteral("malvero_2.fdb"))), 100); // o que estava no caminho
+    // O que estava no caminho, com um nome que diz o que é (não um "malvero_2" ao lado da cópia).
+    EXPECT_EQ(ContarLinhas(pasta.Caminho(QStringLiteral("malvero_antes_da_restauracao.fdb"))), 100);
 }
 
 TEST_F(FrmDbMenderReal, VersoesDiferentesSemCopiaParam)
@@ -299,8 +300,9 @@ TEST_F(FrmDbMenderReal, ReconstrucaoQueFalhaMostraOndeFicouCadaArquivo)
     Clicar(j.ButtonReconstruir);
     EXPECT_TRUE(Roteiro().mensagens.at(0).texto.contains(falhou));
     EXPECT_EQ(Inode(banco), original);
-    EXPECT_TRUE(
-        Log().contains(pasta.Caminho(QStringLiteral("malvero_restaurando.fdb")) + QStringLiteral(" → ") + falhou));
+    const QString temporario = TemporarioNoTexto(Log().join('\n'));
+    EXPECT_TRUE(temporario.startsWith(pasta.Caminho(QStringLiteral(".zmtmp-")))) << temporario.toStdString();
+    EXPECT_TRUE(Log().contains(temporario + QStringLiteral(" → ") + falhou));
 }
 
 TEST_F(FrmDbMenderReal, RelatorioNumaJanela)
