@@ -1,0 +1,197 @@
+#include "tests/comum/zTesteUtil.h"
+#include "tests/dbmender/integracao/zBancosTeste.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
+
+using namespace zBancosTeste;
+
+namespace {
+
+// O argv de um processo; vazio quando ele já não existe.
+QStringList Argumentos(pid_t _APid)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(_APid));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList r;
+    for (const QByteArray &a : f.readAll().split('\0'))
+        if (!a.isEmpty())
+            r << QString::fromUtf8(a);
+    return r;
+}
+
+// Pai e estado ("R", "T", "Z"...) de /proc/PID/stat; o nome vem entre parênteses e pode ter brancos.
+bool Estado(pid_t _APid, pid_t *_APai, char *_AEstado)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(_APid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray l = f.readAll();
+    const qsizetype p = l.lastIndexOf(')');
+    const QList<QByteArray> campos = l.mid(p + 2).split(' ');
+    if (p < 0 || campos.size() < 2)
+        return false;
+    *_AEstado = campos[0].isEmpty() ? '?' : campos[0][0];
+    *_APai = pid_t(campos[1].toInt());
+    return true;
+}
+
+// O primeiro filho de _APai cujo argv satisfaz _ACondicao, parado com SIGSTOP logo que visto
+// (fica naquele momento); 0 quando o pai acabou antes.
+pid_t PararFilho(pid_t _APai, const std::function<bool(const QStringList &)> &_ACondicao)
+{
+    for (;;) {
+        pid_t pai = 0;
+        char estado = 0;
+        if (!Estado(_APai, &pai, &estado) || estado == 'Z')
+            return 0;
+        for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const pid_t pid = pid_t(nome.toInt(&ok));
+            if (!ok || !Estado(pid, &pai, &estado) || pai != _APai)
+                continue;
+            if (_ACondicao(Argumentos(pid))) {
+                ::kill(pid, SIGSTOP);
+                return pid;
+            }
+        }
+    }
+}
+
+// Acabou: não existe mais, ou é um zumbi à espera de quem o recolha.
+bool Morto(pid_t _APid)
+{
+    pid_t pai = 0;
+    char estado = 0;
+    return !Estado(_APid, &pai, &estado) || estado == 'Z';
+}
+
+// O DbMender de verdade numa reconstrução, morto por SIGKILL em momentos dela: a ferramenta que
+// rodava morre junto, e o caminho do banco sempre tem um banco inteiro (o antigo até o novo estar
+// inteiro); a reconstrução seguinte limpa o que a morta deixou e termina.
+class MorteDbMender : public ::testing::Test
+{
+protected:
+    static constexpr int Linhas = 40000;
+
+    void SetUp() override
+    {
+        EXIGIR_FIREBIRD();
+        ASSERT_TRUE(pasta.Valida());
+        banco = pasta.Caminho(QStringLiteral("m.fdb"));
+        ASSERT_TRUE(CriarBanco(banco, Linhas));
+    }
+    void Iniciar(QProcess &_AProcesso)
+    {
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
+        amb.remove(QStringLiteral("DISPLAY"));
+        _AProcesso.setProcessEnvironment(amb);
+        _AProcesso.setWorkingDirectory(pasta.Raiz());
+        _AProcesso.setProcessChannelMode(QProcess::MergedChannels);
+        _AProcesso.start(QCoreApplication::applicationDirPath() + QStringLiteral("/DbMender"),
+                         {QStringLiteral("--reconstruir"), banco});
+        ASSERT_TRUE(_AProcesso.waitForStarted());
+    }
+    // Mata o DbMender quando a ferramenta da condição está rodando (e, com _AMomento, depois que
+    // ela chegou lá: já começou a escrever); devolve o pid dela.
+    pid_t MatarDuranteFerramenta(const std::function<bool(const QStringList &)> &_ACondicao,
+                                 const std::function<bool()> &_AMomento = {})
+    {
+        QProcess p;
+        Iniciar(p);
+        const pid_t ferramenta = PararFilho(pid_t(p.processId()), _ACondicao);
+        EXPECT_NE(ferramenta, 0) << p.readAll().toStdString();
+        if (ferramenta != 0 && _AMomento) {
+            ::kill(ferramenta, SIGCONT);
+            while (!_AMomento() && !Morto(ferramenta)) {}
+            ::kill(ferramenta, SIGSTOP);
+            EXPECT_FALSE(Morto(ferramenta)) << "a ferramenta acabou antes do momento";
+        }
+        ::kill(pid_t(p.processId()), SIGKILL);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(zTesteUtil::Esperar([&] { return ferramenta == 0 || Morto(ferramenta); }))
+            << Argumentos(ferramenta).join(' ').toStdString();
+        return ferramenta;
+    }
+    int ReconstruirAteOFim(QString *_ASaida)
+    {
+        QProcess p;
+        Iniciar(p);
+        EXPECT_TRUE(p.waitForFinished(240000));
+        *_ASaida = QString::fromUtf8(p.readAll());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QStringList Temporarios() const
+    {
+        return QDir(pasta.Raiz()).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    zFirebirdTeste::PastaBancos pasta;
+    QString banco;
+};
+
+bool EhGbak(const QStringList &_AArgs, const char *_AChave)
+{
+    return _AArgs.size() > 1 && _AArgs[0].endsWith(QStringLiteral("gbak")) && _AArgs[1] == QLatin1String(_AChave);
+}
+
+} // namespace
+
+TEST_F(MorteDbMender, DuranteOBackup)
+{
+    const quint64 original = Inode(banco);
+    const QString backup = pasta.Caminho(QStringLiteral("m.fbk"));
+    MatarDuranteFerramenta([](const QStringList &_AArgs) { return EhGbak(_AArgs, "-backup"); },
+                           [&] { return QFileInfo(backup).size() > 0; });
+    EXPECT_EQ(Inode(banco), original);
+    EXPECT_EQ(ContarLinhas(banco), Linhas);
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("mVELHO.fdb"))));
+    QString saida;
+    EXPECT_EQ(ReconstruirAteOFim(&saida), 0) << saida.toStdString();
+    EXPECT_EQ(ContarLinhas(banco), Linhas);
+    EXPECT_EQ(Inode(pasta.Caminho(QStringLiteral("mVELHO.fdb"))), original);
+}
+
+TEST_F(MorteDbMender, DuranteARestauracao)
+{
+    const quint64 original = Inode(banco);
+    MatarDuranteFerramenta([](const QStringList &_AArgs) { return EhGbak(_AArgs, "-c"); },
+                           [&] { return !Temporarios().isEmpty(); });
+    // O banco antigo, inteiro, no caminho; o novo pela metade só no nome temporário.
+    EXPECT_EQ(Inode(banco), original);
+    EXPECT_EQ(ContarLinhas(banco), Linhas);
+    EXPECT_FALSE(QFile::exists(pasta.Caminho(QStringLiteral("mVELHO.fdb"))));
+    const QStringList sobras = Temporarios();
+    ASSERT_EQ(sobras.size(), 1) << sobras.join(' ').toStdString();
+    EXPECT_TRUE(sobras[0].endsWith(QStringLiteral("-m.fdb"))) << sobras[0].toStdString();
+    // A seguinte tira a sobra (é do usuário e ninguém a usa) e termina.
+    QString saida;
+    EXPECT_EQ(ReconstruirAteOFim(&saida), 0) << saida.toStdString();
+    EXPECT_TRUE(Temporarios().isEmpty()) << Temporarios().join(' ').toStdString();
+    EXPECT_EQ(ContarLinhas(banco), Linhas);
+    EXPECT_EQ(Inode(pasta.Caminho(QStringLiteral("mVELHO.fdb"))), original);
+}
+
+TEST_F(MorteDbMender, DuranteAValidacaoDoBancoNovo)
+{
+    const quint64 original = Inode(banco);
+    MatarDuranteFerramenta([&](const QStringList &_AArgs) {
+        return !_AArgs.isEmpty() && _AArgs[0].endsWith(QStringLiteral("gfix")) && _AArgs.contains(banco);
+    });
+    // Já trocados: o novo inteiro no caminho, o antigo inteiro no VELHO.
+    EXPECT_NE(Inode(banco), original);
+    EXPECT_EQ(ContarLinhas(banco), Linhas);
+    EXPECT_EQ(Inode(pasta.Caminho(QStringLiteral("mVELHO.fdb"))), original);
+    EXPECT_EQ(ContarLinhas(pasta.Caminho(QStringLiteral("mVELHO.fdb"))), Linhas);
+    EXPECT_TRUE(Temporarios().isEmpty()) << Temporarios().join(' ').toStdString();
+}
