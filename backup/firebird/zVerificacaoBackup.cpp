@@ -223,6 +223,8 @@ void Restaurar(const TzPedidoVerificacao &_APedido, TzRelatorioVerificacao &_ARe
         return;
     }
     ConferirBancoRestaurado(banco, textoRestore, *textoBackup, trava, f, _ARelatorio);
+    if (_ARelatorio.Verificado() && _APedido.Guardar)
+        _APedido.Guardar(banco);
 }
 
 } // namespace

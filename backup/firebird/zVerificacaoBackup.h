@@ -45,6 +45,9 @@ struct TzPedidoVerificacao
     QString PastaTrabalho;   // onde nasce a pasta privada do rascunho
     qint64 TamanhoBase = -1; // bytes da base viva, quando se sabe: o espaço que o rascunho pede
     TzFerramentasVerificacao Ferramentas;
+    // Chamado com o banco de rascunho verificado, antes de a pasta dele sair: quem restaura
+    // um backup para usar o põe no lugar dele (na mesma pasta de trabalho, sem copiar).
+    std::function<void(const QString &_ABanco)> Guardar;
 };
 
 // Restaura, valida, conta e apaga o rascunho. Só um sinal de fim (EzInterrupcao) sai daqui;

@@ -1,8 +1,11 @@
 #include "backup/janela/zRestauracaoBackup.h"
 
+#include "backup/compactacao/zExtracaoSegura.h"
 #include "backup/compactacao/zLeitura7Zip.h"
 #include "backup/compactacao/zLeituraZip.h"
+#include "platform/zPastaPrivada.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 
@@ -89,15 +92,51 @@ TzRelatorioRestauracao TzRestauracaoBackup::Restaurar(const QList<TzEntradaArqui
                                                       const TzAndamentoExtracao &_AAndamento) const
 {
     TzRelatorioRestauracao r;
-    r.Arquivos = FZip ? ExtrairDoZip(*FZip, _AEscolhidas, _APasta, _AAndamento)
-                      : ExtrairDo7Zip(F7Zip, _AEscolhidas, _APasta, _AAndamento);
+    QList<TzEntradaArquivo> arquivos, bancos;
+    for (const TzEntradaArquivo &e : _AEscolhidas)
+        (e.EhBackupFirebird() ? bancos : arquivos) << e;
+    const auto extrair = [&](const QList<TzEntradaArquivo> &_AEntradas, const QString &_ADestino) {
+        return FZip ? ExtrairDoZip(*FZip, _AEntradas, _ADestino, _AAndamento)
+                    : ExtrairDo7Zip(F7Zip, _AEntradas, _ADestino, _AAndamento);
+    };
+    r.Arquivos = extrair(arquivos, _APasta);
+    for (const TzEntradaArquivo &b : bancos) {
+        if (r.Arquivos.Cancelado)
+            break;
+        // O .FBK sai numa pasta privada da pasta escolhida; o banco novo nasce ao lado dela.
+        const zPastaPrivada::TzPastaTemporaria trabalho(_APasta);
+        const TzResultadoExtracao x = extrair({b}, trabalho.Caminho());
+        r.Arquivos.Bytes += x.Bytes;
+        r.Arquivos.Cancelado = x.Cancelado;
+        if (!x.Tudo()) {
+            r.Arquivos.Falhas << x.Falhas;
+            continue;
+        }
+        if (_AAndamento.Status)
+            _AAndamento.Status(QStringLiteral("Restaurando o banco: ") + b.Exibicao());
+        const QString fbk = trabalho.Caminho() + QFile::decodeName(JuntarPartes(CaminhoDaEntrada(b.Nome).Partes));
+        r.Bancos << RestaurarBancoNovo(fbk, b.Exibicao(), QDateTime::fromSecsSinceEpoch(qMax<qint64>(0, b.HoraUnix)),
+                                       _APasta);
+    }
     return r;
+}
+
+bool TzRelatorioRestauracao::Tudo() const
+{
+    for (const TzBancoRestaurado &b : Bancos)
+        if (b.Banco.isEmpty())
+            return false;
+    return Arquivos.Tudo();
 }
 
 QString TzRelatorioRestauracao::Texto() const
 {
-    QString t =
-        QStringLiteral("Restaurados: %1 (%2)\n").arg(Arquivos.Restaurados.size()).arg(TextoTamanho(Arquivos.Bytes));
+    QString t;
+    for (const TzBancoRestaurado &b : Bancos)
+        t += b.Texto() + QLatin1Char('\n');
+    t += QStringLiteral("Arquivos restaurados: %1 (%2)\n")
+             .arg(Arquivos.Restaurados.size())
+             .arg(TextoTamanho(Arquivos.Bytes));
     if (!Arquivos.Falhas.isEmpty())
         t += QStringLiteral("Não restaurados: %1\n  ").arg(Arquivos.Falhas.size())
              + Arquivos.Falhas.join(QStringLiteral("\n  ")) + QLatin1Char('\n');

@@ -3,6 +3,7 @@
 #include "backup/compactacao/zExtracaoArquivo.h"
 #include "backup/compactacao/zLateralSha256.h"
 #include "backup/compactacao/zPecasArquivo.h"
+#include "backup/firebird/zRestauracaoBanco.h"
 
 #include <memory>
 
@@ -15,8 +16,9 @@ class TzZipLido;
 struct TzRelatorioRestauracao
 {
     TzResultadoExtracao Arquivos;
-    QString Texto() const; // o relatório que a janela mostra e a linha de comando imprime
-    bool Tudo() const { return Arquivos.Tudo(); }
+    QList<TzBancoRestaurado> Bancos; // cada .FBK/.GBK escolhido, restaurado num banco novo
+    QString Texto() const;           // o relatório que a janela mostra e a linha de comando imprime
+    bool Tudo() const;
 };
 
 class TzRestauracaoBackup

@@ -255,3 +255,52 @@ TEST_F(RestauracaoBackup, ArgumentosErradosEArquivoIlegivel)
 }
 
 } // namespace
+
+#include "tests/comum/zFirebirdTeste.h"
+
+namespace {
+
+// Um banco com registros no servidor de verdade, copiado pelo gbak e compactado pela etapa do
+// zip: volta num banco novo, validado, com as mesmas contagens por tabela.
+TEST_F(RestauracaoBackup, BancoDoZipVoltaNumBancoNovoConferido)
+{
+    EXIGIR_FIREBIRD();
+    zFirebirdTeste::PastaBancos bancos;
+    const QString base = bancos.Caminho(QStringLiteral("erp.fdb"));
+    ASSERT_TRUE(zFirebirdTeste::CriarBancoErp(base));
+    zFirebirdTeste::Isql(zFirebirdTeste::Conexao(base),
+                         QStringLiteral("create table NOTAS (N integer);\ncommit;\nset term ^;\n"
+                                        "execute block as declare i integer = 0; begin while (i < 2500) do begin "
+                                        "insert into NOTAS values (:i); i = i + 1; end end^\nset term ;^\ncommit;\n"));
+    const QString fbk = FPasta.filePath(QStringLiteral("banco/erp.FBK"));
+    QDir().mkpath(FPasta.filePath(QStringLiteral("banco")));
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Ambiente = zFirebirdTeste::Ambiente();
+    ASSERT_EQ(
+        zTesteUtil::RodarPrograma(QStringLiteral("gbak"), {QStringLiteral("-b"), zFirebirdTeste::Conexao(base), fbk}, o)
+            .Codigo,
+        0);
+    TzContextoZip c;
+    c.Etapa = Etapa();
+    ExecutarEtapaZip(c, Lista(fbk, QStringLiteral("banco.zip")));
+    ASSERT_EQ(FErros.toStdString(), "");
+
+    const QString alvo = FPasta.filePath(QStringLiteral("r"));
+    const auto s = Restaurar(FDestino + QStringLiteral("banco.zip"), alvo);
+    EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
+    EXPECT_TRUE(s.Texto.contains(QStringLiteral("NOTAS: 2500 restaurados, 2500 no banco"))) << s.Texto.toStdString();
+    const QStringList novos = QDir(alvo).entryList({QStringLiteral("erp_*_restaurado.fdb")}, QDir::Files);
+    ASSERT_EQ(novos.size(), 1) << QDir(alvo).entryList().join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(alvo + QLatin1Char('/') + novos.first()).permissions(),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_TRUE(
+        zFirebirdTeste::Isql(alvo + QLatin1Char('/') + novos.first(), QStringLiteral("select count(*) from NOTAS;"))
+            .contains(QStringLiteral("2500")));
+
+    // De novo: um banco novo com outro nome, nunca por cima do primeiro.
+    const auto denovo = Restaurar(FDestino + QStringLiteral("banco.zip"), alvo);
+    EXPECT_EQ(denovo.Codigo, 0) << denovo.Texto.toStdString();
+    EXPECT_EQ(QDir(alvo).entryList({QStringLiteral("erp_*_restaurado*.fdb")}, QDir::Files).size(), 2);
+}
+
+} // namespace
