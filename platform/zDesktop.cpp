@@ -387,15 +387,49 @@ QString NomeTopicoAjuda(const QString &_ATopico)
     return t + QStringLiteral(".html");
 }
 
-void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico)
+void AbrirUrlConferida(const QUrl &_AUrl, TzFalhaAbertura _AFalhou)
+{
+    // Sem pai e sem esperar: o processo se apaga quando o xdg-open termina; um navegador que
+    // ficou no lugar dele segue aberto depois que o programa sai.
+    auto *p = new QProcess;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    auto avisar = [p, _AFalhou](const QString &_AMotivo) {
+        const QStringList saida = QString::fromLocal8Bit(p->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (_AFalhou)
+            _AFalhou(saida.isEmpty() ? _AMotivo : _AMotivo + QStringLiteral(": ") + saida.constLast().trimmed());
+        p->deleteLater();
+    };
+    QObject::connect(p, &QProcess::finished, p, [p, avisar](int _ACodigo, QProcess::ExitStatus _AComo) {
+        if (_AComo == QProcess::NormalExit && _ACodigo == 0)
+            p->deleteLater();
+        else
+            avisar(QStringLiteral("xdg-open saiu com o código %1").arg(_AComo == QProcess::NormalExit ? _ACodigo : -1));
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [avisar](QProcess::ProcessError _AErro) {
+        if (_AErro == QProcess::FailedToStart)
+            avisar(QStringLiteral("xdg-open não foi encontrado (pacote xdg-utils)"));
+    });
+    p->start(QStringLiteral("xdg-open"), {_AUrl.isLocalFile() ? _AUrl.toLocalFile() : _AUrl.toString()});
+}
+
+void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico, TzFalhaAbertura _AFalhou)
 {
     if (_APastaAjuda.isEmpty() || !QFileInfo(_APastaAjuda).isDir())
         falhar(QStringLiteral("Arquivo de ajuda não encontrado!"));
     const QString pagina = zCaminhos::IncluirBarra(_APastaAjuda) + NomeTopicoAjuda(_ATopico);
-    // Sem navegador o pedido falha calado; o usuário apertaria F1 sem ver nada.
-    if (!AbrirUrl(QUrl::fromLocalFile(pagina)))
-        falhar(
-            QStringLiteral("Não foi possível abrir a página de ajuda \"%1\": nenhum navegador a abriu.").arg(pagina));
+    const QString naoAbriu =
+        QStringLiteral("Não foi possível abrir a página de ajuda \"%1\": nenhum navegador a abriu.").arg(pagina);
+    if (abridor()) {
+        if (!AbrirUrl(QUrl::fromLocalFile(pagina)))
+            falhar(naoAbriu);
+        return;
+    }
+    // Sem navegador o pedido falharia calado; o usuário apertaria F1 sem ver nada.
+    AbrirUrlConferida(QUrl::fromLocalFile(pagina), [naoAbriu, _AFalhou](const QString &_AMotivo) {
+        if (_AFalhou)
+            _AFalhou(naoAbriu + QStringLiteral(" (") + _AMotivo
+                     + QStringLiteral(")\r\nAbra esse arquivo num navegador."));
+    });
 }
 
 } // namespace zDesktop

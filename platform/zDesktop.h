@@ -54,9 +54,18 @@ using TzAbridorUrl = std::function<bool(const QUrl &)>;
 void DefinirAbridorUrl(TzAbridorUrl _AAbridor);
 bool AbrirUrl(const QUrl &_AUrl);
 
+// Recebe o motivo quando o xdg-open não abriu nada.
+using TzFalhaAbertura = std::function<void(const QString &)>;
+// Pelo xdg-open, sem esperar por ele (um navegador que fica em primeiro plano prenderia quem
+// chamou); quando ele não roda ou sai com erro, _AFalhou recebe o motivo, depois, pelo laço
+// de eventos. O QDesktopServices diria que abriu assim que o xdg-open começasse.
+void AbrirUrlConferida(const QUrl &_AUrl, TzFalhaAbertura _AFalhou);
+
 // "zBackup.htm" -> "zBackup.html": some a extensão (todas as ocorrências), "." vira "_", + ".html".
 QString NomeTopicoAjuda(const QString &_ATopico);
-// Abre _APastaAjuda + tópico; sem a pasta: "Arquivo de ajuda não encontrado!".
-void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico);
+// Abre _APastaAjuda + tópico; sem a pasta: "Arquivo de ajuda não encontrado!". Com o abridor
+// de teste a recusa é um erro na hora; sem ele a página vai pelo AbrirUrlConferida, e
+// _AFalhou recebe a mensagem que diz qual página não abriu e por quê.
+void AbrirPaginaAjuda(const QString &_APastaAjuda, const QString &_ATopico, TzFalhaAbertura _AFalhou = {});
 
 } // namespace zDesktop

@@ -3,6 +3,7 @@
 #include "platform/zCaminhos.h"
 #include "platform/zDesktop.h"
 #include "platform/zEnergia.h"
+#include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
 
 #include <stdexcept>
@@ -23,7 +24,8 @@ void RegistrarExtensao(const QString &_AIcone, const QString &_ANomeTipo, const 
 void AbrirAjuda(const QString &_ATopico)
 {
     try {
-        zDesktop::AbrirPaginaAjuda(zCaminhos::DirPrograma() + QStringLiteral("ajuda/"), _ATopico);
+        zDesktop::AbrirPaginaAjuda(zCaminhos::DirPrograma() + QStringLiteral("ajuda/"), _ATopico,
+                                   [](const QString &_AErro) { zDialogos::MostrarErro(_AErro); });
     } catch (const std::exception &e) {
         throw EzErro(MensagemDaExcecao(e));
     }

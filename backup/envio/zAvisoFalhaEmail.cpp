@@ -6,14 +6,17 @@
 
 #include <QFileInfo>
 
-QString AssuntoAvisoFalha(const QString &_AArquivoJob)
+QString AssuntoAvisoFalha(const QString &_AArquivoJob, const QString &_AMaquina)
 {
-    return QFileInfo(_AArquivoJob).completeBaseName() + QStringLiteral(" falhou");
+    return QFileInfo(_AArquivoJob).completeBaseName() + QStringLiteral(" falhou em ") + _AMaquina + QStringLiteral(" (")
+           + _AArquivoJob + QLatin1Char(')');
 }
 
-QString CorpoAvisoFalha(const QString &_AErros, const QString &_ABloco)
+QString CorpoAvisoFalha(const QString &_AArquivoJob, const QString &_AMaquina, const QString &_AErros,
+                        const QString &_ABloco)
 {
-    return _AErros + QStringLiteral("\r\n\r\n") + _ABloco;
+    return QStringLiteral("Máquina: ") + _AMaquina + QStringLiteral("\r\nJob: ") + _AArquivoJob
+           + QStringLiteral("\r\n\r\n") + _AErros + QStringLiteral("\r\n\r\n") + _ABloco;
 }
 
 QString EnviarAvisoFalha(const TzParametrosEmail &_AParametros, const QString &_AAssunto, const QString &_ACorpo)

@@ -105,6 +105,8 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
     r += QStringLiteral("Início: ") + DataHora(_ARegistro.Inicio) + Fim;
     r += QStringLiteral("Fim: ") + DataHora(_ARegistro.Fim) + Fim;
     r += QStringLiteral("Job: ") + _ARegistro.Job + Fim;
+    if (!_ARegistro.Maquina.isEmpty())
+        r += QStringLiteral("Máquina: ") + _ARegistro.Maquina + Fim;
     for (const auto &b : _ARegistro.Bases) {
         r += LinhaBase(b) + Fim;
         if (!b.Verificacao.isEmpty())
@@ -132,6 +134,9 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
          + Fim;
     for (const QString &aviso : _ARegistro.Avisos)
         r += QStringLiteral("Aviso: ") + Linhas(aviso) + Fim;
+    // Antes dos erros: quem lê o bloco junta aos erros as linhas que vêm depois de "Erros:".
+    if (!_ARegistro.Monitoramento.isEmpty())
+        r += QStringLiteral("Monitoramento: ") + Linhas(_ARegistro.Monitoramento) + Fim;
     if (!_ARegistro.Erros.isEmpty())
         r += QStringLiteral("Erros:") + Fim + Linhas(_ARegistro.Erros) + Fim;
     if (!_ARegistro.AvisoFalha.isEmpty())
@@ -142,7 +147,10 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
         r += QStringLiteral("Não feito: ") + _ARegistro.NaoFeitas.join(QStringLiteral(", ")) + Fim;
     }
     r += QStringLiteral("Resultado: ")
-         + (_ARegistro.Erros.isEmpty() ? QStringLiteral("SUCESSO") : QStringLiteral("FALHA")) + Fim;
+         + (_ARegistro.Cancelado         ? QStringLiteral("CANCELADO")
+            : _ARegistro.Erros.isEmpty() ? QStringLiteral("SUCESSO")
+                                         : QStringLiteral("FALHA"))
+         + Fim;
     return r;
 }
 

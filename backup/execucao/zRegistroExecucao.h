@@ -40,6 +40,7 @@ struct TzRegistroExecucao
     QDateTime Inicio;
     QDateTime Fim;
     QString Job;
+    QString Maquina; // nome completo da máquina: um técnico cuida de muitas instalações
     QList<Base> Bases;
     QList<Arquivo> Arquivos;
     QList<Destino> Destinos;
@@ -60,13 +61,15 @@ struct TzRegistroExecucao
     QString Interrupcao;
     QStringList Feitas;
     QStringList NaoFeitas;
+    QString Monitoramento;  // o que aconteceu com o aviso à URL de monitoramento; vazio: não pedido
+    bool Cancelado = false; // o usuário cancelou a execução
 };
 
 // hh:mm:ss,zzz (as horas passam de 23 se for preciso).
 QString DuracaoRegistro(qint64 _AMilissegundos);
 
 // O bloco de uma execução, linhas terminadas em CR LF, fechado pela palavra do resultado
-// ("SUCESSO" sem erros, "FALHA" com eles).
+// ("SUCESSO" sem erros, "FALHA" com eles, "CANCELADO" quando o usuário cancelou).
 QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro);
 
 // O registro como está no disco, lido sem seguir um link; vazio quando não há ou não é arquivo comum.

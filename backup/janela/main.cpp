@@ -1,3 +1,4 @@
+#include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zModoInicio.h"
 #include "backup/execucao/zUsoBackup.h"
 #include "backup/janela/zBackup_U.h"
@@ -55,18 +56,18 @@ int main(int argc, char **argv)
 
     const bool semTela = SemTelaInterativa();
     const bool automatico = DecidirModoInicio(app.arguments().mid(1), zCaminhos::CaminhoPrograma()).Automatico;
-    if (semTela) {
-        if (!automatico) {
-            std::fputs("zMalveroBackup: não há tela para a janela. Para rodar um job sem tela: "
-                       "zMalveroBackup arquivo.zbk /auto\n",
-                       stderr);
-            return 2;
-        }
-        // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
-        zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
-    } else {
-        qInstallMessageHandler(nullptr);
+    if (semTela && !automatico) {
+        std::fputs("zMalveroBackup: não há tela para a janela. Para rodar um job sem tela: "
+                   "zMalveroBackup arquivo.zbk /auto\n",
+                   stderr);
+        return SaidaJobInvalido;
     }
+    if (automatico)
+        // Ninguém para responder, também com tela: cada pergunta fica com a resposta padrão, o
+        // texto vai para stderr. Só a contagem da hibernação aparece, e ela não espera.
+        zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
+    else
+        qInstallMessageHandler(nullptr);
 
     // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).
     try {
@@ -87,13 +88,9 @@ int main(int argc, char **argv)
     const int r = app.exec();
     zGruposFilhos::EncerrarTodos();
     if (zSinaisFim::Recebido())
-        return 1;
-    if (automatico) {
-        // Com tela os erros foram mostrados na caixa; quem agendou lê o stderr (sem tela a
-        // caixa já foi para lá).
-        if (!semTela && !janela.FErro.isEmpty())
-            std::fprintf(stderr, "%s\n", janela.FErro.toUtf8().constData());
-        return janela.FErro.isEmpty() ? 0 : 1;
-    }
+        return SaidaCancelada;
+    // As caixas do automático já foram para o stderr.
+    if (automatico)
+        return janela.FCodigoSaida;
     return r;
 }

@@ -1,5 +1,6 @@
 #include "backup/janela/zBackup_U.h"
 
+#include "backup/envio/zMonitoramento.h"
 #include "backup/execucao/zLinhaFirebirdAntiga.h"
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/retencao/zRetencao.h"
@@ -36,13 +37,6 @@ QByteArray LerBytes(const QString &_AArquivo)
     if (!f.open(QIODevice::ReadOnly))
         throw EzErro(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(_AArquivo, f.errorString()));
     return f.readAll();
-}
-
-// Um prazo que não é número não vai para o job: a execução sem ninguém olhando o recusaria.
-void ExigirManterDias(const QLineEdit *_ACaixa)
-{
-    if (const auto problema = ProblemaManterDias(_ACaixa->text()))
-        throw EzErro(*problema);
 }
 
 void GravarBytes(const QString &_AArquivo, const QByteArray &_ABytes)
@@ -133,10 +127,11 @@ void TzfrmBackup::SalvarConfiguracao()
 {
     if (FModoAutomatico)
         return;
-    ExigirManterDias(EditManterDias);
+    // "Não" fecha sempre, também com um valor que não serve: é assim que ele se descarta.
     if (zDialogos::PerguntarSimNao(QStringLiteral("Gravar Origem/Destino?\n") + FNomeArquivo, false, this)
         != zDialogos::Botao::Sim)
         return;
+    ExigirCamposValidos(false);
     if (zDialogos::PerguntarSimNao(QStringLiteral("Sobrescrever arquivo?\n") + FNomeArquivo, false, this)
         == zDialogos::Botao::Sim) {
         GravarConfiguracao(FNomeArquivo);
@@ -172,7 +167,8 @@ void TzfrmBackup::GravarSecoesBases(const QString &_AArquivo)
 
 void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
 {
-    ExigirManterDias(EditManterDias);
+    // Um valor que não serve não vai para o job: a execução sem ninguém olhando o recusaria.
+    ExigirCamposValidos(false);
     // Os passos gravam o arquivo várias vezes; rodam numa cópia e o job é trocado de uma vez
     // no fim, para que um corte no meio (disco cheio, processo morto) deixe o antigo inteiro.
     TzIniArquivo job(_AArquivo);
@@ -194,6 +190,13 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
             ini.ApagarChave(objectName(), chave);
             ini.Gravar(objectName(), chave, valor);
         }
+        // A seguinte só entra quando tem valor ou o job já a tinha: um job sem ela é gravado
+        // com os mesmos bytes de antes.
+        const bool tinha = job.ExisteChave(objectName(), ChaveUrlMonitoramento);
+        const QString url = ini.Ler(objectName(), ChaveUrlMonitoramento);
+        ini.ApagarChave(objectName(), ChaveUrlMonitoramento);
+        if (tinha || !url.isEmpty())
+            ini.Gravar(objectName(), ChaveUrlMonitoramento, url);
         ini.Salvar();
     }
 

@@ -5,10 +5,13 @@
 #include "backup/envio/zAvisoFalhaEmail.h"
 #include "backup/envio/zAvisosRede.h"
 #include "backup/envio/zEtapaEnvio.h"
+#include "backup/envio/zMimeEmail.h"
+#include "backup/envio/zMonitoramento.h"
 #include "backup/execucao/zConferenciaJob.h"
 #include "backup/execucao/zConferenciaOrigens.h"
 #include "backup/execucao/zCopiaDestinos.h"
 #include "backup/execucao/zDestinosExecucao.h"
+#include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zFimSilencioso.h"
 #include "backup/execucao/zLocalBackup.h"
 #include "backup/execucao/zResumoBackup.h"
@@ -110,7 +113,13 @@ void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro 
         });
         resumo += QStringLiteral(" - ") + TextoResumoVerificacao(int(verificados), int(FRegistro.Bases.size()));
     }
-    Label7->setText(resumo);
+    FResumo = resumo;
+    Label7->setText(FResumo);
+}
+
+void TzfrmBackup::MostrarFim()
+{
+    Label7->setText(TextoFimExecucao(FResumo, DesfechoDe(FRegistro.Cancelado, false, FErro), FRegistroGravado));
 }
 
 void TzfrmBackup::ExecutarBackup()
@@ -131,13 +140,18 @@ void TzfrmBackup::ExecutarBackup()
     ProgressBarzBackup->show();
     FRegistro = TzRegistroExecucao();
     FRegistro.Inicio = QDateTime::currentDateTime();
-    FRegistro.Job = FNomeArquivo;
+    FRegistro.Job = QFileInfo(FNomeArquivo).absoluteFilePath();
+    FRegistro.Maquina = QString::fromUtf8(NomeMaquinaEmail());
+    FCodigoSaida = SaidaFalha;
+    FResumo.clear();
+    FRegistroGravado.clear();
     FTemposGbak.clear();
     FVerificacoes.clear();
     FChegaram.clear();
     FCopiasConferidas.clear();
     FEnviadosFTP = 0;
     FPastasDestino.clear();
+    FDirDestino.clear();
     FIdentidadeJob = IdentidadeDoJob(FNomeArquivo);
     FGuardadosHoje.clear();
     FSaidosHoje.clear();
@@ -156,16 +170,16 @@ void TzfrmBackup::ExecutarBackup()
         FErro.clear();
         // Sem destino tudo iria para a pasta atual, e uma linha em branco viraria a raiz "/":
         // pastas que numa execução agendada ninguém escolheu.
+        // Antes de qualquer backup: um campo que não serve recusaria o trabalho só no fim.
+        ExigirCamposValidos(true);
         if (const auto problema = ProblemaDosDestinos(LinhasDoTexto(EditDestino->toPlainText())))
-            throw EzErro(*problema);
+            throw EzJobInvalido(*problema);
         NormalizarDestinos();
         const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
         FDirDestino = destinos.constFirst();
         FPastasDestino = AbrirDestinos(destinos);
         FAvisos = AvisosDestinosAbertos(destinos).join(SeparadorLinhas);
         LimparSobrasDestinos(destinos);
-        if (const auto problema = ProblemaManterDias(EditManterDias->text()))
-            AdicionarItemLista(FErro, *problema, SeparadorLinhas);
 
         FAndamento.Entrar(QStringLiteral("backup Firebird"));
         const QStringList arquivosFirebird = BackupFirebird();
@@ -224,6 +238,7 @@ void TzfrmBackup::ExecutarBackup()
         const QString antes = FErro;
         AdicionarItemLista(FErro, MensagemDaExcecao(e), SeparadorLinhas);
         RegistrarExecucao();
+        Label7->setText(TextoFimExecucao(QStringLiteral("Backup não concluído"), TzDesfecho::Falha, FRegistroGravado));
         FErro = antes;
         throw;
     }
@@ -234,20 +249,40 @@ void TzfrmBackup::ExecutarBackup()
 
     MostrarResumo(arquivos, cronometro);
     FAndamento.Entrar(QStringLiteral("fim da execução"));
-    if (CheckBoxHibernar->isChecked())
+    // Sem ninguém olhando, o registro é gravado antes de qualquer coisa aparecer (a hibernação
+    // só volta quando a máquina acorda); a repetição das cópias ficaria com o Não de qualquer jeito.
+    const bool registrarAntes = FModoAutomatico;
+    const auto fechar = [&] {
+        if (CheckBoxDelLocal->isChecked())
+            ApagarLocais(arquivos);
+        AplicarRetencao(arquivos);
+        RegistrarExecucao();
+        FCodigoSaida = CodigoSaida(DesfechoDe(FRegistro.Cancelado, false, FErro));
+        MostrarFim();
+    };
+    if (!registrarAntes && CheckBoxHibernar->isChecked())
         OferecerHibernacao(this);
     FErro = LimparLog7Zip(FErro);
+    if (registrarAntes) {
+        fechar();
+    } else {
+        // Fechadas as caixas, a linha de situação ainda diz como foi e onde ler.
+        FRegistroGravado = FDirDestino + NomeRegistroExecucao;
+        MostrarFim();
+    }
     if (!FErro.isEmpty() || !FAvisos.isEmpty())
         zDialogos::Informar(FAvisos.isEmpty() ? FErro
                             : FErro.isEmpty() ? FAvisos
                                               : FAvisos + SeparadorLinhas + FErro,
                             zDialogos::Tipo::Simples, this);
+    if (registrarAntes) {
+        if (CheckBoxHibernar->isChecked())
+            OferecerHibernacao(this);
+        return;
+    }
     RepetirCopias(arquivos);
     FAndamento.Entrar(QStringLiteral("fim da execução"));
-    if (CheckBoxDelLocal->isChecked())
-        ApagarLocais(arquivos);
-    AplicarRetencao(arquivos);
-    RegistrarExecucao();
+    fechar();
 }
 
 void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado)
@@ -348,6 +383,11 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
     FRegistro.Fim = QDateTime::currentDateTime();
     FRegistro.Erros = FErro;
     AtualizarGuardados();
+    // Também sem pasta para o registro: o monitor alerta pela falta do aviso de sucesso.
+    // Parada por um sinal, quem mandou parar espera pouco.
+    FRegistro.Monitoramento = AvisarMonitoramento(EditUrlMonitoramento->text(), FErro.isEmpty() && !FRegistro.Cancelado,
+                                                  _AAvisarFalha ? TempoAvisoMonitoramento : 3000);
+    FRegistroGravado.clear();
     if (FDirDestino.isEmpty())
         return;
 
@@ -357,14 +397,17 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
         p.Usuario = EditEmailUsuario->text();
         p.Senha = EditEmailSenha->text();
         p.Emails = EditEmails->text();
-        const QString erro = EnviarAvisoFalha(p, AssuntoAvisoFalha(FNomeArquivo),
-                                              CorpoAvisoFalha(FErro, TextoRegistroExecucao(FRegistro)));
+        const QString erro = EnviarAvisoFalha(
+            p, AssuntoAvisoFalha(FRegistro.Job, FRegistro.Maquina),
+            CorpoAvisoFalha(FRegistro.Job, FRegistro.Maquina, FErro, TextoRegistroExecucao(FRegistro)));
         FRegistro.AvisoFalha = erro.isEmpty() ? QStringLiteral("enviado") : erro;
         if (!erro.isEmpty())
             EscreverNoStderr(erro);
     }
     if (const QString erro = GravarRegistroExecucao(FDirDestino, TextoRegistroExecucao(FRegistro)); !erro.isEmpty())
         EscreverNoStderr(erro);
+    else
+        FRegistroGravado = FDirDestino + NomeRegistroExecucao;
 }
 
 void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
@@ -373,7 +416,7 @@ void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
         zDialogos::Mensagem pergunta;
         pergunta.tipo = zDialogos::Tipo::Confirmacao;
         pergunta.titulo = windowTitle();
-        pergunta.texto = FErro;
+        pergunta.texto = TextoPerguntaRepetirCopias(FErro);
         pergunta.botoes = {zDialogos::Botao::Sim, zDialogos::Botao::Nao};
         pergunta.padrao = zDialogos::Botao::Nao;
         pergunta.pai = this;

@@ -1,6 +1,7 @@
 #include "backup/janela/zBackup_U.h"
 
 #include "backup/execucao/zConferenciaJob.h"
+#include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zModoInicio.h"
 #include "platform/zCaminhos.h"
 #include "shared/widgets/zAplicacao.h"
@@ -56,12 +57,13 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
 
 void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
 {
-    // O erro entra no coletor: é ele que dá o código de saída do programa.
     AdicionarItemLista(FErro, MensagemDaExcecao(_AErro), QStringLiteral("\r\n"));
+    FCodigoSaida = dynamic_cast<const EzJobInvalido *>(&_AErro) ? SaidaJobInvalido
+                   : FRegistro.Cancelado                        ? SaidaCancelada
+                                                                : SaidaFalha;
+    // O texto vai para a saída de erros (o modo automático não mostra caixas, também com tela);
+    // uma janela que ficasse aberta seguraria para sempre a execução agendada.
     TzAplicacao::MostrarExcecao(_AErro);
-    // Com tela, a janela fica aberta com o erro à vista; sem tela, ninguém a fecharia.
-    if (!SemTelaInterativa())
-        return;
     FModoAutomatico = true;
     close();
 }

@@ -28,11 +28,8 @@ void TzfrmBackup::TerminarInterrompido(const EzInterrupcao &_AInterrupcao)
     FRegistro.NaoFeitas = FAndamento.NaoFeitas();
     // Quem mandou parar quer o fim já: nenhum e-mail de aviso esperando o servidor.
     RegistrarExecucao(false);
-    // O automático com tela escreve o coletor inteiro no stderr ao sair (main.cpp).
-    if (!FModoAutomatico || SemTelaInterativa()) {
-        std::fprintf(stderr, "zMalveroBackup: %s\n", mensagem.toUtf8().constData());
-        std::fflush(stderr);
-    }
+    std::fprintf(stderr, "zMalveroBackup: %s\n", mensagem.toUtf8().constData());
+    std::fflush(stderr);
     // Sai também de um diálogo aberto; os que vierem depois voltam na hora.
     QCoreApplication::exit(1);
 }

@@ -208,6 +208,12 @@ void TzfrmBackup::CriarControles()
     LabelSenhaZip = NovoRotulo(p5, QStringLiteral("Senha ZIP"), EditSenhaZip, QStringLiteral("LabelSenhaZip"));
     CheckBoxHibernar = NovaMarca(p5, QStringLiteral("CheckBoxHibernar"), QStringLiteral("Hibernar ao finalizar"));
     CheckBoxUsar7Zip = NovaMarca(p5, QStringLiteral("CheckBoxUsar7Zip"), QStringLiteral("Usar 7 Zip"), true);
+    EditUrlMonitoramento = NovaEdicao(p5, QStringLiteral("EditUrlMonitoramento"));
+    EditUrlMonitoramento->setToolTip(
+        QStringLiteral("Recebe um GET no fim de cada execução: esta URL quando deu certo, com /fail no fim quando "
+                       "falhou (monitores como healthchecks.io avisam quando nada chega)"));
+    LabelUrlMonitoramento = NovoRotulo(p5, QStringLiteral("URL de monitoramento"), EditUrlMonitoramento,
+                                       QStringLiteral("LabelUrlMonitoramento"));
     {
         auto *l = new QHBoxLayout(p5);
         l->setContentsMargins(4, 2, 4, 2);
@@ -230,7 +236,9 @@ void TzfrmBackup::CriarControles()
         dir->addWidget(CheckBoxDelLocal, 2, 0, 1, 4);
         dir->addWidget(CheckBoxUsar7Zip, 3, 0);
         dir->addWidget(CheckBoxHibernar, 3, 1);
-        dir->setRowStretch(4, 1);
+        dir->addWidget(LabelUrlMonitoramento, 4, 0);
+        dir->addWidget(EditUrlMonitoramento, 4, 1, 1, 3);
+        dir->setRowStretch(5, 1);
         l->addLayout(dir);
     }
 
@@ -314,6 +322,11 @@ void TzfrmBackup::CriarControles()
         ProgressBarzBackup->setSizePolicy(p);
     }
     Label7 = NovoRotulo(p7, QStringLiteral("Arquivos"), nullptr, QStringLiteral("Label7"));
+    // Um caminho longo na linha de situação não alarga a janela para fora da tela, e a linha
+    // guarda sempre a altura de uma linha de texto; um nome com "<" é texto, não HTML.
+    Label7->setTextFormat(Qt::PlainText);
+    Label7->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Label7->setMinimumHeight(Label7->fontMetrics().height());
     {
         auto *l = ColunaDoPainel(p7);
         auto *linha = new QHBoxLayout;
@@ -348,8 +361,9 @@ void TzfrmBackup::LigarEventos()
     for (QPlainTextEdit *m : {MemoLinhaComando, MemoBackup, MemoExclusao, EditDestino})
         connect(m, &QPlainTextEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
     // A senha do zip também é gravada no job: mudá-la conta como mudança.
-    for (QLineEdit *e : {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost,
-                         EditDiretorio, EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo})
+    for (QLineEdit *e :
+         {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost, EditDiretorio,
+          EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo, EditUrlMonitoramento})
         connect(e, &QLineEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
     for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha, CheckBoxVerificar})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::MarcarAlterado);
@@ -364,6 +378,7 @@ void TzfrmBackup::LigarEventos()
     connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
     connect(ButtonAgendar, &QPushButton::clicked, this, &TzfrmBackup::ButtonAgendarClick);
     connect(ButtonHistorico, &QPushButton::clicked, this, &TzfrmBackup::ButtonHistoricoClick);
+    LigarConferenciaCampos();
 }
 
 void TzfrmBackup::MarcarAlterado() { FChanged = true; }
@@ -426,11 +441,16 @@ void TzfrmBackup::ButtonCancelarzBackupClick()
 {
     if (!EmZip && !EmFTP && !Em7Zip)
         return;
-    if (zDialogos::PerguntarSimNao(QStringLiteral("Cancelar zBackup?"), false, this) != zDialogos::Botao::Sim)
+    // Numa execução automática a pergunta seguraria a execução até alguém responder: quem
+    // clicou está ali, e o clique basta.
+    if (!FModoAutomatico
+        && zDialogos::PerguntarSimNao(QStringLiteral("Cancelar zBackup?"), false, this) != zDialogos::Botao::Sim)
         return;
     // Só o 7-Zip sabe parar no meio.
-    if (Em7Zip && !EmZip)
+    if (Em7Zip && !EmZip) {
         Cancel7Zip = true;
+        FRegistro.Cancelado = true;
+    }
 }
 
 void TzfrmBackup::CheckBoxServidorClick()

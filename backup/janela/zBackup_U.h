@@ -61,6 +61,8 @@ public:
     QLabel *LabelManterDias;
     QLineEdit *EditManterDias; // "Manter backups por (dias)"; no job depois das outras chaves
     QCheckBox *CheckBoxDelLocal;
+    QLabel *LabelUrlMonitoramento;
+    QLineEdit *EditUrlMonitoramento; // "URL de monitoramento"; no job depois de EditManterDias
     QLabel *LabelSenhaZip;
     QLineEdit *EditSenhaZip;
     QCheckBox *CheckBoxHibernar;
@@ -105,6 +107,9 @@ public:
     bool EmFTP = false;
     bool Em7Zip = false;
     bool Cancel7Zip = false;
+    // Código de saída do modo automático (zFimExecucao.h): o da última execução, ou do job
+    // que não pôde rodar.
+    int FCodigoSaida = 0;
     // Registro da execução em curso ("zMalveroBackup.log"); tempos do gbak, um por quadro.
     TzRegistroExecucao FRegistro;
     QList<qint64> FTemposGbak;
@@ -189,17 +194,28 @@ public:
     // O registro da retenção do job com o que esta execução guardou e tirou; uma falha vai
     // para o registro da execução e para o stderr, sem virar erro da execução.
     void AtualizarGuardados();
-    // Fecha o registro: o aviso de falha por e-mail, quando pedido (e _AAvisarFalha), e o bloco
-    // no arquivo.
+    // Fecha o registro: o aviso de falha por e-mail, quando pedido (e _AAvisarFalha), o aviso à
+    // URL de monitoramento e o bloco no arquivo.
     void RegistrarExecucao(bool _AAvisarFalha = true);
+    // A linha de situação do fim: o resumo e, quando não foi um sucesso, o que houve e o registro.
+    void MostrarFim();
     // As etapas de uma execução, em ordem; ButtonIniciarzBackupClick a chama.
     void ExecutarBackup();
     // Um sinal de fim parou a execução (zBackup_Interrupcao.cpp): o bloco "interrompido" no
-    // registro, o erro no coletor e o fim do programa com código 1, sem perguntas.
+    // registro, o erro no coletor e o fim do programa com o código da execução interrompida,
+    // sem perguntas.
     void TerminarInterrompido(const EzInterrupcao &_AInterrupcao);
     // Tamanho e tempo de cada backup do Firebird, antes de eles irem para os arquivos.
     void RegistrarBases(const QStringList &_AArquivosFirebird);
     void CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado);
+
+    // Campos que podem ter um valor que não serve (zBackup_Campos.cpp), pelas legendas; para
+    // executar, também o servidor vazio de um envio marcado (um job gravado pode estar pela metade).
+    QStringList ProblemasDosCampos(bool _AParaExecutar) const;
+    // EzJobInvalido com todos os problemas, antes de qualquer backup ou gravação.
+    void ExigirCamposValidos(bool _AParaExecutar) const;
+    // Ao sair de um campo com valor que não serve: o aviso que nomeia a legenda.
+    void ConferirCampoAoSair(QLineEdit *_ACampo);
 
     // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
     void ExecutarLinhasComando();
@@ -234,6 +250,9 @@ private:
     QWidget *FConteudoBases = nullptr;
     QVBoxLayout *FLayoutBases = nullptr;
     bool FAtivada = false;
+    QString FResumo;          // "Backup Finalizado! ..." da última execução
+    QString FRegistroGravado; // onde o registro da última execução foi gravado; vazio: não foi
+    bool FConferindoCampo = false;
 
     void CriarControles();
     void LigarEventos();
@@ -247,6 +266,7 @@ private:
     TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni);
     void GravarSecoesBases(const QString &_AArquivo);
     void FalharAutomatico(const std::exception &_AErro);
+    void LigarConferenciaCampos();
     // Avisa e devolve false quando o caminho do job não sobrevive à linha da tarefa.
     bool JobAgendavel();
 };

@@ -1,5 +1,6 @@
 #include "backup/retencao/zRetencao.h"
 
+#include "backup/execucao/zConferenciaCampos.h"
 #include "platform/zErroSistema.h"
 
 #include <QFile>
@@ -35,9 +36,8 @@ std::optional<QString> ProblemaManterDias(const QString &_ATexto)
 {
     if (DiasManter(_ATexto))
         return std::nullopt;
-    return QStringLiteral("Valor inválido em \"Manter backups por (dias)\" (%1): \"%2\". Informe um número inteiro "
-                          "de dias; vazio ou 0 mantém todos os backups.")
-        .arg(ChaveManterDias, _ATexto);
+    return TextoValorInvalido(QStringLiteral("Manter backups por (dias)"), _ATexto,
+                              QStringLiteral("Informe um número inteiro de dias; vazio ou 0 mantém todos os backups."));
 }
 
 QString LocalFTP(const QString &_AServidor, const QString &_APasta)

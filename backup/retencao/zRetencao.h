@@ -16,7 +16,7 @@ inline const QString ChaveManterDias = QStringLiteral("EditManterDias");
 // Os dias da caixa: vazio (ou só brancos) é 0, que guarda tudo; nullopt quando não é um número
 // inteiro de 0 para cima.
 std::optional<int> DiasManter(const QString &_ATexto);
-// A recusa de um valor que não serve, com a caixa, a chave e o valor; nullopt quando serve.
+// A recusa de um valor que não serve, com a legenda da caixa e o valor; nullopt quando serve.
 std::optional<QString> ProblemaManterDias(const QString &_ATexto);
 
 // O lugar de um arquivo no FTP, como o registro o escreve: "ftp://" + servidor (em minúsculas,

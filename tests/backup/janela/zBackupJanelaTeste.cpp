@@ -375,7 +375,8 @@ TEST_F(Janela, EdicoesMarcamOJobAlterado)
         j->CheckBoxCopiarServidor->setChecked(true);
         j->FChanged = false;
         w->setFocus();
-        QTest::keyClicks(w, QStringLiteral("x"));
+        // Um número, onde só um número serve: sair do campo com outra coisa é avisado.
+        QTest::keyClicks(w, w == j->EditDivdirAnexo ? QStringLiteral("1") : QStringLiteral("x"));
         EXPECT_TRUE(j->FChanged) << w->objectName().toStdString();
     }
     for (QCheckBox *c : {j->CheckBoxDelLocal, j->CheckBoxHibernar, j->CheckBoxUsar7Zip, j->CheckBoxCopiarServidor,

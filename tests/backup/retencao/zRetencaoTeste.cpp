@@ -44,7 +44,8 @@ TEST(Retencao, DiasDaCaixa)
     }
     const QString m = ProblemaManterDias(QStringLiteral("uma semana")).value();
     EXPECT_TRUE(m.contains(QStringLiteral("Manter backups por (dias)"))) << m.toStdString();
-    EXPECT_TRUE(m.contains(QStringLiteral("EditManterDias"))) << m.toStdString();
+    // A legenda que o usuário vê, não a chave do job.
+    EXPECT_FALSE(m.contains(QStringLiteral("EditManterDias"))) << m.toStdString();
     EXPECT_TRUE(m.contains(QStringLiteral("\"uma semana\""))) << m.toStdString();
 }
 
@@ -325,12 +326,14 @@ TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
     j.IniciarJob({job});
     j.show();
     j.EditManterDias->setText(QStringLiteral("sete"));
-    // Recusado antes das perguntas: nada gravado e a janela fica aberta com o valor.
-    Roteiro().EsperarMensagem(QStringLiteral("\"Manter backups por (dias)\""));
+    // Quem quer gravar ouve a recusa: nada gravado e a janela fica aberta com o valor.
+    Roteiro()
+        .Responder(Botao::Sim, QStringLiteral("Gravar Origem/Destino?"))
+        .EsperarMensagem(QStringLiteral("\"Manter backups por (dias)\""));
     EXPECT_FALSE(j.close());
-    ASSERT_EQ(Roteiro().mensagens.size(), 1);
-    EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Erro);
-    EXPECT_TRUE(Roteiro().mensagens[0].texto.contains(QStringLiteral("\"sete\"")));
+    ASSERT_EQ(Roteiro().mensagens.size(), 2);
+    EXPECT_EQ(Roteiro().mensagens[1].tipo, zDialogos::Tipo::Erro);
+    EXPECT_TRUE(Roteiro().mensagens[1].texto.contains(QStringLiteral("\"sete\"")));
     EXPECT_EQ(Ler(job), antes);
     EXPECT_TRUE(j.FChanged);
     // Gravar sem perguntar (o agendamento) recusa do mesmo jeito.
@@ -344,6 +347,20 @@ TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
     EXPECT_TRUE(j.close());
     EXPECT_EQ(TzIniArquivo(job).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditManterDias")),
               QStringLiteral("30"));
+}
+
+// "Não" à pergunta de gravar descarta o valor que não serve e fecha.
+TEST_F(CaixaManterDias, NaoAGravarFechaMesmoComValorQueNaoServe)
+{
+    Gravar(job, "[zfrmBackup]\r\nEditMascara=YYMMDD\r\n");
+    const QByteArray antes = Ler(job);
+    TzfrmBackup j;
+    j.IniciarJob({job});
+    j.show();
+    j.EditManterDias->setText(QStringLiteral("sete"));
+    Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
+    EXPECT_TRUE(j.close());
+    EXPECT_EQ(Ler(job), antes);
 }
 
 } // namespace

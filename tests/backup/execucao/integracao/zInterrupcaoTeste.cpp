@@ -1,6 +1,7 @@
 // O programa de verdade, sem tela (/auto), parado por um sinal: depois de gravar um aviso no
 // banco do ERP (a biblioteca cliente já pôs os tratadores dela), no gbak seguinte. E o que as
 // linhas de comando deixam no grupo delas morre com o programa.
+#include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
 #include "tests/backup/apoio/zQuadroServidorTeste.h"
@@ -116,7 +117,7 @@ TEST_F(Interrupcao, SinalNoGbakDepoisDoAvisoParaAExecucaoERegistra)
         const QString erro = QString::fromUtf8(p.readAllStandardError());
 
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << erro.toStdString();
-        EXPECT_EQ(p.exitCode(), 1) << erro.toStdString();
+        EXPECT_EQ(p.exitCode(), SaidaCancelada) << erro.toStdString();
         EXPECT_TRUE(
             erro.contains(QStringLiteral("Execução interrompida pelo sinal %1 na etapa: backup Firebird.").arg(nome)))
             << erro.toStdString();
@@ -170,7 +171,7 @@ TEST_F(Interrupcao, SinalNaCompactacaoParaAntesDoArquivoFinal)
     ASSERT_TRUE(p.waitForFinished(120000)) << "o sinal não parou a compactação";
     const QString erro = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << erro.toStdString();
-    EXPECT_EQ(p.exitCode(), 1) << erro.toStdString();
+    EXPECT_EQ(p.exitCode(), SaidaCancelada) << erro.toStdString();
     EXPECT_TRUE(QDir(FDestino).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
     EXPECT_TRUE(QDir(FDestino).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden).isEmpty())
         << "o arquivo pela metade ficou";

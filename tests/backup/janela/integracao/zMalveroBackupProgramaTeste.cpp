@@ -185,15 +185,15 @@ TEST_F(ProgramaSemTela, DestinoEmBrancoNaoViraARaiz)
                      .arg(FPasta.path())
                      .toUtf8());
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_EQ(s.codigo, 2) << "job que não pode rodar" << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino em branco: linha [0] das pastas de destino.")))
         << s.erro.toStdString();
     EXPECT_TRUE(QDir(QStringLiteral("/")).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
 }
 
-// Um prazo de retenção que não é número: o backup é feito, nada antigo sai, e o automático
-// termina com o erro que nomeia a caixa e o valor.
-TEST_F(ProgramaSemTela, PrazoDeRetencaoInvalidoEErroDoAutomatico)
+// Um prazo de retenção que não é número: recusado antes de qualquer backup, nada antigo sai, e o
+// automático termina com o código do job inválido e o erro que nomeia a caixa e o valor.
+TEST_F(ProgramaSemTela, PrazoDeRetencaoInvalidoRecusaOJobAntesDoBackup)
 {
     const QString destino = FPasta.filePath(QStringLiteral("destino/"));
     Gravar(destino + QStringLiteral("2411010200.zip"), "antigo");
@@ -202,10 +202,11 @@ TEST_F(ProgramaSemTela, PrazoDeRetencaoInvalidoEErroDoAutomatico)
                      .arg(FJob, destino)
                      .toUtf8());
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
-    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"Manter backups por (dias)\" (EditManterDias): \"uma semana\"")))
+    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
+    EXPECT_TRUE(s.erro.contains(QStringLiteral("\"Manter backups por (dias)\": \"uma semana\"")))
         << s.erro.toStdString();
-    EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
+    EXPECT_FALSE(s.erro.contains(QStringLiteral("EditManterDias"))) << s.erro.toStdString();
+    EXPECT_FALSE(QFileInfo(destino + QStringLiteral("hoje.zip")).exists());
     EXPECT_EQ(Ler(destino + QStringLiteral("2411010200.zip")), "antigo");
 }
 

@@ -7,6 +7,7 @@
 #include "backup/retencao/zGuardadosJob.h"
 #include "backup/retencao/zRetencao.h"
 #include "platform/zConfiguracoes.h"
+#include "shared/zExcecao.h"
 #include "tests/backup/apoio/zCertificadosTeste.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
@@ -194,17 +195,21 @@ TEST_F(RetencaoExecucao, ExecucaoComErroNaoApagaNada)
     EXPECT_TRUE(UltimoBloco().contains(QStringLiteral("Resultado: FALHA")));
 }
 
-TEST_F(RetencaoExecucao, PrazoQueNaoENumeroEErroQueONomeiaENaoApaga)
+TEST_F(RetencaoExecucao, PrazoQueNaoENumeroRecusaAExecucaoAntesDoBackupENaoApaga)
 {
     NosDois(QStringLiteral("2411010200.zip"), "antigo");
     Registrar(FJob, 30, {QStringLiteral("2411010200.zip")});
     j.EditManterDias->setText(QStringLiteral("7 dias"));
-    Roteiro().EsperarMensagem(QStringLiteral("EditManterDias")).Responder(Botao::Nao, QStringLiteral("\"7 dias\""));
-    Rodar();
-
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Manter backups por (dias)"))) << j.FErro.toStdString();
-    // O backup de hoje foi feito mesmo assim; nada antigo saiu.
-    EXPECT_TRUE(QFileInfo(FCopia + QStringLiteral("fixo.zip")).isFile());
+    // O erro que encerra a execução, com a legenda da caixa e o valor.
+    try {
+        j.ButtonIniciarzBackupClick();
+        ADD_FAILURE() << "a execução deveria ser recusada";
+    } catch (const EzErro &e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"Manter backups por (dias)\": \"7 dias\""))) << e.what();
+    }
+    // Nada foi feito hoje; nada antigo saiu.
+    EXPECT_FALSE(QFileInfo::exists(FDestino + QStringLiteral("fixo.zip")));
+    EXPECT_FALSE(QFileInfo::exists(FCopia + QStringLiteral("fixo.zip")));
     EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo");
 }
 
