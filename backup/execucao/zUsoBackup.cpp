@@ -13,7 +13,8 @@ TzUsoPrograma UsoZMalveroBackup()
             {QStringLiteral("/auto"),
              QStringLiteral("roda o job sem ninguém e fecha (vale qualquer palavra cujo nome sem extensão termine "
                             "em \"auto\", também no lugar do job). Sem tela, cada pergunta fica com a resposta "
-                            "padrão e o texto vai para a saída de erros. Saída 0 sem erros, 1 com algum.")},
+                            "padrão e o texto vai para a saída de erros; com tela, nada espera por uma resposta "
+                            "(só a contagem da hibernação aparece).")},
             {QStringLiteral("/restore"),
              QStringLiteral("no modo automático, restaura cada backup do Firebird sobre o banco logo depois "
                             "(palavra terminada em \"restore\"); sem ela, o automático não restaura.")},
@@ -28,6 +29,12 @@ TzUsoPrograma UsoZMalveroBackup()
                        "compactadas em zip ou 7z com nomes por máscara de data e hora, cópias para outras "
                        "pastas, envio por FTP e por e-mail.\n\n"
                        "Sem tela e sem /auto, avisa na saída de erros e sai com o código 2. O agendamento "
-                       "diário roda o job com /auto por um timer do systemd do usuário."),
+                       "diário roda o job com /auto por um timer do systemd do usuário.\n\n"
+                       "Códigos de saída de /auto: 0 tudo feito (cada banco e cada origem num arquivo, cada "
+                       "arquivo em cada destino pedido); 1 a execução falhou em algo (o registro "
+                       "zMalveroBackup.log na primeira pasta de destino diz o quê); 2 job ou argumentos que não "
+                       "deixam a execução começar (job que não existe ou não se lê, campo com valor que não "
+                       "serve, pasta de destino em branco), nada feito; 3 cancelada pelo usuário ou "
+                       "interrompida por SIGTERM, SIGINT ou SIGHUP."),
     };
 }

@@ -89,69 +89,71 @@ TEST(RegistroExecucao, InterrompidaDizOFeitoEONaoFeito)
                        "fim da execução\r\n"
                        "Resultado: FALHA\r\n")))
         << TextoRegistroExecucao(r).toStdString();
-    // A máquina e o aviso ao monitor entram quando existem; um cancelamento fecha o bloco com
-    // CANCELADO, mesmo com os erros que ele deixou, e o histórico o lê assim.
-    TEST(RegistroExecucao, MaquinaMonitoramentoECancelado)
+}
+
+// A máquina e o aviso ao monitor entram quando existem; um cancelamento fecha o bloco com
+// CANCELADO, mesmo com os erros que ele deixou, e o histórico o lê assim.
+TEST(RegistroExecucao, MaquinaMonitoramentoECancelado)
+{
+    TzRegistroExecucao r = Exemplo();
+    r.Maquina = QStringLiteral("srv01.filial.exemplo.com.br");
+    r.Monitoramento = QStringLiteral("avisado sucesso (HTTP 200)");
+    const QString bloco = TextoRegistroExecucao(r);
+    EXPECT_TRUE(
+        bloco.contains(QStringLiteral("Job: /srv/jobs/diário.zbk\r\nMáquina: srv01.filial.exemplo.com.br\r\nBase: ")))
+        << bloco.toStdString();
+    EXPECT_TRUE(bloco.endsWith(
+        QStringLiteral("Email: não pedido\r\nMonitoramento: avisado sucesso (HTTP 200)\r\nResultado: SUCESSO\r\n")))
+        << bloco.toStdString();
+    EXPECT_FALSE(TextoRegistroExecucao(Exemplo()).contains(QStringLiteral("Máquina:")));
+    EXPECT_FALSE(TextoRegistroExecucao(Exemplo()).contains(QStringLiteral("Monitoramento:")));
+
+    r.Cancelado = true;
+    r.Erros = QStringLiteral("Erro 1223 executando: /bk/7zcomand.sh");
+    const QString cancelado = TextoRegistroExecucao(r);
+    EXPECT_TRUE(cancelado.endsWith(QStringLiteral("Resultado: CANCELADO\r\n"))) << cancelado.toStdString();
+    const QList<TzExecucaoHistorico> h = HistoricoDoJob(cancelado.toUtf8(), {}, r.Job);
+    ASSERT_EQ(h.size(), 1);
+    EXPECT_EQ(h[0].Resultado, QStringLiteral("CANCELADO"));
+    EXPECT_EQ(h[0].Erros, QStringList{r.Erros});
+}
+
+TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)
+{
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString pasta = t.path() + QLatin1Char('/');
+    const QString log = pasta + NomeRegistroExecucao;
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("um\r\n")), QString());
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("dois\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(log), "um\r\ndois\r\n");
+    struct stat st
     {
-        TzRegistroExecucao r = Exemplo();
-        r.Maquina = QStringLiteral("srv01.filial.exemplo.com.br");
-        r.Monitoramento = QStringLiteral("avisado sucesso (HTTP 200)");
-        const QString bloco = TextoRegistroExecucao(r);
-        EXPECT_TRUE(bloco.contains(
-            QStringLiteral("Job: /srv/jobs/diário.zbk\r\nMáquina: srv01.filial.exemplo.com.br\r\nBase: ")))
-            << bloco.toStdString();
-        EXPECT_TRUE(bloco.endsWith(
-            QStringLiteral("Email: não pedido\r\nMonitoramento: avisado sucesso (HTTP 200)\r\nResultado: SUCESSO\r\n")))
-            << bloco.toStdString();
-        EXPECT_FALSE(TextoRegistroExecucao(Exemplo()).contains(QStringLiteral("Máquina:")));
-        EXPECT_FALSE(TextoRegistroExecucao(Exemplo()).contains(QStringLiteral("Monitoramento:")));
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 
-        r.Cancelado = true;
-        r.Erros = QStringLiteral("Erro 1223 executando: /bk/7zcomand.sh");
-        const QString cancelado = TextoRegistroExecucao(r);
-        EXPECT_TRUE(cancelado.endsWith(QStringLiteral("Resultado: CANCELADO\r\n"))) << cancelado.toStdString();
-        const QList<TzExecucaoHistorico> h = HistoricoDoJob(cancelado.toUtf8(), {}, r.Job);
-        ASSERT_EQ(h.size(), 1);
-        EXPECT_EQ(h[0].Resultado, QStringLiteral("CANCELADO"));
-        EXPECT_EQ(h[0].Erros, QStringList{r.Erros});
-    }
+    const QByteArray grande(TamanhoMaximoRegistro, 'x');
+    zTesteUtil::Gravar(log, grande);
+    zTesteUtil::Gravar(log + QStringLiteral(".1"), "cópia mais antiga");
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("três\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(log), QStringLiteral("três\r\n").toUtf8());
+    EXPECT_EQ(zTesteUtil::Ler(log + QStringLiteral(".1")), grande);
+}
 
-    TEST(RegistroExecucao, AcrescentaEGiraAoPassarDeUmMebibyte)
-    {
-        QTemporaryDir t;
-        ASSERT_TRUE(t.isValid());
-        const QString pasta = t.path() + QLatin1Char('/');
-        const QString log = pasta + NomeRegistroExecucao;
-        EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("um\r\n")), QString());
-        EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("dois\r\n")), QString());
-        EXPECT_EQ(zTesteUtil::Ler(log), "um\r\ndois\r\n");
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0600u);
-
-        const QByteArray grande(TamanhoMaximoRegistro, 'x');
-        zTesteUtil::Gravar(log, grande);
-        zTesteUtil::Gravar(log + QStringLiteral(".1"), "cópia mais antiga");
-        EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("três\r\n")), QString());
-        EXPECT_EQ(zTesteUtil::Ler(log), QStringLiteral("três\r\n").toUtf8());
-        EXPECT_EQ(zTesteUtil::Ler(log + QStringLiteral(".1")), grande);
-    }
-
-    TEST(RegistroExecucao, LinkNoLugarDoRegistroETrocadoNaoSeguido)
-    {
-        QTemporaryDir t;
-        ASSERT_TRUE(t.isValid());
-        const QString pasta = t.path() + QLatin1Char('/');
-        const QString alvo = pasta + QStringLiteral("alvo");
-        zTesteUtil::Gravar(alvo, "intocado");
-        ASSERT_TRUE(QFile::link(alvo, pasta + NomeRegistroExecucao));
-        EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("x\r\n")), QString());
-        EXPECT_EQ(zTesteUtil::Ler(alvo), "intocado");
-        // O link foi trocado por um registro de verdade, sem o conteúdo do alvo.
-        EXPECT_FALSE(QFileInfo(pasta + NomeRegistroExecucao).isSymLink());
-        EXPECT_EQ(zTesteUtil::Ler(pasta + NomeRegistroExecucao), "x\r\n");
-    }
+TEST(RegistroExecucao, LinkNoLugarDoRegistroETrocadoNaoSeguido)
+{
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString pasta = t.path() + QLatin1Char('/');
+    const QString alvo = pasta + QStringLiteral("alvo");
+    zTesteUtil::Gravar(alvo, "intocado");
+    ASSERT_TRUE(QFile::link(alvo, pasta + NomeRegistroExecucao));
+    EXPECT_EQ(GravarRegistroExecucao(pasta, QStringLiteral("x\r\n")), QString());
+    EXPECT_EQ(zTesteUtil::Ler(alvo), "intocado");
+    // O link foi trocado por um registro de verdade, sem o conteúdo do alvo.
+    EXPECT_FALSE(QFileInfo(pasta + NomeRegistroExecucao).isSymLink());
+    EXPECT_EQ(zTesteUtil::Ler(pasta + NomeRegistroExecucao), "x\r\n");
+}
 
 } // namespace

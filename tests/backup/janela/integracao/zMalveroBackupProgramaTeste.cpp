@@ -173,7 +173,7 @@ TEST_F(ProgramaSemTela, DestinoAlemDoLimiteDoSistemaNaoCriaNada)
                      .arg(FPasta.path(), raiz + QStringLiteral("/a").repeated(20000))
                      .toUtf8());
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_EQ(s.codigo, 2) << "job que não pode rodar" << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("Pasta de destino longa demais (")) && s.erro.size() < 2000)
         << s.erro.left(2000).toStdString();
     EXPECT_FALSE(QFileInfo::exists(raiz));
