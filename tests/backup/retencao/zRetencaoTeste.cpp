@@ -326,6 +326,12 @@ TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
     j.IniciarJob({job});
     j.show();
     j.EditManterDias->setText(QStringLiteral("sete"));
+    // "Não" descarta o valor que não serve e fecha, sem nada gravado.
+    Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
+    EXPECT_TRUE(j.close());
+    EXPECT_EQ(Ler(job), antes);
+    Roteiro().mensagens.clear();
+    j.show();
     // Quem quer gravar ouve a recusa: nada gravado e a janela fica aberta com o valor.
     Roteiro()
         .Responder(Botao::Sim, QStringLiteral("Gravar Origem/Destino?"))
@@ -347,20 +353,6 @@ TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
     EXPECT_TRUE(j.close());
     EXPECT_EQ(TzIniArquivo(job).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditManterDias")),
               QStringLiteral("30"));
-}
-
-// "Não" à pergunta de gravar descarta o valor que não serve e fecha.
-TEST_F(CaixaManterDias, NaoAGravarFechaMesmoComValorQueNaoServe)
-{
-    Gravar(job, "[zfrmBackup]\r\nEditMascara=YYMMDD\r\n");
-    const QByteArray antes = Ler(job);
-    TzfrmBackup j;
-    j.IniciarJob({job});
-    j.show();
-    j.EditManterDias->setText(QStringLiteral("sete"));
-    Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
-    EXPECT_TRUE(j.close());
-    EXPECT_EQ(Ler(job), antes);
 }
 
 } // namespace
