@@ -1,5 +1,7 @@
 #include "platform/zCopiaTrecho.h"
 
+#include "platform/zSinaisFim.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
@@ -54,6 +56,11 @@ int64_t CopiarTrecho(int _AOrigem, int64_t _AInicio, int64_t _ATamanho, int _ADe
         if (bloco.empty())
             bloco.resize(size_t(TamanhoBloco));
         for (pos = dado; pos < buraco;) {
+            // Um sinal de fim não espera a cópia de gigabytes: falha como chamada interrompida.
+            if (zSinaisFim::Recebido()) {
+                errno = EINTR;
+                return -1;
+            }
             const ssize_t n =
                 ::pread(_AOrigem, bloco.data(), size_t(std::min<int64_t>(TamanhoBloco, buraco - pos)), off_t(pos));
             if (n < 0) {
