@@ -1,45 +1,11 @@
 #include "dbmender/zRestauracaoSegura.h"
 
+#include "dbmender/zAcessoBanco.h"
 #include "dbmender/zArquivosTrabalho.h"
 #include "dbmender/zDbMenderNomes.h"
 #include "dbmender/zExecutarCapturando.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
-
-#include <QFile>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// O modo do modelo (o dono e o grupo só como root: outro usuário não pode dar o arquivo);
-// sem modelo, só o dono. O gbak cria o banco 0660 seja qual for o umask.
-void AjustarAcesso(const QString &_ABanco, const QString &_AModelo)
-{
-    struct stat modelo
-    {
-    };
-    const bool temModelo =
-        !_AModelo.isEmpty() && ::stat(QFile::encodeName(_AModelo).constData(), &modelo) == 0 && S_ISREG(modelo.st_mode);
-    const int fd = ::open(QFile::encodeName(_ABanco).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool ok = fd >= 0;
-    // O chown antes do chmod: ele zeraria bits especiais postos antes.
-    if (ok && temModelo && ::geteuid() == 0)
-        ok = ::fchown(fd, modelo.st_uid, modelo.st_gid) == 0;
-    if (ok)
-        ok = ::fchmod(fd, temModelo ? modelo.st_mode & 0777 : 0600) == 0;
-    const int erro = errno;
-    if (fd >= 0)
-        ::close(fd);
-    if (!ok)
-        throw EzErro(QStringLiteral("Não foi possível ajustar as permissões de ") + _ABanco + QStringLiteral("\r\n")
-                     + TextoErroWindows(erro));
-}
-
-} // namespace
 
 QString RodarGbak(const TzContextoDbMender &_AContexto, const TzLinhaFerramenta &_ALinha, const QString &_ALog)
 {
@@ -74,7 +40,10 @@ TzResultadoRestauracao RestaurarNoLugar(const TzContextoDbMender &_AContexto, Tz
     }
     QString destino;
     try {
-        AjustarAcesso(temporario, ArquivoExiste(_APedido.Alvo) ? _APedido.Alvo : _APedido.Modelo);
+        const QString nota = CopiarAcesso(temporario, ArquivoExiste(_APedido.Alvo) ? _APedido.Alvo : _APedido.Modelo);
+        if (!nota.isEmpty())
+            _AContexto.Log.Registrar(QStringLiteral("Acesso de ") + _APedido.Alvo + QStringLiteral(": ") + nota
+                                     + QLatin1Char('.'));
         if (ArquivoExiste(_APedido.Alvo)) {
             destino = _APedido.DestinoAntigo;
             if (destino.isEmpty())

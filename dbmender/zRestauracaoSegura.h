@@ -10,8 +10,9 @@ QString RodarGbak(const TzContextoDbMender &_AContexto, const TzLinhaFerramenta 
 
 // Uma restauração que nunca deixa um banco pela metade no nome em que o ERP procura: o gbak
 // cria um nome livre ao lado do alvo (o log fica em alvo + ".log"); só depois do sucesso o banco
-// que ocupava o alvo é afastado e o novo toma o nome dele, já com o modo (e, como root, o dono e
-// o grupo) do antigo: quem abria o antigo, como o servidor sob outro usuário, abre o novo.
+// que ocupava o alvo é afastado e o novo toma o nome dele, já com o modo, o dono e o grupo do
+// antigo (CopiarAcesso; o que o sistema não deixa dar vai ao log): quem abria o antigo, como o
+// servidor sob outro usuário, abre o novo.
 struct TzPedidoRestauracao
 {
     QString Chaves; // "-c" ou "-c -I"
@@ -21,7 +22,7 @@ struct TzPedidoRestauracao
     // Para onde vai um banco que ocupa o alvo; um que já esteja lá vai antes para um nome
     // livre. Vazio: o próximo nome livre do alvo.
     QString DestinoAntigo;
-    // Banco de quem o novo toma o modo (e, como root, o dono e o grupo) quando o alvo não tem
+    // Banco de quem o novo toma o modo, o dono e o grupo quando o alvo não tem
     // um banco antigo; vazio ou inexistente: o novo fica só do usuário (0600).
     QString Modelo;
     // Com falha: true guarda o que o gbak deixou em ..._falhou; false apaga (só provava algo).

@@ -29,35 +29,15 @@ QStringList Argumentos(pid_t _APid)
     return r;
 }
 
-// Pai e estado ("R", "T", "Z"...) de /proc/PID/stat; o nome vem entre parênteses e pode ter brancos.
-bool Estado(pid_t _APid, pid_t *_APai, char *_AEstado)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(_APid));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray l = f.readAll();
-    const qsizetype p = l.lastIndexOf(')');
-    const QList<QByteArray> campos = l.mid(p + 2).split(' ');
-    if (p < 0 || campos.size() < 2)
-        return false;
-    *_AEstado = campos[0].isEmpty() ? '?' : campos[0][0];
-    *_APai = pid_t(campos[1].toInt());
-    return true;
-}
-
 // O primeiro filho de _APai cujo argv satisfaz _ACondicao, parado com SIGSTOP logo que visto
 // (fica naquele momento); 0 quando o pai acabou antes.
 pid_t PararFilho(pid_t _APai, const std::function<bool(const QStringList &)> &_ACondicao)
 {
-    for (;;) {
-        pid_t pai = 0;
-        char estado = 0;
-        if (!Estado(_APai, &pai, &estado) || estado == 'Z')
-            return 0;
+    while (!zTesteUtil::ProcessoAcabou(_APai)) {
         for (const QString &nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
             bool ok = false;
             const pid_t pid = pid_t(nome.toInt(&ok));
-            if (!ok || !Estado(pid, &pai, &estado) || pai != _APai)
+            if (!ok || zTesteUtil::StatProcesso(pid).pai != _APai)
                 continue;
             if (_ACondicao(Argumentos(pid))) {
                 ::kill(pid, SIGSTOP);
@@ -65,14 +45,7 @@ pid_t PararFilho(pid_t _APai, const std::function<bool(const QStringList &)> &_A
             }
         }
     }
-}
-
-// Acabou: não existe mais, ou é um zumbi à espera de quem o recolha.
-bool Morto(pid_t _APid)
-{
-    pid_t pai = 0;
-    char estado = 0;
-    return !Estado(_APid, &pai, &estado) || estado == 'Z';
+    return 0;
 }
 
 // O DbMender de verdade numa reconstrução, morto por SIGKILL em momentos dela: a ferramenta que
@@ -113,13 +86,13 @@ protected:
         EXPECT_NE(ferramenta, 0) << p.readAll().toStdString();
         if (ferramenta != 0 && _AMomento) {
             ::kill(ferramenta, SIGCONT);
-            while (!_AMomento() && !Morto(ferramenta)) {}
+            while (!_AMomento() && !zTesteUtil::ProcessoAcabou(ferramenta)) {}
             ::kill(ferramenta, SIGSTOP);
-            EXPECT_FALSE(Morto(ferramenta)) << "a ferramenta acabou antes do momento";
+            EXPECT_FALSE(zTesteUtil::ProcessoAcabou(ferramenta)) << "a ferramenta acabou antes do momento";
         }
         ::kill(pid_t(p.processId()), SIGKILL);
         EXPECT_TRUE(p.waitForFinished(60000));
-        EXPECT_TRUE(zTesteUtil::Esperar([&] { return ferramenta == 0 || Morto(ferramenta); }))
+        EXPECT_TRUE(zTesteUtil::Esperar([&] { return ferramenta == 0 || zTesteUtil::ProcessoAcabou(ferramenta); }))
             << Argumentos(ferramenta).join(' ').toStdString();
         return ferramenta;
     }
