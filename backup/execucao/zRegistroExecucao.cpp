@@ -47,6 +47,8 @@ QString LinhaArquivo(const TzRegistroExecucao::Arquivo &_AArquivo)
     QString r = QStringLiteral("Arquivo: ") + _AArquivo.Nome + QStringLiteral(" | ") + Bytes(_AArquivo.Tamanho);
     if (_AArquivo.Entradas >= 0)
         r += QStringLiteral(" | %1 entradas").arg(_AArquivo.Entradas);
+    if (!_AArquivo.Sha256.isEmpty())
+        r += QStringLiteral(" | sha256: ") + _AArquivo.Sha256;
     if (!_AArquivo.Defeito.isEmpty())
         r += QStringLiteral(" | com defeito: ") + _AArquivo.Defeito;
     return r;

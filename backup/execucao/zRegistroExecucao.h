@@ -28,6 +28,7 @@ struct TzRegistroExecucao
         qint64 Tamanho = -1;
         qint64 Entradas = -1;
         QString Defeito; // vazio: conferido inteiro
+        QString Sha256;  // hexadecimal; vazio: não calculado
     };
     struct Destino
     {

@@ -15,6 +15,7 @@
 #include "backup/execucao/zFimSilencioso.h"
 #include "backup/execucao/zLocalBackup.h"
 #include "backup/execucao/zResumoBackup.h"
+#include "backup/execucao/zSha256Arquivo.h"
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/frmHibernar_U.h"
 #include "backup/retencao/zRetencao.h"
@@ -147,6 +148,7 @@ void TzfrmBackup::ExecutarBackup()
     FRegistroGravado.clear();
     FTemposGbak.clear();
     FVerificacoes.clear();
+    FSha256.clear();
     FChegaram.clear();
     FCopiasConferidas.clear();
     FEnviadosFTP = 0;
@@ -209,7 +211,10 @@ void TzfrmBackup::ExecutarBackup()
         VerificarArquivos(arquivos);
         // Os backups do Firebird só saem quando o primeiro arquivo, que os guarda, foi feito e
         // conferido inteiro: de outro modo seriam o único backup das bases.
-        if (nomesPrimeiro > 0 && arquivos.front()->FileBackup.size() == nomesPrimeiro)
+        if (nomesPrimeiro > 0
+            && std::count_if(arquivos.front()->FileBackup.cbegin(), arquivos.front()->FileBackup.cend(),
+                             [](const QString &_AN) { return !EhArquivoSha256(_AN); })
+                   == nomesPrimeiro)
             for (const QString &f : arquivosFirebird)
                 QFile::remove(f);
 
@@ -287,6 +292,14 @@ void TzfrmBackup::ExecutarBackup()
 
 void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado)
 {
+    // A cópia lida de volta tem de ter os bytes do que ficou na primeira pasta.
+    if (const auto h = FSha256.constFind(_ANome); h != FSha256.cend())
+        if (const QString m = ConferirSha256(FPastasDestino.at(_ALinha).Abrir(), _ANome, *h); !m.isEmpty()) {
+            AdicionarItemLista(
+                FErro, TextoNaoCopiado(_ALinha, FPastasDestino.at(_ALinha).Pasta() + _ANome) + QStringLiteral(": ") + m,
+                SeparadorLinhas);
+            return;
+        }
     FGuardadosHoje.append(GuardadoGravado(FRegistro.Inicio, FPastasDestino.at(_ALinha).Pasta(), _ANome, _AGravado));
     FChegaram.insert(_ANome);
     // Um nome por linha: a cópia repetida do mesmo arquivo não conta duas vezes.
@@ -334,15 +347,53 @@ void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
             if (v.Erro.isEmpty()) {
                 r.Tamanho = QFileInfo(caminho).size();
                 conferidos << nome;
+                if (GravarSha256(nome, r))
+                    conferidos << NomeSha256(nome);
             } else {
                 // Nada quebrado fica com o nome de um backup, nem vai adiante.
                 AdicionarItemLista(FErro, TextoArquivoComDefeito(caminho, v.Erro), SeparadorLinhas);
                 QFile::remove(caminho);
             }
             FRegistro.Arquivos.append(r);
+            if (conferidos.endsWith(NomeSha256(nome))) {
+                TzRegistroExecucao::Arquivo s;
+                s.Nome = NomeSha256(nome);
+                s.Tamanho = QFileInfo(FDirDestino + s.Nome).size();
+                FRegistro.Arquivos.append(s);
+            }
         }
         arquivo->FileBackup = conferidos;
     }
+}
+
+bool TzfrmBackup::GravarSha256(const QString &_ANome, TzRegistroExecucao::Arquivo &_ARegistro)
+{
+    // Fora de uma execução (que abre as pastas no começo) a primeira é aberta só para isto.
+    std::optional<TzPastaDestino> avulsa;
+    if (FPastasDestino.empty())
+        avulsa.emplace(FDirDestino);
+    TzPastaDestino &primeira = avulsa ? *avulsa : FPastasDestino.front();
+    const int pasta = primeira.Abrir();
+    QString erro = pasta < 0 ? primeira.Erro() : QString();
+    const QString hash = pasta < 0 ? QString() : Sha256NaPasta(pasta, _ANome, &erro);
+    if (!hash.isEmpty()) {
+        try {
+            const QString lado = NomeSha256(_ANome);
+            zArquivoSeguro::TzArquivoNovo f(pasta, lado, FDirDestino + lado, zArquivoSeguro::TzAcesso::Compactado);
+            f.Gravar(LinhaSha256(hash, _ANome));
+            f.Concluir();
+            _ARegistro.Sha256 = hash;
+            FSha256.insert(_ANome, hash);
+            FSha256.insert(lado, Sha256NaPasta(pasta, lado, &erro));
+            return true;
+        } catch (const std::exception &e) {
+            erro = MensagemDaExcecao(e);
+        }
+    }
+    AdicionarItemLista(
+        FErro, QStringLiteral("SHA-256 não gravado ao lado de ") + FDirDestino + _ANome + QStringLiteral(": ") + erro,
+        SeparadorLinhas);
+    return false;
 }
 
 void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
@@ -370,13 +421,16 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
 {
     const QStringList destinos = LinhasDoTexto(EditDestino->toPlainText());
     int nomes = 0;
+    // O arquivo do hash vai junto com o compactado e não conta como mais um.
     for (const auto &a : FRegistro.Arquivos)
-        nomes += a.Defeito.isEmpty() ? 1 : 0;
+        nomes += a.Defeito.isEmpty() && !EhArquivoSha256(a.Nome) ? 1 : 0;
     for (int n = 0; n < destinos.size(); ++n) {
         TzRegistroExecucao::Destino d;
         d.Linha = n;
         d.Pasta = destinos.at(n);
-        d.Copiados = int(FCopiasConferidas.value(n).size());
+        const QSet<QString> copiados = FCopiasConferidas.value(n);
+        d.Copiados = int(std::count_if(copiados.cbegin(), copiados.cend(),
+                                       [](const QString &_AN) { return !EhArquivoSha256(_AN); }));
         d.Pedidos = nomes;
         FRegistro.Destinos.append(d);
     }

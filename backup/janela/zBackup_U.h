@@ -114,6 +114,7 @@ public:
     TzRegistroExecucao FRegistro;
     QList<qint64> FTemposGbak;
     QHash<qsizetype, QString> FVerificacoes; // quadro -> linha da verificação no registro
+    QHash<QString, QString> FSha256;         // nome na primeira pasta -> SHA-256 do que ficou lá
     // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
     // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
     QSet<QString> FChegaram;
@@ -184,6 +185,9 @@ public:
     void RepetirCopias(const TBackupFileLista &_AArquivos);
     // Lê de volta cada arquivo compactado; o que não se lê inteiro sai da lista e do disco. O
     // que falta vira aqui, uma vez só, a entrada "Arquivo não foi criado: ".
+    // O hash do arquivo conferido e o "<nome>.sha256" ao lado dele; falso (com o erro) quando
+    // não pôde ser feito.
+    bool GravarSha256(const QString &_ANome, TzRegistroExecucao::Arquivo &_ARegistro);
     void VerificarArquivos(TBackupFileLista &_AArquivos);
     // "Deletar backup da primeira linha do destino": só o que chegou a outro lugar.
     void ApagarLocais(const TBackupFileLista &_AArquivos);

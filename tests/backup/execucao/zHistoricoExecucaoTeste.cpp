@@ -11,7 +11,7 @@ QByteArray Bloco(const QString &_AJob, int _ADia, const QString &_AErros = {})
     r.Inicio = QDateTime(QDate(2026, 12, _ADia), QTime(2, 0, 0));
     r.Fim = QDateTime(QDate(2026, 12, _ADia), QTime(2, 3, 5));
     r.Job = _AJob;
-    r.Arquivos = {{QStringLiteral("bk%1.zip").arg(_ADia), 4567, 3, {}}};
+    r.Arquivos = {{QStringLiteral("bk%1.zip").arg(_ADia), 4567, 3, {}, {}}};
     r.Erros = _AErros;
     return TextoRegistroExecucao(r).toUtf8();
 }

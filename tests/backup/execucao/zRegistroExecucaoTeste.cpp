@@ -18,8 +18,8 @@ TzRegistroExecucao Exemplo()
     r.Fim = QDateTime(QDate(2026, 12, 21), QTime(2, 1, 30));
     r.Job = QStringLiteral("/srv/jobs/diário.zbk");
     r.Bases = {{QStringLiteral("localhost/3050:/dados/erp.fdb -USER SYSDBA"), 123456, 2500, {}}};
-    r.Arquivos = {{QStringLiteral("bk.7z"), 45678, 12, {}},
-                  {QStringLiteral("bk_x.7z"), -1, -1, QStringLiteral("não foi criado")}};
+    r.Arquivos = {{QStringLiteral("bk.7z"), 45678, 12, {}, {}},
+                  {QStringLiteral("bk_x.7z"), -1, -1, QStringLiteral("não foi criado"), {}}};
     r.Destinos = {{0, QStringLiteral("/bk/"), 0, 1}, {1, QStringLiteral("/mnt/copia/"), 1, 1}};
     r.Ftp = QStringLiteral("1 de 1 enviados");
     return r;

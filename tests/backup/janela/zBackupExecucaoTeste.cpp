@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -220,6 +221,8 @@ protected:
     }
 
     QString FOrigem, FRuim, FBom;
+    // Os dois compactados e o "<nome>.sha256" de cada, que vai com ele para todo lugar.
+    const QStringList ComSha256{"fixo.zip", "fixo.zip.sha256", "fixo_a.zip", "fixo_a.zip.sha256"};
 };
 
 TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOsLocais)
@@ -228,8 +231,10 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     // Cada cópia uma vez, com a causa: a pasta que não se cria dentro de um arquivo.
     const QString causa = QStringLiteral(": Não foi possível abrir a pasta de destino \"") + FRuim
                           + QStringLiteral("\": Erro do sistema 20 - Not a directory");
-    const QString falhas = QStringLiteral("Não Copiado: [1]") + FRuim + QStringLiteral("fixo_a.zip") + causa
-                           + QStringLiteral("\r\nNão Copiado: [1]") + FRuim + QStringLiteral("fixo.zip") + causa;
+    QStringList linhas;
+    for (const char *nome : {"fixo_a.zip", "fixo_a.zip.sha256", "fixo.zip", "fixo.zip.sha256"})
+        linhas << QStringLiteral("Não Copiado: [1]") + FRuim + QLatin1String(nome) + causa;
+    const QString falhas = linhas.join(QStringLiteral("\r\n"));
     Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
     j.ButtonIniciarzBackupClick();
 
@@ -241,8 +246,8 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     EXPECT_EQ(pergunta.tipo, zDialogos::Tipo::Confirmacao);
     EXPECT_EQ(pergunta.titulo, j.windowTitle());
     EXPECT_EQ(pergunta.botoes, (QList<Botao>{Botao::Sim, Botao::Nao}));
-    // O destino que se grava recebeu os dois; os locais saíram mesmo com a falha.
-    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    // O destino que se grava recebeu os dois, com o hash de cada; os locais saíram mesmo com a falha.
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), ComSha256);
     EXPECT_EQ(Locais(), QStringList());
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")));
 }
@@ -266,10 +271,34 @@ TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
     ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
     EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
     EXPECT_EQ(j.FErro, QString());
-    EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), ComSha256);
     EXPECT_FALSE(QFileInfo::exists(FBom));
     // Sem "Deletar backup da primeira linha", os locais ficam.
-    EXPECT_EQ(Locais(), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_EQ(Locais(), ComSha256);
+}
+
+// Cada compactado sai com o "<nome>.sha256" ao lado, que o sha256sum confere em cada pasta, e
+// o hash vai para o registro.
+TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
+{
+    QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(j.FErro, QString());
+    for (const QString &pasta : {FDestino + QStringLiteral("/"), FRuim, FBom})
+        for (const char *nome : {"fixo.zip.sha256", "fixo_a.zip.sha256"}) {
+            zTesteUtil::TzOpcoesPrograma o;
+            o.Pasta = pasta;
+            const zTesteUtil::TzSaidaPrograma s =
+                zTesteUtil::RodarPrograma(QStringLiteral("sha256sum"), {QStringLiteral("-c"), QLatin1String(nome)}, o);
+            EXPECT_EQ(s.Codigo, 0) << pasta.toStdString() << nome << s.Texto.toStdString();
+        }
+    const QString registro = QString::fromUtf8(zTesteUtil::Ler(FDestino + QStringLiteral("/") + NomeRegistroExecucao));
+    EXPECT_TRUE(
+        registro.contains(QRegularExpression(QStringLiteral("Arquivo: fixo.zip \\| \\d+ bytes \\| \\d+ entradas "
+                                                            "\\| sha256: [0-9a-f]{64}\r\n"))))
+        << registro.toStdString();
+    // As contagens das cópias são de compactados: o hash vai junto sem contar.
+    EXPECT_TRUE(registro.contains(QStringLiteral("copiados: 2 de 2"))) << registro.toStdString();
 }
 
 // Na repetição a linha recebe de novo também o que já tinha chegado: no registro cada arquivo
@@ -292,7 +321,7 @@ TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
 
     ASSERT_EQ(vistas, 2);
     EXPECT_EQ(j.FErro, QString());
-    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), (QStringList{"fixo.zip", "fixo_a.zip"}));
+    EXPECT_EQ(QDir(FBom).entryList(QDir::Files), ComSha256);
     ASSERT_EQ(j.FRegistro.Destinos.size(), 3);
     for (int n = 1; n < 3; ++n) {
         EXPECT_EQ(j.FRegistro.Destinos[n].Copiados, 2) << n;

@@ -289,7 +289,7 @@ TEST_F(ArquivosProtegidos, TudoQueAExecucaoFazESoDoDono)
                  it.hasNext();) {
                 const QString c = it.next();
                 const struct stat st = Info(c);
-                const bool compactado = c.endsWith(".7z");
+                const bool compactado = c.endsWith(".7z") || c.endsWith(".7z.sha256");
                 vistos << c.mid(FPasta.path().size() + 1);
                 EXPECT_EQ(st.st_uid, 0u) << S(c);
                 if (S_ISDIR(st.st_mode)) {

@@ -95,7 +95,8 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
     EXPECT_EQ(j.FErro, QString());
 
     // Um arquivo só: o segundo, vazio, saiu; o backup do Firebird saiu depois da compactação.
-    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files), (QStringList{"bk_x.zip", "zMalveroBackup.log"}));
+    EXPECT_EQ(QDir(FDestino).entryList(QDir::Files),
+              (QStringList{"bk_x.zip", "bk_x.zip.sha256", "zMalveroBackup.log"}));
     EXPECT_EQ(QDir(FDestino + QStringLiteral("Firebird")).entryList({QStringLiteral("*.FBK")}, QDir::Files),
               QStringList());
     const TzSaida teste = Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), FDestino + QStringLiteral("bk_x.zip")});

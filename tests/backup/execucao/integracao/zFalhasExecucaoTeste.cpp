@@ -639,9 +639,13 @@ TEST_F(FalhasExecucao, CompactadoQueFalhaNaConferenciaSoLevaOsBackupsDasBasesSeF
         EXPECT_TRUE(falha.erro.contains(QStringLiteral("7z t terminou com o código 2"))) << falha.erro.toStdString();
         EXPECT_TRUE(falha.erro.contains(FDestino + QString::fromUtf8(c.quebrado))) << falha.erro.toStdString();
         EXPECT_EQ(QDir(pastaFirebird).entryList(fbk, QDir::Files).size(), c.fbkFica ? 1 : 0);
-        EXPECT_EQ(QDir(FDestino).entryList({QStringLiteral("*.7z*")}, QDir::Files), c.bons);
-        for (const QString &b : c.bons)
+        // O quebrado sai sem deixar o hash; cada bom fica com o seu.
+        EXPECT_EQ(QDir(FDestino).entryList({QStringLiteral("*.7z")}, QDir::Files), c.bons);
+        EXPECT_FALSE(QFileInfo::exists(FDestino + QString::fromUtf8(c.quebrado) + QStringLiteral(".sha256")));
+        for (const QString &b : c.bons) {
             EXPECT_EQ(Rodar(real, {QStringLiteral("t"), FDestino + b}).Codigo, 0) << b.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(FDestino + b + QStringLiteral(".sha256"))) << b.toStdString();
+        }
 
         const TzSaidaPrograma boa = RodarPrograma({FJob, QStringLiteral("/auto")});
         EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();

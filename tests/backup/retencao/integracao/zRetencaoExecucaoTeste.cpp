@@ -179,6 +179,32 @@ TEST_F(RetencaoExecucao, ApagaSoOQueOJobRegistrouEPassouDoPrazo)
     EXPECT_TRUE(QFileInfo(noFtp + QStringLiteral("fixo.zip")).isFile());
 }
 
+// O "<arquivo>.sha256" é registrado como o compactado e sai com ele, só quando é o gravado.
+TEST_F(RetencaoExecucao, HashDoArquivoSaiComEleSoQuandoEOGravado)
+{
+    NosDois(QStringLiteral("2411010200.zip"), "antigo");
+    NosDois(QStringLiteral("2411010200.zip.sha256"), "h  2411010200.zip\n");
+    NosDois(QStringLiteral("2411050200.zip.sha256"), "de ninguém");
+    Registrar(FJob, 30, {QStringLiteral("2411010200.zip"), QStringLiteral("2411010200.zip.sha256")});
+    // Na cópia o hash foi trocado por outro arquivo depois de registrado: fica.
+    ASSERT_TRUE(QFile::remove(FCopia + QStringLiteral("2411010200.zip.sha256")));
+    Gravar(FCopia + QStringLiteral("2411010200.zip.sha256"), "outro  2411010200.zip\n");
+
+    Roteiro().EsperarMensagem(QStringLiteral("Não apagado: ") + FCopia + QStringLiteral("2411010200.zip.sha256"));
+    Rodar();
+
+    EXPECT_EQ(j.FErro, QString());
+    EXPECT_FALSE(QFileInfo::exists(FDestino + QStringLiteral("2411010200.zip.sha256")));
+    EXPECT_FALSE(QFileInfo::exists(FCopia + QStringLiteral("2411010200.zip")));
+    EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip.sha256")), "outro  2411010200.zip\n");
+    for (const QString &pasta : {FDestino, FCopia})
+        EXPECT_EQ(Ler(pasta + QStringLiteral("2411050200.zip.sha256")), "de ninguém");
+    const QString bloco = UltimoBloco();
+    for (const QString &linha :
+         {QStringLiteral("Guardado [0]: fixo.zip.sha256"), QStringLiteral("Guardado [1]: fixo.zip.sha256")})
+        EXPECT_TRUE(bloco.contains(QStringLiteral("\r\n") + linha + QStringLiteral("\r\n"))) << bloco.toStdString();
+}
+
 TEST_F(RetencaoExecucao, ExecucaoComErroNaoApagaNada)
 {
     NosDois(QStringLiteral("2411010200.zip"), "antigo");
