@@ -3,6 +3,7 @@
 #include "backup/envio/zAvisosRede.h"
 #include "backup/envio/zFalhaServidor.h"
 #include "platform/zConfiguracoes.h"
+#include "platform/zSinaisFim.h"
 
 #include <QFile>
 #include <cctype>
@@ -32,6 +33,13 @@ bool LinhaStartTLS(const QByteArray &_ALinha)
            && _ALinha.mid(4, 8).toUpper() == "STARTTLS" && (_ALinha.size() == 12 || _ALinha[12] == ' ');
 }
 
+// Um sinal de fim corta a transferência no meio (CURLE_ABORTED_BY_CALLBACK). O FTP põe o seu
+// retorno de progresso, que confere o sinal ao atender a tela.
+int AoProgredirSessao(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return zSinaisFim::Recebido() != 0 ? 1 : 0;
+}
+
 } // namespace
 
 TzSessaoCurl::TzSessaoCurl()
@@ -47,6 +55,8 @@ TzSessaoCurl::TzSessaoCurl()
     curl_easy_setopt(FCurl, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(FCurl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(FCurl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(FCurl, CURLOPT_XFERINFOFUNCTION, &AoProgredirSessao);
+    curl_easy_setopt(FCurl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(FCurl, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
     // Nenhum proxy, nem o das variáveis de ambiente.
     curl_easy_setopt(FCurl, CURLOPT_PROXY, "");
@@ -144,12 +154,15 @@ CURLcode TzSessaoCurl::ExecutarUmaVez()
     FTLSVisto = false;
     FStartTLSAnunciado = false;
     ++FExecucoes;
+    // Depois de um sinal de fim nada mais vai ao servidor, e o que ele cortou não é falha do envio.
+    zSinaisFim::VerificarInterrupcao();
     const CURLcode r = curl_easy_perform(FCurl);
     if (FExcecao) {
         const std::exception_ptr e = FExcecao;
         FExcecao = nullptr;
         std::rethrow_exception(e);
     }
+    zSinaisFim::VerificarInterrupcao();
     return r;
 }
 

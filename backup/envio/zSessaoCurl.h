@@ -9,7 +9,8 @@
 // Um handle do libcurl com o que FTP, SFTP e SMTP têm em comum: a última resposta do servidor
 // (linha e código), o texto de erro, sem proxy, IPv4, o prazo para conectar e sem um byte andar
 // (TempoLimiteRede) e o teto de envio (LimiteEnvioKBs).
-// A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT).
+// A conexão vive enquanto o handle viver; destruí-lo fecha a sessão (QUIT). Depois de um sinal
+// de fim (zSinaisFim) a transferência é cortada e Executar lança EzInterrupcao.
 class TzSessaoCurl
 {
 public:
