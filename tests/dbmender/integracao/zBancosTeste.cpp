@@ -127,6 +127,38 @@ bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteA
     return false;
 }
 
+int DanificarRegistros(const QString &_ACaminho, int _ARelacao)
+{
+    QFile f(_ACaminho);
+    if (!f.open(QIODevice::ReadWrite))
+        return 0;
+    QByteArray dados = f.readAll();
+    const auto u16 = [&](qsizetype _APos) { return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8); };
+    const int tamanho = u16(16);
+    QList<qsizetype> paginas;
+    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
+        if (dados[p * tamanho] == 5 && u16(p * tamanho + 20) == _ARelacao)
+            paginas << p * tamanho;
+    if (paginas.isEmpty())
+        return 0;
+    // Página de dados: na posição 22 quantos registros; de 24 em diante, o deslocamento e o
+    // tamanho de cada um. O registro começa com um cabeçalho de 13 bytes; o resto, comprimido,
+    // vira uma sequência de "127 bytes literais" que passa do tamanho do registro.
+    const qsizetype o = paginas[paginas.size() / 2];
+    int estragados = 0;
+    for (int i = 0; i < u16(o + 22); i += 10) {
+        const int deslocamento = u16(o + 24 + 4 * i);
+        const int comprimento = u16(o + 26 + 4 * i);
+        if (comprimento <= 13)
+            continue;
+        std::memset(dados.data() + o + deslocamento + 13, 0x7F, size_t(comprimento - 13));
+        ++estragados;
+    }
+    f.seek(0);
+    f.write(dados);
+    return estragados;
+}
+
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao)
 {
     return DanificarPaginasDoTipo(_ACaminho, 5, _APaginas, _ARelacao);

@@ -26,6 +26,10 @@ constexpr qint32 IdChaves(int _AI) { return 0x41424300 + _AI; }
 // Troca, nas páginas de dados da relação _ARelacao, a primeira ocorrência de _ADe por _APara
 // (do mesmo tamanho): o dano de uma chave que passou a repetir outra. true quando trocou.
 bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteArray &_ADe, const QByteArray &_APara);
+// Estraga o corpo comprimido de um registro a cada dez numa página de dados do meio da relação
+// _ARelacao, sem tocar no cabeçalho da página nem na tabela de registros: o gstat -r ainda os
+// conta, o gfix -mend os marca e o backup os perde. Devolve quantos estragou.
+int DanificarRegistros(const QString &_ACaminho, int _ARelacao);
 // Preenche com lixo _APaginas páginas de dados (tipo de página 5) de uma relação de usuário
 // (_ARelacao: o número dela, 128 é a primeira tabela criada; 0: qualquer uma).
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao = 0);

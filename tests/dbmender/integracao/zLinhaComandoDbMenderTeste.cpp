@@ -245,3 +245,14 @@ TEST_F(LinhaComandoDbMender, BancoRestauradoComOAcessoDoAntigo)
             EXPECT_FALSE(saida.contains(QStringLiteral("Acesso de "))) << saida.toStdString();
     }
 }
+
+TEST_F(LinhaComandoDbMender, RecuperacaoComPerdasSaiComTres)
+{
+    ASSERT_TRUE(CriarBanco(banco, 3000));
+    const int estragados = DanificarRegistros(banco, 128);
+    ASSERT_GT(estragados, 0);
+    EXPECT_EQ(Rodar({QStringLiteral("--recuperar"), banco}), 3) << saida.toStdString() << erro.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Atenção: a recuperação perdeu registros em: T (arquivo 3000")))
+        << saida.toStdString();
+    EXPECT_EQ(ContarLinhas(Em("mNOVO.fdb")), 3000 - estragados);
+}

@@ -451,3 +451,35 @@ TEST_F(RecuperacaoBanco, ChavesRepetidasNaRecuperacaoAvancada)
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("    Repetido: \"COD\" = 'Q1021' (2 registro(s)): RDB$DB_KEY = x'")));
 }
+
+// Registros estragados dentro de uma página sã: o gstat -r da cópia ainda conta todos, o
+// conserto os marca e o backup os perde. Não é um sucesso: a caixa é de aviso, o relatório marca
+// a tabela, e o resultado é "com perdas" (saída 3 na linha de comando).
+TEST_F(RecuperacaoBanco, RegistrosPerdidosNaoSaoSucesso)
+{
+    ASSERT_TRUE(CriarBanco(banco, 3000));
+    const int estragados = DanificarRegistros(banco, 128);
+    ASSERT_GT(estragados, 0);
+    const QString novo = pasta.Caminho(QStringLiteral("malveroNOVO.fdb"));
+    Roteiro().EsperarMensagem(QStringLiteral("Banco de dados restaurado em: ") + novo
+                              + QStringLiteral("\r\n\r\nAtenção: a recuperação perdeu registros em: T (arquivo 3000, "
+                                               "backup %1, banco %1)")
+                                    .arg(3000 - estragados));
+    std::optional<TzRelatorioRecuperacao> mostrado;
+    TzContextoDbMender contexto = Contexto(log, caminhos);
+    contexto.MostrarRelatorio = [&](const TzRelatorioRecuperacao &_AR) { mostrado = _AR; };
+    caminhos.FGDBcp = banco;
+    EXPECT_EQ(TzRecuperacaoBanco(contexto).Recuperar(banco), TzRecuperacaoBanco::Resultado::ComPerdas);
+    ASSERT_FALSE(Roteiro().mensagens.isEmpty());
+    EXPECT_EQ(Roteiro().mensagens.last().tipo, zDialogos::Tipo::Aviso);
+    Roteiro().Verificar();
+    EXPECT_EQ(ContarLinhas(novo), 3000 - estragados);
+    ASSERT_TRUE(mostrado.has_value());
+    ASSERT_EQ(mostrado->Tabelas.size(), 1);
+    EXPECT_EQ(mostrado->Tabelas[0].NoArquivo, 3000);
+    EXPECT_TRUE(mostrado->Tabelas[0].Perdeu());
+    const QString todo = log.linhas.join('\n');
+    EXPECT_FALSE(todo.contains(QStringLiteral("O gstat -r não leu"))) << todo.toStdString();
+    EXPECT_TRUE(todo.contains(QRegularExpression(QStringLiteral("\nT +%1 +%1 +0 +3000 \\*").arg(3000 - estragados))))
+        << todo.toStdString();
+}
