@@ -57,6 +57,12 @@ const TzDefinicao definicoes[] = {
     {ChaveChaveSSH, AmbienteChaveSSH, nullptr,
      "Chave privada do login SFTP; vazio: login pela senha do job. A frase da chave vem só de "
      "ZMALVERO_SENHA_CHAVE_SSH."},
+    {ChaveParteS3, AmbienteParteS3, "64",
+     "Tamanho, em MiB de 5 a 5120, das partes de um envio S3: um arquivo maior vai em partes, cada uma conferida e "
+     "repetida sozinha."},
+    {ChaveModoImutavelS3, AmbienteModoImutavelS3, "COMPLIANCE",
+     "Modo do Object Lock dos envios S3 com \"Imutável por (dias)\": COMPLIANCE (ninguém apaga antes da data) ou "
+     "GOVERNANCE (uma chave com a permissão de contornar apaga)."},
 };
 
 const TzDefinicao &definicao(const char *_AChave)
@@ -238,6 +244,17 @@ int TentativasEnvio() { return int(numero(ChaveTentativasEnvio, 1, 100)); }
 int EsperaTentativasEnvio() { return int(numero(ChaveEsperaTentativas, 0, 3600)); }
 
 qint64 LimiteEnvioKBs() { return numero(ChaveLimiteEnvio, 0, qint64(1) << 40); }
+
+qint64 ParteEnvioS3MiB() { return numero(ChaveParteS3, 5, 5120); }
+
+QString ModoImutavelS3()
+{
+    const QString v = ler(ChaveModoImutavelS3).trimmed().toUpper();
+    if (v != QLatin1String("COMPLIANCE") && v != QLatin1String("GOVERNANCE"))
+        throw std::invalid_argument("A configuração ModoImutavelS3 (ZMALVERO_MODO_IMUTAVEL_S3 ou zmalvero.conf) não é "
+                                    "válida: use COMPLIANCE ou GOVERNANCE.");
+    return v;
+}
 
 QString ArquivoHostsConhecidos() { return ler(ChaveHostsConhecidos).trimmed(); }
 

@@ -46,6 +46,10 @@ inline constexpr const char *ChaveChaveSSH = "ArquivoChaveSSH";
 inline constexpr const char *AmbienteChaveSSH = "ZMALVERO_CHAVE_SSH";
 // Só do ambiente: um segredo não fica no arquivo que todos leem.
 inline constexpr const char *AmbienteSenhaChaveSSH = "ZMALVERO_SENHA_CHAVE_SSH";
+inline constexpr const char *ChaveParteS3 = "ParteEnvioS3MiB";
+inline constexpr const char *AmbienteParteS3 = "ZMALVERO_PARTE_S3_MIB";
+inline constexpr const char *ChaveModoImutavelS3 = "ModoImutavelS3"; // COMPLIANCE ou GOVERNANCE
+inline constexpr const char *AmbienteModoImutavelS3 = "ZMALVERO_MODO_IMUTAVEL_S3";
 inline constexpr const char *NomeArquivo = "zmalvero.conf";
 inline constexpr const char *AmbienteArquivo = "ZMALVERO_CONF"; // outro arquivo no lugar do da pasta
 
@@ -118,6 +122,12 @@ qint64 LimiteEnvioKBs();
 QString ArquivoHostsConhecidos();
 QString ArquivoChaveSSH();
 QString SenhaChaveSSH();
+
+// Tamanho das partes de um envio S3 em MiB (5 a 5120): um arquivo maior vai em partes.
+qint64 ParteEnvioS3MiB();
+// Modo do Object Lock dos envios S3 imutáveis: "COMPLIANCE" (ninguém apaga antes da data) ou
+// "GOVERNANCE" (quem tem a permissão de contornar apaga). Outro valor: std::invalid_argument.
+QString ModoImutavelS3();
 
 // Valor bruto de uma chave (vazio quando ausente), para ferramentas e scripts.
 QString Valor(const QString &_AChave);

@@ -16,6 +16,7 @@ pacotes=(
   vsftpd python3-aiosmtpd python3-dbusmock dbus openssl ca-certificates mpack ripmime
   systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs
   dpkg-dev lintian man-db
+  ceph-mon ceph-osd radosgw ceph-common curl
 )
 
 faltam=()
