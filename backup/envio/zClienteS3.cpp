@@ -160,12 +160,15 @@ TzClienteS3::TzResposta TzClienteS3::Pedir(const char *_AMetodo, const QString &
     throw EzFalhaS3(f);
 }
 
-TzCabecaS3 TzClienteS3::Cabeca(const QString &_AChave)
+TzCabecaS3 TzClienteS3::Cabeca(const QString &_AChave, const QString &_AVersao)
 {
     TzCabecaS3 c;
     TzResposta r;
+    QList<QPair<QString, QString>> consulta;
+    if (!_AVersao.isEmpty())
+        consulta.append({QStringLiteral("versionId"), _AVersao});
     try {
-        r = Pedir("HEAD", _AChave, {});
+        r = Pedir("HEAD", _AChave, consulta);
     } catch (const EzFalhaS3 &e) {
         if (e.Falha().Status == 404)
             return c;

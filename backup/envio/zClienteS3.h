@@ -62,7 +62,8 @@ public:
     // Bytes enviados do corpo do pedido em curso.
     std::function<void(int64_t)> AoProgredir;
 
-    TzCabecaS3 Cabeca(const QString &_AChave);
+    // Sem versão, a atual.
+    TzCabecaS3 Cabeca(const QString &_AChave, const QString &_AVersao = {});
     TzGravadoS3 Colocar(const QString &_AChave, const QByteArray &_ADados, const TzTravaS3 &_ATrava = {});
     QString IniciarMultipart(const QString &_AChave, const TzTravaS3 &_ATrava = {});
     // A ETag (sem aspas) que o servidor deu à parte.
