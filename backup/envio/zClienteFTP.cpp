@@ -214,6 +214,37 @@ void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
     limpar();
 }
 
+int64_t TzClienteFTP::Tamanho(const QString &_ARemoto)
+{
+    if (!FSessao)
+        throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
+    ExigirUmaLinha(_ARemoto);
+    CURL *c = FSessao->Handle();
+    const QByteArray url = Url(_ARemoto);
+    // O libcurl entrega a resposta como cabeçalhos ("Content-Length: N") ao que grava o corpo:
+    // guardada aqui, não vai para a saída do programa.
+    QByteArray cabecalhos;
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &GuardarRecebido);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cabecalhos);
+    const auto limpar = [c] {
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, nullptr);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
+    };
+    try {
+        Executar(false);
+    } catch (...) {
+        limpar();
+        throw;
+    }
+    limpar();
+    curl_off_t n = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+    return int64_t(n);
+}
+
 void TzClienteFTP::Executar(bool _AFalharNaRecusa)
 {
     FReabriu = false;

@@ -50,6 +50,9 @@ public:
     void CriarPasta(const QString &_APasta);
     // Grava o arquivo local com o nome remoto na pasta atual, desde o começo.
     void Armazenar(const QString &_ALocal, const QString &_ARemoto);
+    // Bytes do arquivo remoto na pasta atual pelo SIZE, sem conexão de dados; -1 quando o
+    // servidor não diz. Um arquivo que não existe é erro.
+    int64_t Tamanho(const QString &_ARemoto);
     // RNFR e RNTO na mesma sessão, na pasta atual; a recusa é erro.
     void Renomear(const QString &_ADe, const QString &_APara);
     // DELE na pasta atual; a recusa sai como EzRecusaServidor.

@@ -6,6 +6,7 @@
 #include "backup/envio/zRecusaServidor.h"
 #include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
+#include "shared/zUtilArquivos.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
                 const QString temporario = TemporarioFTP(nome);
                 try {
                     cliente.Armazenar(_ADirDestino + nome, temporario);
+                    // O que chegou tem de ter o tamanho do que saiu antes de ganhar o nome.
+                    const int64_t local = TamanhoArquivo(_ADirDestino + nome);
+                    if (const int64_t remoto = cliente.Tamanho(temporario); remoto >= 0 && remoto != local)
+                        throw EzErro(
+                            QStringLiteral("chegou ao servidor com %1 bytes, e não %2 (SIZE)").arg(remoto).arg(local));
                     cliente.Renomear(temporario, nome);
                     if (_AEventos.Enviado)
                         _AEventos.Enviado(nome);

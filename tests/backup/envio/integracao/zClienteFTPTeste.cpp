@@ -4,6 +4,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,25 @@ TEST_F(ClienteFTP, SessaoQueCaiuEntreComandosNaoEReabertaEmSilencio)
 
     EXPECT_THROW(cliente.Armazenar(local.filePath("a.zip"), "a.zip"), EzErro);
     EXPECT_FALSE(QFile::exists(servidor.Raiz() + "/destino/a.zip"));
+}
+
+// O SIZE diz o que está no servidor: o envio confere com ele antes de dar o nome ao arquivo.
+TEST_F(ClienteFTP, TamanhoDoArquivoRemotoPeloSize)
+{
+    QTemporaryDir local;
+    zTesteUtil::Gravar(local.filePath("a.zip"), QByteArray(70000, 'z'));
+    cliente.Conectar();
+    cliente.CriarPasta("t");
+    cliente.MudarPasta("t");
+    cliente.Armazenar(local.filePath("a.zip"), "a.zip");
+    EXPECT_EQ(cliente.Tamanho("a.zip"), 70000);
+    // Alterado no servidor por outro: o tamanho é o de lá.
+    zTesteUtil::Gravar(servidor.Raiz() + "/t/a.zip", "curto");
+    EXPECT_EQ(cliente.Tamanho("a.zip"), 5);
+    EXPECT_THROW(cliente.Tamanho("falta.zip"), EzErro);
+    // A sessão segue na mesma pasta depois das perguntas.
+    cliente.Armazenar(local.filePath("a.zip"), "b.zip");
+    EXPECT_EQ(QFileInfo(servidor.Raiz() + "/t/b.zip").size(), 70000);
 }
 
 // Quebras de linha num nome virariam outro comando na conexão de controle.
