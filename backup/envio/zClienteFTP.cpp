@@ -151,22 +151,7 @@ QStringList TzClienteFTP::ListarNomes()
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &GuardarRecebido);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recebido);
-    // O handle não fica apontando para a lista local, nem pedindo listas.
-    const auto limpar = [c] {
-        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, nullptr);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
-    };
-    try {
-        Executar(true);
-    } catch (...) {
-        limpar();
-        throw;
-    }
-    limpar();
+    ExecutarRecebendo(recebido, true);
     QStringList nomes;
     for (QByteArray linha : recebido.split('\n')) {
         if (linha.endsWith('\r'))
@@ -227,22 +212,31 @@ int64_t TzClienteFTP::Tamanho(const QString &_ARemoto)
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    ExecutarRecebendo(cabecalhos, false);
+    curl_off_t n = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+    return int64_t(n);
+}
+
+void TzClienteFTP::ExecutarRecebendo(QByteArray &_ARecebido, bool _AFalharNaRecusa)
+{
+    CURL *c = FSessao->Handle();
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &GuardarRecebido);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &cabecalhos);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &_ARecebido);
+    // O handle não fica apontando para o buffer local, nem pedindo listas.
     const auto limpar = [c] {
+        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, nullptr);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
     };
     try {
-        Executar(false);
+        Executar(_AFalharNaRecusa);
     } catch (...) {
         limpar();
         throw;
     }
     limpar();
-    curl_off_t n = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
-    return int64_t(n);
 }
 
 void TzClienteFTP::Executar(bool _AFalharNaRecusa)

@@ -66,6 +66,8 @@ private:
     // Comandos seguidos na mesma sessão (CURLOPT_QUOTE).
     void Comandos(const QList<QByteArray> &_ALinhas);
     void Executar(bool _AFalharNaRecusa);
+    // Executar com o que o servidor mandar guardado em _ARecebido.
+    void ExecutarRecebendo(QByteArray &_ARecebido, bool _AFalharNaRecusa);
     static curl_socket_t AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_sockaddr *_AEndereco);
     static int AoTransferir(void *_AEu, int64_t, int64_t, int64_t _ATotalEnvio, int64_t _AEnviado);
 
