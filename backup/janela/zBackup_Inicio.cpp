@@ -33,7 +33,8 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
     } catch (const std::exception &e) {
         if (!modo.Automatico)
             throw;
-        FalharAutomatico(e);
+        // O job que não se lê ou não tem o que precisa: nada foi feito.
+        FalharAutomatico(EzJobInvalido(MensagemDaExcecao(e)));
         return;
     }
     ButtonIniciarzBackup->setFocus();

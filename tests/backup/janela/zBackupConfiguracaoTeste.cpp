@@ -458,3 +458,31 @@ TEST_F(ArquivoJob, JobSemAvisarFalhaLeDesmarcadoEAChaveNovaVemDepoisDasOutras)
 }
 
 } // namespace
+
+namespace {
+
+// A URL de monitoramento entra no fim do job só quando tem valor (um job sem ela sai com os
+// mesmos bytes, como no teste do arquivo esperado); o job que já a tinha a guarda, também vazia.
+TEST_F(ArquivoJob, UrlDeMonitoramentoNoFimSoQuandoTemValor)
+{
+    const QByteArray esperado = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
+    Gravar(Caminho(), esperado);
+    j->CarregarConfiguracao(Caminho());
+    EXPECT_EQ(j->EditUrlMonitoramento->text(), QString());
+    j->GravarConfiguracao(Caminho());
+    EXPECT_EQ(Ler(Caminho()), esperado);
+
+    j->EditUrlMonitoramento->setText(QStringLiteral("https://hc-ping.com/abc"));
+    j->GravarConfiguracao(Caminho());
+    const TzIniArquivo ini(Caminho());
+    EXPECT_EQ(ini.Chaves(QStringLiteral("zfrmBackup")).constLast(), QStringLiteral("EditUrlMonitoramento"));
+    TzfrmBackup outra;
+    outra.CarregarConfiguracao(Caminho());
+    EXPECT_EQ(outra.EditUrlMonitoramento->text(), QStringLiteral("https://hc-ping.com/abc"));
+
+    outra.EditUrlMonitoramento->clear();
+    outra.GravarConfiguracao(Caminho());
+    EXPECT_TRUE(Ler(Caminho()).contains("\r\nEditUrlMonitoramento=\r\n"));
+}
+
+} // namespace

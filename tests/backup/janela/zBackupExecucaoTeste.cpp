@@ -246,10 +246,18 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     EXPECT_EQ(pergunta.tipo, zDialogos::Tipo::Confirmacao);
     EXPECT_EQ(pergunta.titulo, j.windowTitle());
     EXPECT_EQ(pergunta.botoes, (QList<Botao>{Botao::Sim, Botao::Nao}));
+    // A pergunta diz o que o Sim faz.
+    EXPECT_TRUE(pergunta.texto.startsWith(falhas + QStringLiteral("\r\n\r\nSim: copia de novo")))
+        << pergunta.texto.toStdString();
     // O destino que se grava recebeu os dois, com o hash de cada; os locais saíram mesmo com a falha.
     EXPECT_EQ(QDir(FBom).entryList(QDir::Files), ComSha256);
     EXPECT_EQ(Locais(), QStringList());
+    // Fechadas as caixas, a linha de situação ainda diz que houve erros e onde ler.
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")));
+    EXPECT_TRUE(j.Label7->text().endsWith(QStringLiteral(" - COM ERROS: veja o registro ") + FDestino + QLatin1Char('/')
+                                          + NomeRegistroExecucao))
+        << j.Label7->text().toStdString();
+    EXPECT_EQ(j.FCodigoSaida, 1);
 }
 
 TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
@@ -271,6 +279,11 @@ TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
     ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
     EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
     EXPECT_EQ(j.FErro, QString());
+    // A repetição deu certo: a linha de situação fica só com o resumo.
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")))
+        << j.Label7->text().toStdString();
+    EXPECT_FALSE(j.Label7->text().contains(QStringLiteral("COM ERROS"))) << j.Label7->text().toStdString();
+    EXPECT_EQ(j.FCodigoSaida, 0);
     EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), ComSha256);
     EXPECT_FALSE(QFileInfo::exists(FBom));
     // Sem "Deletar backup da primeira linha", os locais ficam.
@@ -327,6 +340,57 @@ TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
         EXPECT_EQ(j.FRegistro.Destinos[n].Copiados, 2) << n;
         EXPECT_EQ(j.FRegistro.Destinos[n].Pedidos, 2) << n;
     }
+}
+
+// Sem ninguém olhando: o registro está gravado antes da primeira caixa (que o modo automático
+// manda para o stderr), e nenhuma pergunta de repetição.
+TEST_F(ExecucaoComArquivos, AutomaticoGravaORegistroAntesDeMostrarENaoPergunta)
+{
+    j.FModoAutomatico = true;
+    j.CheckBoxDelLocal->setChecked(true);
+    const QString registro = FDestino + QLatin1Char('/') + NomeRegistroExecucao;
+    QList<zDialogos::Mensagem> vistas;
+    QByteArray registroNaPrimeira;
+    auto provedor = std::make_unique<TzDialogosComAcao>([&](const zDialogos::Mensagem &_AM) {
+        if (vistas.isEmpty())
+            registroNaPrimeira = zTesteUtil::Ler(registro);
+        vistas << _AM;
+        return _AM.padrao;
+    });
+    std::unique_ptr<zDialogos::Provedor> anterior = zDialogos::Instalar(std::move(provedor));
+    j.ButtonIniciarzBackupClick();
+    zDialogos::Instalar(std::move(anterior));
+
+    ASSERT_FALSE(vistas.isEmpty());
+    EXPECT_TRUE(registroNaPrimeira.contains("Resultado: FALHA")) << registroNaPrimeira.toStdString();
+    EXPECT_TRUE(registroNaPrimeira.contains("Não Copiado: [1]")) << registroNaPrimeira.toStdString();
+    for (const zDialogos::Mensagem &m : vistas)
+        EXPECT_NE(m.tipo, zDialogos::Tipo::Confirmacao) << m.texto.toStdString();
+    EXPECT_EQ(j.FCodigoSaida, 1);
+    EXPECT_TRUE(j.Label7->text().endsWith(QStringLiteral(" - COM ERROS: veja o registro ") + registro))
+        << j.Label7->text().toStdString();
+    // O que chegou ao destino bom saiu da primeira pasta, como no interativo.
+    EXPECT_EQ(Locais(), QStringList());
+}
+
+// Um campo que não serve recusa a execução antes de qualquer backup: nada feito, código 2.
+TEST_F(ExecucaoComArquivos, CampoQueNaoServeRecusaAntesDeQualquerEtapa)
+{
+    j.MemoLinhaComando->setPlainText(ScriptContador());
+    j.CheckBoxCopiarServidor->setChecked(true);
+    j.EditHost->clear();
+    j.EditDivdirAnexo->setText(QStringLiteral("10M"));
+    try {
+        j.ButtonIniciarzBackupClick();
+        ADD_FAILURE() << "deveria recusar";
+    } catch (const EzErro &e) {
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"Dividir Anexo (b)\": \"10M\""))) << e.what();
+        EXPECT_TRUE(e.Mensagem().contains(QStringLiteral("\"Copiar p/ Servidor FTP\" está marcado"))) << e.what();
+    }
+    EXPECT_EQ(Execucoes(), 0);
+    EXPECT_EQ(Locais(), QStringList());
+    EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup não concluído - COM ERROS")))
+        << j.Label7->text().toStdString();
 }
 
 TEST_F(ExecucaoComArquivos, ResumoSomaOsKbDeCadaArquivo)

@@ -434,6 +434,8 @@ struct CasoCancelar
     bool pergunta;
     Botao resposta;
     bool cancela;
+    // Numa execução automática nada pergunta: o clique basta.
+    bool automatico = false;
 };
 
 class Cancelar : public Janela, public ::testing::WithParamInterface<CasoCancelar>
@@ -446,11 +448,14 @@ TEST_P(Cancelar, PerguntaSoComEtapaEmCursoEPedeSoAo7Zip)
     j->EmZip = c.emZip;
     j->EmFTP = c.emFTP;
     j->Em7Zip = c.em7Zip;
+    j->FModoAutomatico = c.automatico;
     if (c.pergunta)
         Roteiro().Responder(c.resposta, QStringLiteral("Cancelar zBackup?"));
     QTest::mouseClick(j->ButtonCancelarzBackup, Qt::LeftButton);
     EXPECT_EQ(Roteiro().mensagens.size(), c.pergunta ? 1 : 0);
     EXPECT_EQ(j->Cancel7Zip, c.cancela);
+    // O registro da execução fecha com CANCELADO.
+    EXPECT_EQ(j->FRegistro.Cancelado, c.cancela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Etapas, Cancelar,
@@ -460,7 +465,10 @@ INSTANTIATE_TEST_SUITE_P(Etapas, Cancelar,
                                            CasoCancelar{true, false, false, true, Botao::Sim, false},
                                            CasoCancelar{false, true, false, true, Botao::Sim, false},
                                            CasoCancelar{true, false, true, true, Botao::Sim, false},
-                                           CasoCancelar{false, true, true, true, Botao::Sim, true}));
+                                           CasoCancelar{false, true, true, true, Botao::Sim, true},
+                                           CasoCancelar{false, false, true, false, Botao::Nenhum, true, true},
+                                           CasoCancelar{true, false, false, false, Botao::Nenhum, false, true},
+                                           CasoCancelar{false, false, false, false, Botao::Nenhum, false, true}));
 
 // O que as etapas recebem da janela: os avisos delas chegam aos controles e a FErro.
 TEST_F(Janela, ContextoDasEtapasLigadoAosControles)
@@ -549,6 +557,54 @@ TEST_F(Janela, F1SemNavegadorAvisaQualPaginaNaoAbriu)
     zDesktop::DefinirAbridorUrl({});
     ASSERT_EQ(Roteiro().mensagens.size(), 1);
     EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Erro);
+}
+
+// A linha de situação tem a altura de uma linha em todo tamanho da janela, e um texto longo (um
+// caminho, o fim de uma execução com o registro) não alarga a janela para fora da tela.
+TEST_F(Janela, LinhaDeSituacaoComAlturaEmTodoTamanhoSemAlargarAJanela)
+{
+    Abrir();
+    j->Label7->setText(QStringLiteral("Compactando: /") + QStringLiteral("pasta-de-nome-longo/").repeated(40));
+    for (const QSize tamanho : {QSize(300, 200), QSize(777, 639), QSize(1000, 560), QSize(1920, 1200)}) {
+        j->resize(tamanho);
+        QCoreApplication::processEvents();
+        const QRect r(j->Label7->mapTo(j.get(), QPoint(0, 0)), j->Label7->size());
+        EXPECT_GE(r.height(), j->Label7->fontMetrics().height()) << tamanho.width() << "x" << tamanho.height();
+        EXPECT_TRUE(j->rect().contains(r)) << tamanho.width() << "x" << tamanho.height();
+        EXPECT_LE(j->width(), std::max(tamanho.width(), j->minimumSizeHint().width()));
+        EXPECT_LT(j->minimumSizeHint().width(), 800) << "o texto não manda na largura";
+    }
+    // Um nome com "<" é texto.
+    EXPECT_EQ(j->Label7->textFormat(), Qt::PlainText);
+}
+
+// Sair de um campo com um valor que não serve avisa com a legenda; um valor bom não.
+TEST_F(Janela, SairDeUmCampoComValorQueNaoServeAvisaPelaLegenda)
+{
+    Abrir();
+    const struct
+    {
+        QLineEdit *campo;
+        const char *ruim, *bom, *legenda;
+    } casos[] = {
+        {j->EditManterDias, "uma semana", "7", "\"Manter backups por (dias)\": \"uma semana\""},
+        {j->EditDivdirAnexo, "10M", "10485760", "\"Dividir Anexo (b)\": \"10M\""},
+        {j->EditUrlMonitoramento, "hc-ping.com/x", "https://hc-ping.com/x",
+         "\"URL de monitoramento\": \"hc-ping.com/x\""},
+    };
+    for (const auto &c : casos) {
+        Roteiro().mensagens.clear();
+        c.campo->setFocus();
+        c.campo->setText(QString::fromUtf8(c.ruim));
+        Roteiro().EsperarMensagem(QString::fromUtf8(c.legenda));
+        QTest::keyClick(c.campo, Qt::Key_Return);
+        ASSERT_EQ(Roteiro().mensagens.size(), 1) << c.ruim;
+        EXPECT_EQ(Roteiro().mensagens[0].tipo, zDialogos::Tipo::Aviso);
+        EXPECT_FALSE(Roteiro().mensagens[0].texto.contains(c.campo->objectName())) << "a chave não aparece";
+        c.campo->setText(QString::fromUtf8(c.bom));
+        QTest::keyClick(c.campo, Qt::Key_Return);
+        EXPECT_EQ(Roteiro().mensagens.size(), 1) << c.bom;
+    }
 }
 
 // No fim de uma execução a barra de progresso some; "Iniciar" e "Cancelar" ficam do tamanho.

@@ -111,16 +111,17 @@ TEST_F(ProgramaSemTela, AutomaticoNaoRegistraOTipoDoJob)
     EXPECT_FALSE(QFileInfo::exists(config + QStringLiteral("/mimeapps.list")));
 }
 
-TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai1)
+// Um job que não pode rodar sai com 2 (job ou argumentos), não com a falha de uma execução.
+TEST_F(ProgramaSemTela, JobQueNaoCarregaDaErroNoStderrESai2)
 {
     Gravar(FJob, "[zfrmBackup]\r\n[fb_0]\r\nEditBase=/a.fdb\r\n[fb_nome ruim]\r\n");
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("\"fb_nome ruim\" não é um nome de componente válido.")))
         << s.erro.toStdString();
 }
 
-TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai1)
+TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai2)
 {
     // Nunca uma execução com os padrões: nada em /opt/zmalvero, nenhum servidor "Servidor".
     const QString pasta = FPasta.filePath(QStringLiteral("pasta.zbk"));
@@ -144,7 +145,7 @@ TEST_F(ProgramaSemTela, JobQueNaoEUmJobInteiroEErroQueNomeiaOArquivoESai1)
         if (!c.conteudo.isNull())
             Gravar(job, c.conteudo);
         const Saida s = Rodar({job, QStringLiteral("/auto")});
-        EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+        EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
         EXPECT_EQ(s.erro.count(QString::fromUtf8(c.erro) + job), 1) << s.erro.toStdString();
         EXPECT_FALSE(s.erro.contains(QStringLiteral("This plugin does not support"))) << s.erro.toStdString();
     }
@@ -159,7 +160,7 @@ TEST_F(ProgramaSemTela, JobSemDestinoEErroQueNomeiaAChave)
     const QString padrao = QCoreApplication::applicationDirPath() + QStringLiteral("/Backup");
     const QStringList antes = QDir(padrao).entryList(QDir::Files);
     const Saida s = Rodar({FJob, QStringLiteral("/auto")});
-    EXPECT_EQ(s.codigo, 1) << s.erro.toStdString();
+    EXPECT_EQ(s.codigo, 2) << s.erro.toStdString();
     EXPECT_TRUE(s.erro.contains(QStringLiteral("O job não tem a chave EditDestino na seção [zfrmBackup]: ") + FJob))
         << s.erro.toStdString();
     EXPECT_EQ(QDir(padrao).entryList(QDir::Files), antes);
@@ -265,7 +266,7 @@ TEST_F(ProgramaSemTela, AutomaticoComTelaQueNaoAtendeRodaSemTela)
              .arg(FPasta.filePath(QStringLiteral("destino")))
              .toUtf8(),
          0, ""},
-        {"job que não carrega", "[zfrmBackup]\r\n[fb_nome ruim]\r\n", 1,
+        {"job que não carrega", "[zfrmBackup]\r\n[fb_nome ruim]\r\n", 2,
          "\"fb_nome ruim\" não é um nome de componente válido."},
     };
     for (const auto &c : casos) {
