@@ -4,6 +4,7 @@
 // execução seguinte, com a causa removida, termina bem e limpa o que a falha deixou.
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
+#include "tests/backup/apoio/zJobProgramaTeste.h"
 #include "tests/backup/apoio/zQuadroServidorTeste.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 #include "tests/backup/apoio/zServidorSMTPTeste.h"
@@ -240,20 +241,16 @@ public:
     // O job bom: a base, a pasta de origem, um destino, zip; _AAjustar muda o que o caso pede.
     void GravarJob(const std::function<void(TzfrmBackup &)> &_AAjustar = {})
     {
-        TzfrmBackup j;
-        AdicionarBaseDoServidor(j, FBanco);
-        j.CheckBoxUsar7Zip->setChecked(false);
-        j.EditSenhaZip->setText(SenhaZip);
-        j.EditSenhaServidor->setText(SenhaFtp);
-        j.EditEmailSenha->setText(SenhaEmail);
-        j.MemoBackup->setPlainText(FOrigem);
-        j.EditDestino->setPlainText(FDestino);
-        j.EditMascara->setText(QStringLiteral("'bk'"));
-        if (_AAjustar)
-            _AAjustar(j);
-        j.GravarConfiguracao(FJob);
-        FDestinos = j.EditDestino->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        FArquivo = j.CheckBoxUsar7Zip->isChecked() ? QStringLiteral("bk.7z") : QStringLiteral("bk.zip");
+        GravarJobTeste(FJob, FOrigem, FDestino, [&](TzfrmBackup &j) {
+            AdicionarBaseDoServidor(j, FBanco);
+            j.EditSenhaZip->setText(SenhaZip);
+            j.EditSenhaServidor->setText(SenhaFtp);
+            j.EditEmailSenha->setText(SenhaEmail);
+            if (_AAjustar)
+                _AAjustar(j);
+            FDestinos = j.EditDestino->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            FArquivo = j.CheckBoxUsar7Zip->isChecked() ? QStringLiteral("bk.7z") : QStringLiteral("bk.zip");
+        });
     }
 
     // O job com 7-Zip em dois destinos e um arquivo que leva alguns segundos para comprimir.

@@ -4,6 +4,7 @@
 #include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
+#include "tests/backup/apoio/zJobProgramaTeste.h"
 #include "tests/backup/apoio/zQuadroServidorTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zFirebirdTeste.h"
@@ -50,24 +51,16 @@ protected:
     void SetUp() override
     {
         ComDialogos::SetUp();
-        ASSERT_TRUE(FPasta.isValid());
-        FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
-        FDestino = FPasta.filePath(QStringLiteral("destino/"));
-        FOrigem = FPasta.filePath(QStringLiteral("origem/"));
-        zTesteUtil::Gravar(FOrigem + QStringLiteral("notas.txt"), "notas do caixa");
+        ASSERT_TRUE(FPastas.Pasta.isValid());
     }
 
     void GravarJob(const QStringList &_ABases, const QString &_ALinhaComando)
     {
-        TzfrmBackup j;
-        for (const QString &b : _ABases)
-            AdicionarBaseDoServidor(j, b);
-        j.CheckBoxUsar7Zip->setChecked(false);
-        j.MemoBackup->setPlainText(FOrigem);
-        j.EditDestino->setPlainText(FDestino);
-        j.EditMascara->setText(QStringLiteral("'bk'"));
-        j.MemoLinhaComando->setPlainText(_ALinhaComando);
-        j.GravarConfiguracao(FJob);
+        GravarJobTeste(FJob, FOrigem, FDestino, [&](TzfrmBackup &j) {
+            for (const QString &b : _ABases)
+                AdicionarBaseDoServidor(j, b);
+            j.MemoLinhaComando->setPlainText(_ALinhaComando);
+        });
     }
 
     void Iniciar(QProcess &_AP)
@@ -78,10 +71,9 @@ protected:
         _AP.closeWriteChannel();
     }
 
-    QTemporaryDir FPasta;
-    QString FJob;
-    QString FDestino;
-    QString FOrigem;
+    TzPastasJobTeste FPastas;
+    QTemporaryDir &FPasta = FPastas.Pasta;
+    const QString &FJob = FPastas.Job, &FDestino = FPastas.Destino, &FOrigem = FPastas.Origem;
 };
 
 TEST_F(Interrupcao, SinalNoGbakDepoisDoAvisoParaAExecucaoERegistra)

@@ -5,6 +5,7 @@
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
 #include "platform/zDesktop.h"
+#include "tests/backup/apoio/zJobProgramaTeste.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 #include "tests/backup/apoio/zServidorHttpTeste.h"
 #include "tests/backup/apoio/zTelaXvfbTeste.h"
@@ -50,24 +51,12 @@ protected:
     void SetUp() override
     {
         ComDialogos::SetUp();
-        ASSERT_TRUE(FPasta.isValid());
-        FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
-        FDestino = FPasta.filePath(QStringLiteral("destino/"));
-        FOrigem = FPasta.filePath(QStringLiteral("origem/"));
-        Gravar(FOrigem + QStringLiteral("notas.txt"), "notas do caixa");
+        ASSERT_TRUE(FPastas.Pasta.isValid());
     }
 
-    // O job gravado pela janela, como o usuário o deixaria; _AAjustar muda o que o teste quer.
     void GravarJob(const std::function<void(TzfrmBackup &)> &_AAjustar = {})
     {
-        TzfrmBackup j;
-        j.CheckBoxUsar7Zip->setChecked(false);
-        j.MemoBackup->setPlainText(FOrigem);
-        j.EditDestino->setPlainText(FDestino);
-        j.EditMascara->setText(QStringLiteral("'bk'"));
-        if (_AAjustar)
-            _AAjustar(j);
-        j.GravarConfiguracao(FJob);
+        GravarJobTeste(FJob, FOrigem, FDestino, _AAjustar);
     }
 
     // O programa com /auto e a tela do Xvfb (ou nenhuma, com _AComTela false).
@@ -116,8 +105,9 @@ protected:
     }
 
     TzTelaXvfbTeste FTela;
-    QTemporaryDir FPasta;
-    QString FJob, FDestino, FOrigem;
+    TzPastasJobTeste FPastas;
+    QTemporaryDir &FPasta = FPastas.Pasta;
+    const QString &FJob = FPastas.Job, &FDestino = FPastas.Destino, &FOrigem = FPastas.Origem;
 };
 
 // Uma cópia que falha, com tela: o programa termina sozinho, com 1, o texto das caixas no stderr,
