@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cstring>
+#include <functional>
 #include <ibase.h>
 #include <optional>
 #include <sys/stat.h>
@@ -106,57 +107,82 @@ bool CriarBancoChaves(const QString &_ACaminho, int _ALinhas)
     return codigo == 0 && EsperarBancoLivre(_ACaminho);
 }
 
-bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteArray &_ADe, const QByteArray &_APara)
+namespace {
+int u16(const QByteArray &_ADados, qsizetype _APos)
 {
-    QFile f(_ACaminho);
-    if (_ADe.size() != _APara.size() || !f.open(QIODevice::ReadWrite))
-        return false;
-    QByteArray dados = f.readAll();
-    const int tamanho = int(uchar(dados[16])) | (int(uchar(dados[17])) << 8);
-    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p) {
-        const qsizetype o = p * tamanho;
-        const int relacao = int(uchar(dados[o + 20])) | (int(uchar(dados[o + 21])) << 8);
-        if (dados[o] != 5 || relacao != _ARelacao)
-            continue;
-        const qsizetype i = dados.mid(o, tamanho).indexOf(_ADe);
-        if (i < 0)
-            continue;
-        f.seek(o + i);
-        return f.write(_APara) == _APara.size();
-    }
-    return false;
+    return int(uchar(_ADados[_APos])) | (int(uchar(_ADados[_APos + 1])) << 8);
 }
 
-int DanificarRegistros(const QString &_ACaminho, int _ARelacao)
+// Deslocamentos das páginas do tipo. Cabeçalho do banco: tamanho da página no deslocamento 16;
+// página de dados: tipo 5 no primeiro byte e a relação no deslocamento 20 (as do usuário começam
+// em 128; _ARelacao 0: qualquer uma delas).
+QList<qsizetype> Paginas(const QByteArray &_ADados, int _ATipo, int _ARelacao = 0)
+{
+    const int tamanho = u16(_ADados, 16);
+    QList<qsizetype> r;
+    for (qsizetype o = 0; o + tamanho <= _ADados.size(); o += tamanho) {
+        const int relacao = u16(_ADados, o + 20);
+        if (_ADados[o] == _ATipo && (_ATipo != 5 || (_ARelacao ? relacao == _ARelacao : relacao >= 128)))
+            r << o;
+    }
+    return r;
+}
+
+// Lê o arquivo inteiro, deixa _AMudar mexer e grava de volta; devolve o que ela devolveu.
+int MudarArquivo(const QString &_ACaminho, const std::function<int(QByteArray &)> &_AMudar)
 {
     QFile f(_ACaminho);
     if (!f.open(QIODevice::ReadWrite))
         return 0;
     QByteArray dados = f.readAll();
-    const auto u16 = [&](qsizetype _APos) { return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8); };
-    const int tamanho = u16(16);
-    QList<qsizetype> paginas;
-    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
-        if (dados[p * tamanho] == 5 && u16(p * tamanho + 20) == _ARelacao)
-            paginas << p * tamanho;
-    if (paginas.isEmpty())
+    if (dados.size() < 18)
         return 0;
-    // Página de dados: na posição 22 quantos registros; de 24 em diante, o deslocamento e o
-    // tamanho de cada um. O registro começa com um cabeçalho de 13 bytes; o resto, comprimido,
-    // vira uma sequência de "127 bytes literais" que passa do tamanho do registro.
-    const qsizetype o = paginas[paginas.size() / 2];
-    int estragados = 0;
-    for (int i = 0; i < u16(o + 22); i += 10) {
-        const int deslocamento = u16(o + 24 + 4 * i);
-        const int comprimento = u16(o + 26 + 4 * i);
-        if (comprimento <= 13)
-            continue;
-        std::memset(dados.data() + o + deslocamento + 13, 0x7F, size_t(comprimento - 13));
-        ++estragados;
-    }
+    const int r = _AMudar(dados);
     f.seek(0);
-    f.write(dados);
-    return estragados;
+    return f.write(dados) == dados.size() ? r : 0;
+}
+} // namespace
+
+bool TrocarNaPaginaDeDados(const QString &_ACaminho, int _ARelacao, const QByteArray &_ADe, const QByteArray &_APara)
+{
+    if (_ADe.size() != _APara.size())
+        return false;
+    return MudarArquivo(_ACaminho,
+                        [&](QByteArray &_ADados) {
+                            const int tamanho = u16(_ADados, 16);
+                            for (const qsizetype o : Paginas(_ADados, 5, _ARelacao)) {
+                                const qsizetype i = _ADados.mid(o, tamanho).indexOf(_ADe);
+                                if (i >= 0) {
+                                    _ADados.replace(o + i, _APara.size(), _APara);
+                                    return 1;
+                                }
+                            }
+                            return 0;
+                        })
+           == 1;
+}
+
+int DanificarRegistros(const QString &_ACaminho, int _ARelacao)
+{
+    return MudarArquivo(_ACaminho, [&](QByteArray &_ADados) {
+        const QList<qsizetype> paginas = Paginas(_ADados, 5, _ARelacao);
+        if (paginas.isEmpty())
+            return 0;
+        // Página de dados: na posição 22 quantos registros; de 24 em diante, o deslocamento e o
+        // tamanho de cada um. O registro começa com um cabeçalho de 13 bytes; o resto, comprimido,
+        // vira uma sequência de "127 bytes literais" que passa do tamanho do registro.
+        const qsizetype o = paginas[paginas.size() / 2];
+        int estragados = 0;
+        for (int i = 0; i < u16(_ADados, o + 22); i += 10) {
+            const int deslocamento = u16(_ADados, o + 24 + 4 * i);
+            const int comprimento = u16(_ADados, o + 26 + 4 * i);
+            if (comprimento <= 13)
+                continue;
+            std::memset(_ADados.data() + o + deslocamento + 13, 0x7F, size_t(comprimento - 13));
+            ++estragados;
+        }
+        return estragados;
+    });
 }
 
 int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelacao)
@@ -166,25 +192,14 @@ int DanificarPaginasDeDados(const QString &_ACaminho, int _APaginas, int _ARelac
 
 int DanificarPaginasDoTipo(const QString &_ACaminho, int _ATipo, int _APaginas, int _ARelacao)
 {
-    QFile f(_ACaminho);
-    if (!f.open(QIODevice::ReadWrite))
-        return 0;
-    QByteArray dados = f.readAll();
-    const auto u16 = [&](qsizetype _APos) { return int(uchar(dados[_APos])) | (int(uchar(dados[_APos + 1])) << 8); };
-    // Cabeçalho do banco: tamanho da página no deslocamento 16; página de dados: tipo 5 no
-    // primeiro byte e a relação no deslocamento 20 (as do usuário começam em 128).
-    const int tamanho = u16(16);
-    QList<qsizetype> paginas;
-    for (qsizetype p = 0; (p + 1) * tamanho <= dados.size(); ++p)
-        if (dados[p * tamanho] == _ATipo
-            && (_ATipo != 5 || (_ARelacao ? u16(p * tamanho + 20) == _ARelacao : u16(p * tamanho + 20) >= 128)))
-            paginas << p;
-    int danificadas = 0;
-    for (qsizetype i = paginas.size() / 3; i < paginas.size() && danificadas < _APaginas; ++i, ++danificadas)
-        std::memset(dados.data() + paginas[i] * tamanho + 16, 0xAB, size_t(tamanho - 16));
-    f.seek(0);
-    f.write(dados);
-    return danificadas;
+    return MudarArquivo(_ACaminho, [&](QByteArray &_ADados) {
+        const int tamanho = u16(_ADados, 16);
+        const QList<qsizetype> paginas = Paginas(_ADados, _ATipo, _ARelacao);
+        int danificadas = 0;
+        for (qsizetype i = paginas.size() / 3; i < paginas.size() && danificadas < _APaginas; ++i, ++danificadas)
+            std::memset(_ADados.data() + paginas[i] + 16, 0xAB, size_t(tamanho - 16));
+        return danificadas;
+    });
 }
 
 QList<QByteArray> PaginasPreservadas(const QString &_ACaminho)
