@@ -2,7 +2,9 @@
 # Uma execução sem ninguém inteira do zMalveroBackup (/auto: gbak de uma base no servidor
 # Firebird de testes, zip do backup e de uma árvore, uma cópia) contra as mesmas ferramentas à
 # mão num script de shell (gbak, zip -r -6, cp), em rodadas intercaladas; imprime as medianas
-# de relógio, CPU e pico de memória e a razão contra o script.
+# de relógio, CPU e pico de memória e a razão contra o script. A mesma execução com "Verificar
+# backups" (o restore num rascunho, gfix e contagens) roda intercalada, e a razão dela contra a
+# sem verificação é o que a verificação custa.
 # A base (ZM_BENCH_BASE_MB, padrão 300 MB) e a árvore (a "arvore" do benchmark-zip.sh) são
 # feitas pelo script e apagadas no fim. O servidor de testes precisa estar no ar
 # (scripts/firebird-teste.sh start); o script roda como root (a pasta da base é do firebird).
@@ -82,6 +84,10 @@ job="$trabalho/diario.zbk"
   printf 'CheckBoxCopiarServidor=0\r\nCheckBoxEnviarEmail=0\r\nCheckBoxRestore=0\r\n'
   printf '\r\n[fb_0]\r\nEditServidor=localhost\r\nEditPorta=3050\r\nEditBase=%s\r\nEditUser=SYSDBA\r\nEditSenha=C3N5os1xYeOK\r\n' "$banco"
 } >"$job"
+# O mesmo job com a verificação de cada backup (a chave nova fica no fim da seção).
+job_verificado="$trabalho/verificado.zbk"
+sed 's/^CheckBoxRestore=0\r$/CheckBoxRestore=0\r\nCheckBoxVerificar=1\r/' "$job" >"$job_verificado"
+grep -q '^CheckBoxVerificar=1' "$job_verificado" || { echo "O job verificado não ganhou a chave." >&2; exit 1; }
 
 # As mesmas ferramentas, à mão.
 mao="$trabalho/mao.sh"
@@ -105,6 +111,7 @@ limpar() { rm -rf "$trabalho/destino/"* "$trabalho/copia/"* "$trabalho/mao/desti
 
 : >"$trabalho/t.mao"
 : >"$trabalho/t.nosso"
+: >"$trabalho/t.verificado"
 for ((r = 1; r <= rodadas; r++)); do
   limpar; sync
   medir "$mao" >>"$trabalho/t.mao"
@@ -117,6 +124,10 @@ for ((r = 1; r <= rodadas; r++)); do
   ((${#zips[@]} == 1)) || { echo "A execução não deixou um .zip na cópia." >&2; exit 1; }
   unzip -tq "${zips[0]}" >/dev/null || { echo "O zip da execução não passou no unzip -t." >&2; exit 1; }
   tamanho_nosso=$(stat -c %s "${zips[0]}")
+  limpar; sync
+  medir "$programa" "$job_verificado" /auto >>"$trabalho/t.verificado"
+  grep -q '| verificado: ' "$trabalho/destino/zMalveroBackup.log" \
+    || { echo "A execução verificada não registrou a verificação." >&2; exit 1; }
 done
 
 coluna() { awk -v c="$2" '{ print $c }' "$trabalho/t.$1" | mediana; }
@@ -126,8 +137,11 @@ printf 'carga da máquina: %s; núcleos do teste: %s; prioridade baixa do /auto:
   "$(cut -d' ' -f1-3 /proc/loadavg)" "${ZM_BENCH_NUCLEOS:-todos}" "$ZMALVERO_PRIORIDADE_BAIXA"
 printf '%-8s %9s %9s %11s %13s %8s %8s\n' quem "relógio s" "CPU s" "pico KiB" "zip B" "×relógio" "×CPU"
 bs=$(coluna mao 1); bc=$(coluna mao 2)
-for n in mao nosso; do
+for n in mao nosso verificado; do
   t=$([[ $n == mao ]] && echo "$tamanho_mao" || echo "$tamanho_nosso")
   awk -v n="$n" -v s="$(coluna $n 1)" -v c="$(coluna $n 2)" -v m="$(coluna $n 3)" -v t="$t" -v bs="$bs" -v bc="$bc" \
     'BEGIN { printf "%-8s %9s %9s %11s %13s %8.3f %8.3f\n", n, s, c, m, t, s / bs, c / bc }'
 done
+awk -v s="$(coluna verificado 1)" -v c="$(coluna verificado 2)" -v m="$(coluna verificado 3)" \
+  -v bs="$(coluna nosso 1)" -v bc="$(coluna nosso 2)" -v bm="$(coluna nosso 3)" \
+  'BEGIN { printf "verificação: relógio ×%.3f, CPU ×%.3f, pico ×%.3f da execução sem ela\n", s / bs, c / bc, m / bm }'

@@ -698,4 +698,73 @@ TEST_F(FalhasExecucao, SigkillDuranteORestoreDeixaABaseAntigaNoLugarEOGbakMorreJ
     EXPECT_EQ(Sobras(pastaBancos), QStringList());
 }
 
+// Um gbak de verdade atrás de um script: _ANoBackup roda depois de um backup ($f é o .FBK),
+// _ANoRestore antes de um restore. Devolve a pasta que vai à frente no PATH.
+QString GbakComScript(const QString &_APasta, const QString &_ANoBackup, const QString &_ANoRestore)
+{
+    zTesteUtil::Gravar(_APasta + QStringLiteral("gbak"),
+                       QStringLiteral("#!/bin/sh\nif [ \"$1\" = -c ]; then %2\nfi\n/usr/bin/gbak \"$@\"; st=$?\n"
+                                      "if [ \"$1\" = -Backup ]; then for a; do case \"$a\" in *.FBK) f=\"$a\";; "
+                                      "esac; done; %1\nfi\nexit $st\n")
+                           .arg(_ANoBackup.isEmpty() ? QStringLiteral(":") : _ANoBackup,
+                                _ANoRestore.isEmpty() ? QStringLiteral(":") : _ANoRestore)
+                           .toUtf8());
+    EXPECT_TRUE(QFile::setPermissions(_APasta + QStringLiteral("gbak"), QFile::ReadOwner | QFile::ExeOwner));
+    return _APasta;
+}
+
+// O .FBK cortado entre o backup e a verificação: a execução sem ninguém sai com 1, diz por quê
+// no erro padrão e no registro, e deixa o aviso com o título da verificação; o compactado ainda
+// leva o backup (pode ser o único do dia).
+TEST_F(FalhasExecucao, BackupQueNaoSeRestauraNaVerificacaoSaiComUm)
+{
+    GravarJob();
+    const QString falso = GbakComScript(FPasta.filePath(QStringLiteral("falso/")),
+                                        QStringLiteral("truncate -s $(($(stat -c %s \"$f\") / 2)) \"$f\""), {});
+    const TzSaidaPrograma falha = RodarPrograma({FJob, QStringLiteral("/auto")}, falso);
+    EXPECT_EQ(falha.codigo, 1) << falha.erro.toStdString();
+    EXPECT_TRUE(falha.erro.contains(QStringLiteral("Verificação do backup:"))) << falha.erro.toStdString();
+    EXPECT_TRUE(falha.erro.contains(QStringLiteral("O backup não pôde ser restaurado"))) << falha.erro.toStdString();
+    EXPECT_TRUE(Registro().contains(QStringLiteral(" | não verificado: O backup não pôde ser restaurado")))
+        << Registro().toStdString();
+    EXPECT_TRUE(Registro().contains(QStringLiteral("Resultado: FALHA")));
+    const QString avisos = Isql(Conexao(FBanco), QStringLiteral("select ASSUNTO from WZJAVISO;\n"));
+    EXPECT_TRUE(avisos.contains(QStringLiteral("Falha na verificação do backup Automático"))) << avisos.toStdString();
+    EXPECT_FALSE(avisos.contains(QStringLiteral("Backup realizado com sucesso"))) << avisos.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(FDestino + FArquivo));
+    EXPECT_EQ(Sobras(FDestino + QStringLiteral("Firebird")), QStringList());
+
+    // Com o gbak de sempre a mesma base verifica, e a execução termina bem.
+    const TzSaidaPrograma boa = RodarPrograma({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();
+    EXPECT_TRUE(Registro().contains(QStringLiteral(" | verificado: "))) << Registro().toStdString();
+}
+
+// Morto (SIGKILL) no meio do restore da verificação: o rascunho fica, sem trava, e a execução
+// seguinte o tira; a base viva nem foi tocada.
+TEST_F(FalhasExecucao, SigkillDuranteAVerificacaoDeixaORascunhoQueASeguinteTira)
+{
+    GravarJob();
+    const QString pastaFirebird = FDestino + QStringLiteral("Firebird");
+    const QString falso = GbakComScript(FPasta.filePath(QStringLiteral("falso/")), {}, QStringLiteral("sleep 60"));
+    QProcess p;
+    Iniciar(p, {FJob, QStringLiteral("/auto")}, falso);
+    const pid_t programa = pid_t(p.processId());
+    bool verificando = false;
+    while (!verificando && Vivo(programa)) {
+        const auto filhos = Descendentes(programa);
+        verificando =
+            std::any_of(filhos.cbegin(), filhos.cend(), [](const auto &_AF) { return _AF.second == "sleep"; });
+        if (!verificando)
+            ::usleep(5000);
+    }
+    ASSERT_TRUE(verificando) << "a verificação não começou: " << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(MatarPrograma(p)) << "o programa terminou antes de ser morto";
+    ASSERT_FALSE(Sobras(pastaFirebird).isEmpty()) << "o rascunho da verificação não estava lá";
+
+    const TzSaidaPrograma boa = RodarPrograma({FJob, QStringLiteral("/auto")});
+    EXPECT_EQ(boa.codigo, 0) << boa.erro.toStdString();
+    EXPECT_EQ(Sobras(pastaFirebird), QStringList());
+}
+
 } // namespace
