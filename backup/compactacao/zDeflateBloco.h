@@ -4,17 +4,15 @@
 #include <vector>
 
 // Um pedaço de um fluxo Deflate cru (sem cabeçalho zlib), para que vários pedaços feitos em
-// paralelo formem um fluxo só: cada um começa com os 32 KiB anteriores como dicionário e,
-// exceto o último, termina alinhado em byte (Z_SYNC_FLUSH), de modo que basta juntá-los.
+// paralelo formem um fluxo só: cada um é comprimido sozinho (sem dicionário) e, exceto o
+// último, termina sem a marca de bloco final e alinhado em byte (como um Z_SYNC_FLUSH), de
+// modo que basta juntá-los.
 namespace zDeflateBloco {
 
-inline constexpr std::size_t TamanhoDicionario = 32 * 1024;
 inline constexpr int NivelNormal = 6; // o do zlib e do Info-ZIP
 
-// Comprime _ADados (_ATamanho bytes) depois de _ADicionario (até 32 KiB, pode ser vazio).
-// _AUltimo fecha o fluxo. Vazio em falha do zlib (só falta de memória).
-std::vector<unsigned char> Comprimir(const unsigned char *_ADicionario, std::size_t _ATamanhoDicionario,
-                                     const unsigned char *_ADados, std::size_t _ATamanho, bool _AUltimo,
+// Comprime _ADados (_ATamanho bytes); _AUltimo fecha o fluxo. Vazio em falha (só falta de memória).
+std::vector<unsigned char> Comprimir(const unsigned char *_ADados, std::size_t _ATamanho, bool _AUltimo,
                                      int _ANivel = NivelNormal);
 
 // CRC-32 do zip de _ADados, e o de dois trechos seguidos a partir dos CRCs de cada um.

@@ -50,20 +50,6 @@ int64_t LerTudo(int _AFd, unsigned char *_ADestino, int64_t _ATamanho, int64_t _
     return lidos;
 }
 
-// Crc, saída e cauda do bloco a partir dos dados lidos.
-void Deflate(TzFilaDeflate::TzBloco &_ABloco, const unsigned char *_ADados)
-{
-    const std::size_t n = std::size_t(_ABloco.Lidos);
-    _ABloco.Crc = zDeflateBloco::Crc(_ADados, n);
-    _ABloco.Saida =
-        zDeflateBloco::Comprimir(_ABloco.Dicionario.data(), _ABloco.Dicionario.size(), _ADados, n, _ABloco.Ultimo);
-    if (_ABloco.Saida.empty())
-        _ABloco.Erro = SemMemoria;
-    const std::size_t cauda = std::min(n, zDeflateBloco::TamanhoDicionario);
-    if (!_ABloco.Ultimo)
-        _ABloco.Cauda.assign(_ADados + (n - cauda), _ADados + n);
-}
-
 } // namespace
 
 TzFilaDeflate::TzArquivo::~TzArquivo()
@@ -285,37 +271,23 @@ void TzFilaDeflate::Comprimir(TzBloco &_ABloco)
 {
     const TzArquivo &a = *_ABloco.Arquivo;
     const bool unico = _ABloco.Numero == 0 && _ABloco.Ultimo;
-    const int64_t dicionario = std::min<int64_t>(_ABloco.Inicio, int64_t(zDeflateBloco::TamanhoDicionario));
     const int64_t pedir = _ABloco.Planejado + (unico ? Folga : 0);
-    std::vector<unsigned char> buffer(std::size_t(dicionario + pedir));
-    const int64_t lidos = LerTudo(a.Fd, buffer.data(), dicionario + pedir, _ABloco.Inicio - dicionario);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(pedir));
+    const int64_t lidos = LerTudo(a.Fd, buffer.data(), pedir, _ABloco.Inicio);
     if (lidos < 0) {
         _ABloco.Erro = ErroSistema(FalhaLer, a.Caminho);
         return;
     }
-    const int64_t doDicionario = std::min(lidos, dicionario);
-    _ABloco.Dicionario.assign(buffer.begin(), buffer.begin() + doDicionario);
-    // Um dicionário curto quer dizer que o arquivo encolheu: o bloco não tem dados.
-    _ABloco.Lidos = uint64_t(doDicionario < dicionario ? 0 : lidos - dicionario);
-    Deflate(_ABloco, buffer.data() + dicionario);
+    // Cada bloco sozinho, sem dicionário: o arquivo pode mudar enquanto é lido sem que um
+    // bloco dependa do que outro leu.
+    _ABloco.Lidos = uint64_t(lidos);
+    _ABloco.Crc = zDeflateBloco::Crc(buffer.data(), std::size_t(lidos));
+    _ABloco.Saida = zDeflateBloco::Comprimir(buffer.data(), std::size_t(lidos), _ABloco.Ultimo);
+    if (_ABloco.Saida.empty())
+        _ABloco.Erro = SemMemoria;
     // Só um arquivo de um bloco pode ir sem compressão, e só quando o Deflate não o diminui.
     if (unico && _ABloco.Saida.size() >= _ABloco.Lidos) {
         buffer.resize(std::size_t(lidos));
         _ABloco.Dados = std::move(buffer);
     }
-}
-
-void TzFilaDeflate::Refazer(TzBloco &_ABloco, const std::vector<unsigned char> &_ADicionario)
-{
-    std::vector<unsigned char> dados(std::size_t(std::max<int64_t>(_ABloco.Planejado, 0)));
-    const int64_t lidos = LerTudo(_ABloco.Arquivo->Fd, dados.data(), int64_t(dados.size()), _ABloco.Inicio);
-    _ABloco.Erro.clear();
-    _ABloco.Cauda.clear();
-    if (lidos < 0) {
-        _ABloco.Erro = ErroSistema(FalhaLer, _ABloco.Arquivo->Caminho);
-        return;
-    }
-    _ABloco.Lidos = uint64_t(lidos);
-    _ABloco.Dicionario = _ADicionario;
-    Deflate(_ABloco, dados.data());
 }

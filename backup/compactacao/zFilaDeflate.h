@@ -48,9 +48,7 @@ public:
         // Preenchido por quem comprime:
         QString Erro; // falha ao abrir ou ler o arquivo: ele fica fora do zip
         std::vector<unsigned char> Saida;
-        std::vector<unsigned char> Dados;      // a origem, só num arquivo de um bloco (pode ir sem compressão)
-        std::vector<unsigned char> Dicionario; // o que foi lido antes do bloco e usado como dicionário
-        std::vector<unsigned char> Cauda;      // os últimos 32 KiB lidos no bloco
+        std::vector<unsigned char> Dados; // a origem, só num arquivo de um bloco (pode ir sem compressão)
         uint64_t Lidos = 0;
         uint32_t Crc = 0;
         bool Pronto = false;
@@ -67,10 +65,6 @@ public:
 
     // Para as threads (o zip acabou antes, por uma falha).
     void Parar();
-
-    // Refaz um bloco com outro dicionário, na thread de quem chama: o arquivo mudou enquanto
-    // era lido, e o dicionário que o bloco viu não é o fim do bloco anterior.
-    static void Refazer(TzBloco &_ABloco, const std::vector<unsigned char> &_ADicionario);
 
 private:
     void Trabalhar();

@@ -78,7 +78,6 @@ private:
     qsizetype ProximoDaFila = 0; // índice, entre os arquivos, do próximo que a fila entrega
     bool Interrompida = false;
     std::shared_ptr<TzFilaDeflate::TzBloco> Bloco;
-    std::vector<unsigned char> Historico; // os últimos 32 KiB já gravados da entrada
 
     // Pasta e atalho não passam pela fila: o atalho leva o alvo como dado, guardado.
     bool SemDados(const TzOrigemZip &_AOrigem, zFormatoZip::TzEntrada &_AEntrada)
@@ -128,7 +127,6 @@ private:
         // O método sai do primeiro bloco: um arquivo de um bloco só que não diminui vai guardado.
         _AEntrada.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
         const QByteArray nome = NomeEntradaZip({_ACaminho, TzTipoAchado::Arquivo});
-        Historico.clear();
         if (!zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(info.st_size), info.st_atime))
             return false;
         for (;;) {
@@ -198,13 +196,6 @@ private:
     bool Aceitar(zFormatoZip::TzEntrada &_AEntrada)
     {
         TzFilaDeflate::TzBloco &b = *Bloco;
-        if (b.Numero > 0 && b.Dicionario != Historico) {
-            TzFilaDeflate::Refazer(b, Historico);
-            if (!b.Erro.isEmpty()) {
-                Falhas.append(b.Erro);
-                return false;
-            }
-        }
         const std::vector<unsigned char> &dados = _AEntrada.Guardada ? b.Dados : b.Saida;
         const std::size_t n = _AEntrada.Guardada ? std::size_t(b.Lidos) : dados.size();
         if (!Destino.Escrever(dados.data(), n))
@@ -212,9 +203,6 @@ private:
         _AEntrada.Crc = b.Numero == 0 ? b.Crc : zDeflateBloco::JuntarCrc(_AEntrada.Crc, b.Crc, b.Lidos);
         _AEntrada.Tamanho += b.Lidos;
         _AEntrada.Comprimido += n;
-        Historico.insert(Historico.end(), b.Cauda.begin(), b.Cauda.end());
-        if (Historico.size() > zDeflateBloco::TamanhoDicionario)
-            Historico.erase(Historico.begin(), Historico.end() - std::ptrdiff_t(zDeflateBloco::TamanhoDicionario));
         Bytes += int64_t(b.Lidos);
         if (AoProgresso)
             AoProgresso(Bytes);

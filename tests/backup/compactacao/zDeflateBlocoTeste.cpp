@@ -1,68 +1,41 @@
 #include "backup/compactacao/zDeflateBloco.h"
 
+#include "tests/backup/apoio/zFluxoDeflateTeste.h"
+
 #include <gtest/gtest.h>
 
-#include <random>
-#include <vector>
-#include <zlib.h>
+using namespace zFluxoDeflateTeste;
 
-namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-// Texto repetitivo com trechos aleatórios, como um backup de banco.
-Bytes Dados(std::size_t _ATamanho, unsigned _ASemente)
-{
-    std::mt19937 r(_ASemente);
-    const std::string palavras = "cliente pedido produto estoque nota fiscal valor total ";
-    Bytes b;
-    while (b.size() < _ATamanho) {
-        if (r() % 5 == 0)
-            for (int i = 0; i < 40; ++i)
-                b.push_back(static_cast<unsigned char>(r()));
-        else
-            b.insert(b.end(), palavras.begin() + r() % 20, palavras.end());
-    }
-    b.resize(_ATamanho);
-    return b;
-}
-
-Bytes Inflar(const Bytes &_AFluxo, std::size_t _AEsperado, int *_AFim)
-{
-    z_stream z{};
-    inflateInit2(&z, -15);
-    Bytes saida(_AEsperado + 1);
-    z.next_in = const_cast<unsigned char *>(_AFluxo.data());
-    z.avail_in = uInt(_AFluxo.size());
-    z.next_out = saida.data();
-    z.avail_out = uInt(saida.size());
-    *_AFim = inflate(&z, Z_FINISH);
-    saida.resize(z.total_out);
-    inflateEnd(&z);
-    return saida;
-}
-
-} // namespace
-
-// Blocos comprimidos cada um com o fim do anterior como dicionário, juntos, são um fluxo
-// Deflate só, e os CRCs juntos são o do todo.
+// Blocos comprimidos cada um sozinho, juntos, são um fluxo Deflate só (nenhum traz a marca
+// de bloco final antes do último), e os CRCs juntos são o do todo.
 TEST(DeflateBloco, BlocosJuntosFormamUmFluxo)
 {
+    const Bytes aleatorio = Aleatorio(300000, 11);
+    Bytes misto = Dados(400000, 3);
+    misto.insert(misto.begin() + 100000, aleatorio.begin(), aleatorio.begin() + 150000);
     struct Caso
     {
-        std::size_t tamanho, bloco;
-    } casos[] = {{0, 1000}, {1, 1000}, {5000, 100000}, {300000, 65536}, {300000, 1000}, {200000, 40000}};
+        Bytes dados;
+        std::size_t bloco;
+    } casos[] = {{{}, 1000},
+                 {{'a'}, 1000},
+                 {Dados(5000, 1), 100000},
+                 {Dados(300000, 2), 65536},
+                 {Dados(300000, 4), 1000},
+                 {Dados(200000, 5), 40000},
+                 {Bytes(600000, 0), 262144},
+                 {aleatorio, 262144},
+                 {aleatorio, 7},
+                 {misto, 262144}};
     for (const Caso &k : casos) {
-        const Bytes dados = Dados(k.tamanho, unsigned(k.tamanho + k.bloco));
+        const Bytes &dados = k.dados;
         Bytes fluxo;
         uint32_t crc = 0;
         std::size_t inicio = 0;
         do {
             const std::size_t n = std::min(k.bloco, dados.size() - inicio);
-            const std::size_t dic = std::min(inicio, zDeflateBloco::TamanhoDicionario);
             const bool ultimo = inicio + n == dados.size();
-            const Bytes parte =
-                zDeflateBloco::Comprimir(dados.data() + inicio - dic, dic, dados.data() + inicio, n, ultimo);
+            const Bytes parte = zDeflateBloco::Comprimir(dados.data() + inicio, n, ultimo);
             ASSERT_FALSE(parte.empty());
             fluxo.insert(fluxo.end(), parte.begin(), parte.end());
             crc = inicio == 0 ? zDeflateBloco::Crc(dados.data(), n)
@@ -70,50 +43,39 @@ TEST(DeflateBloco, BlocosJuntosFormamUmFluxo)
             inicio += n;
         } while (inicio < dados.size());
         int fim = 0;
-        EXPECT_EQ(Inflar(fluxo, dados.size(), &fim), dados) << k.tamanho << "/" << k.bloco;
-        EXPECT_EQ(fim, Z_STREAM_END) << k.tamanho << "/" << k.bloco;
-        EXPECT_EQ(crc, uint32_t(crc32(0, dados.data(), uInt(dados.size())))) << k.tamanho << "/" << k.bloco;
-        if (k.tamanho > 100000) {
-            EXPECT_LT(fluxo.size(), dados.size() / 2) << "o dicionário mantém a compressão entre os blocos";
-        }
+        EXPECT_EQ(Inflar(fluxo, dados.size(), &fim), dados) << dados.size() << "/" << k.bloco;
+        EXPECT_EQ(fim, Z_STREAM_END) << dados.size() << "/" << k.bloco;
+        EXPECT_EQ(crc, uint32_t(crc32(0, dados.data(), uInt(dados.size())))) << dados.size() << "/" << k.bloco;
     }
 }
 
 namespace {
 
 // O que o zlib no nível normal faz do arquivo inteiro: a régua do tamanho.
-std::size_t TamanhoNoZlib(const Bytes &_ADados)
-{
-    z_stream z{};
-    deflateInit2(&z, zDeflateBloco::NivelNormal, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes saida(deflateBound(&z, uLong(_ADados.size())) + 16);
-    z.next_in = const_cast<unsigned char *>(_ADados.data());
-    z.avail_in = uInt(_ADados.size());
-    z.next_out = saida.data();
-    z.avail_out = uInt(saida.size());
-    deflate(&z, Z_FINISH);
-    const std::size_t n = z.total_out;
-    deflateEnd(&z);
-    return n;
-}
+std::size_t TamanhoNoZlib(const Bytes &_ADados) { return Zlib(_ADados, zDeflateBloco::NivelNormal).size(); }
 
 } // namespace
 
-// Um arquivo de uma vez só (sem dicionário, fechando o fluxo) vai por outro compressor: o fluxo
-// continua Deflate cru que o zlib lê, e o tamanho fica o do zlib no mesmo nível.
+// Um arquivo de uma vez só: Deflate cru que o zlib lê, com o tamanho do zlib no mesmo nível.
 TEST(DeflateBloco, ArquivoInteiroDeUmaVezTemOTamanhoDoZlib)
 {
-    std::mt19937 r(7);
-    Bytes aleatorio(70000);
-    for (unsigned char &b : aleatorio)
-        b = static_cast<unsigned char>(r());
-    const Bytes casos[] = {{}, {'a'}, Dados(4000, 1), aleatorio, Dados(262144, 2)};
+    const Bytes casos[] = {{}, {'a'}, Dados(4000, 1), Aleatorio(70000, 7), Dados(262144, 2)};
     for (const Bytes &dados : casos) {
-        const Bytes fluxo = zDeflateBloco::Comprimir(nullptr, 0, dados.data(), dados.size(), true);
+        const Bytes fluxo = zDeflateBloco::Comprimir(dados.data(), dados.size(), true);
         ASSERT_FALSE(fluxo.empty()) << dados.size();
         int fim = 0;
         EXPECT_EQ(Inflar(fluxo, dados.size(), &fim), dados) << dados.size();
         EXPECT_EQ(fim, Z_STREAM_END) << dados.size();
         EXPECT_LE(double(fluxo.size()), 1.02 * double(TamanhoNoZlib(dados)) + 8) << dados.size();
     }
+}
+
+// Em blocos de 256 KiB sem dicionário, um arquivo grande fica perto do tamanho do zlib inteiro.
+TEST(DeflateBloco, BlocosSemDicionarioNaoPerdemParaOZlibInteiro)
+{
+    const Bytes dados = Dados(4 * 262144, 9);
+    std::size_t total = 0;
+    for (std::size_t inicio = 0; inicio < dados.size(); inicio += 262144)
+        total += zDeflateBloco::Comprimir(dados.data() + inicio, 262144, inicio + 262144 == dados.size()).size();
+    EXPECT_LE(double(total), 1.02 * double(TamanhoNoZlib(dados)));
 }

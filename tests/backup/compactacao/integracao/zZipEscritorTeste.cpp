@@ -247,7 +247,9 @@ TEST_F(ZipEscritor, ArquivoGrandeVaiEmZip64)
 }
 
 // Vários arquivos e um grande em blocos, em paralelo: o zip é o mesmo que os leitores aceitam,
-// na ordem da lista; o que o Deflate não diminui vai guardado, como no Info-ZIP.
+// na ordem da lista; o que o Deflate não diminui vai guardado, como no Info-ZIP. Os blocos de
+// um arquivo grande, cada um comprimido sozinho e juntos num fluxo só (alguns guardados, outros
+// com códigos), são lidos inteiros por todos os leitores.
 TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
 {
     const QByteArray grande = Texto((5 << 20) + 12345, 1);
@@ -258,6 +260,11 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
              << Origem("anexos/video.bin", ruidoGrande);
     for (int i = 0; i < 300; ++i)
         arquivos << Origem(QString("usuario/p%1/arq%2.txt").arg(i % 7).arg(i), Texto(100 + i * 37, unsigned(i)));
+    // Texto e ruído alternados dentro dos blocos: blocos guardados e com códigos no mesmo fluxo.
+    QByteArray misto;
+    for (int i = 0; i < 12; ++i)
+        misto += Texto(150000 + i * 999, unsigned(40 + i)) + Aleatorio(90000 + i, unsigned(60 + i));
+    arquivos << Origem("bancos/misto.fbk", misto);
     arquivos << Origem("vazio.dat", "");
     QStringList eventos;
     QList<int64_t> progresso;
@@ -296,7 +303,34 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
                                                       "print(z.testzip(), len(z.infolist()))",
                                                       Zip()});
     EXPECT_EQ(S(python.Texto.trimmed()), "None " + std::to_string(arquivos.size()));
-    EXPECT_EQ(Rodar("unzip", {"-p", Zip(), arquivos[0].mid(1)}).Texto.toUtf8(), grande);
+    const TzSaida zipinfo = Rodar("zipinfo", {"-v", Zip()});
+    EXPECT_EQ(zipinfo.Codigo, 0) << S(zipinfo.Texto.left(2000));
+    const TzSaida bsdtar = Rodar("bsdtar", {"-tf", Zip()});
+    EXPECT_EQ(bsdtar.Codigo, 0) << S(bsdtar.Texto.left(2000));
+    // Cada leitor extrai os dois grandes numa pasta sua; os bytes têm de ser os da origem.
+    const QString grandeNome = arquivos[0].mid(1), mistoNome = arquivos[arquivos.size() - 2].mid(1);
+    const QString ler = t.path() + "/ler/";
+    const struct
+    {
+        const char *leitor;
+        QString programa;
+        QStringList argumentos;
+    } leitores[] = {
+        {"unzip", "unzip", {"-q", "-d", ler + "unzip", Zip(), grandeNome, mistoNome}},
+        {"bsdtar", "bsdtar", {"-x", "-C", ler + "bsdtar", "-f", Zip(), grandeNome, mistoNome}},
+        {"7z", "7z", {"x", "-o" + ler + "7z", Zip(), grandeNome, mistoNome}},
+        {"python",
+         "/usr/bin/python3",
+         {"-c", "import sys, zipfile\nzipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2], sys.argv[3:])", Zip(),
+          ler + "python", grandeNome, mistoNome}},
+    };
+    for (const auto &l : leitores) {
+        QDir().mkpath(ler + l.leitor);
+        const TzSaida s = Rodar(l.programa, l.argumentos);
+        EXPECT_EQ(s.Codigo, 0) << l.leitor << ": " << S(s.Texto.left(2000));
+        EXPECT_TRUE(zTesteUtil::Ler(ler + l.leitor + "/" + grandeNome) == grande) << l.leitor;
+        EXPECT_TRUE(zTesteUtil::Ler(ler + l.leitor + "/" + mistoNome) == misto) << l.leitor;
+    }
     EXPECT_EQ(Destino(), QStringList{"bk.zip"});
 }
 
