@@ -74,6 +74,18 @@ TzServidorS3Teste::TzResposta TzServidorS3Teste::Pedir(const QString &_AMetodo, 
     return r;
 }
 
+TzParametrosS3 TzServidorS3Teste::Parametros(const QString &_ABucketPrefixo, const QString &_APasta) const
+{
+    TzParametrosS3 p;
+    p.Endpoint = Endpoint();
+    p.BucketPrefixo = _ABucketPrefixo;
+    p.ChaveAcesso = Chave();
+    p.Segredo = Segredo();
+    p.TamanhoParte = 5 * 1024 * 1024;
+    p.ArquivoPendentes = _APasta + QStringLiteral("/estado/s3-envios.json");
+    return p;
+}
+
 QString TzServidorS3Teste::NovoBucket(bool _ATrava) const
 {
     const QString nome = QStringLiteral("zm-%1").arg(QRandomGenerator::global()->generate64(), 0, 36);

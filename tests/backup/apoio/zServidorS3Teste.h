@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/envio/zEnvioS3.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,9 @@ public:
     QString Chave(int _AUsuario = 1) const { return FChaves.value(_AUsuario - 1); }
     QString Segredo(int _AUsuario = 1) const { return FSegredos.value(_AUsuario - 1); }
 
+    // Os parâmetros de um job do usuário 1 neste servidor: partes de 5 MiB (o menor que o S3
+    // aceita) e o registro dos envios em partes dentro de _APasta.
+    TzParametrosS3 Parametros(const QString &_ABucketPrefixo, const QString &_APasta) const;
     // Um bucket novo do usuário 1, com nome único; com _ATrava, com Object Lock.
     QString NovoBucket(bool _ATrava = false) const;
     // Cota de tamanho do bucket (bytes), ligada.

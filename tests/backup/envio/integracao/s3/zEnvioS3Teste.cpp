@@ -38,12 +38,7 @@ protected:
         dir = local.path() + u'/';
         bucket = s3.NovoBucket();
         ASSERT_FALSE(bucket.isEmpty());
-        p.Endpoint = s3.Endpoint();
-        p.BucketPrefixo = bucket + QStringLiteral("/clienteX");
-        p.ChaveAcesso = s3.Chave();
-        p.Segredo = s3.Segredo();
-        p.TamanhoParte = 5 * MiB; // o menor que o S3 aceita
-        p.ArquivoPendentes = local.path() + QStringLiteral("/estado/s3-envios.json");
+        p = s3.Parametros(bucket + QStringLiteral("/clienteX"), local.path());
     }
 
     QString Arquivo(const QString &_ANome, qint64 _ATamanho)

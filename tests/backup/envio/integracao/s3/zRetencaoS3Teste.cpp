@@ -18,11 +18,7 @@ protected:
             GTEST_SKIP() << s3.Motivo().toStdString();
         ASSERT_TRUE(local.isValid());
         dir = local.path() + u'/';
-        p.Endpoint = s3.Endpoint();
-        p.ChaveAcesso = s3.Chave();
-        p.Segredo = s3.Segredo();
-        p.TamanhoParte = 5 * 1024 * 1024;
-        p.ArquivoPendentes = local.path() + QStringLiteral("/estado/s3-envios.json");
+        p = s3.Parametros({}, local.path());
     }
 
     // Envia e devolve o que o registro guardaria de cada um.
