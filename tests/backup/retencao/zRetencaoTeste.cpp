@@ -302,7 +302,10 @@ TEST_F(CaixaManterDias, GravadaDepoisDasOutrasChavesELidaDeVolta)
     EXPECT_TRUE(j.FChanged);
     j.GravarConfiguracao(job);
     const TzIniArquivo ini(job);
-    EXPECT_EQ(ini.Chaves(QStringLiteral("zfrmBackup")).constLast(), QStringLiteral("EditManterDias"));
+    // As chaves novas ficam no fim, na ordem em que chegaram: o prazo, depois a verificação.
+    const QStringList ultimas{QStringLiteral("EditManterDias"), QStringLiteral("CheckBoxVerificar")};
+    EXPECT_EQ(ini.Chaves(QStringLiteral("zfrmBackup")).mid(ini.Chaves(QStringLiteral("zfrmBackup")).size() - 2),
+              ultimas);
     EXPECT_EQ(ini.Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditManterDias")), QStringLiteral("14"));
 
     TzfrmBackup k;
@@ -315,7 +318,8 @@ TEST_F(CaixaManterDias, GravadaDepoisDasOutrasChavesELidaDeVolta)
     m.CarregarConfiguracao(job);
     EXPECT_EQ(m.EditManterDias->text(), QString());
     m.GravarConfiguracao(job);
-    EXPECT_EQ(TzIniArquivo(job).Chaves(QStringLiteral("zfrmBackup")).constLast(), QStringLiteral("EditManterDias"));
+    const QStringList chaves = TzIniArquivo(job).Chaves(QStringLiteral("zfrmBackup"));
+    EXPECT_EQ(chaves.mid(chaves.size() - 2), ultimas);
 }
 
 TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
