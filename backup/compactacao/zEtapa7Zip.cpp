@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -112,6 +113,8 @@ private:
         s.ComExclusao = !FContexto.Exclusoes.isEmpty();
         s.ComSenha = !FContexto.Senha.isEmpty();
         s.MemoriaMiB = FContexto.MemoriaMiB;
+        s.Threads = FContexto.Threads;
+        s.ComMascaras = std::any_of(FOrigens.begin(), FOrigens.end(), OrigemComMascara7Zip);
         return s;
     }
 

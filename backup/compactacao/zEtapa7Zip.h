@@ -20,6 +20,7 @@ struct TzContexto7Zip
     QString Senha;          // vazia: sem senha; vai pela entrada padrão, nunca para um arquivo
     QStringList Exclusoes;  // linhas do memo de exclusões
     int64_t MemoriaMiB = 0; // o limite de memória do 7-Zip; 0: sem limite
+    int Threads = 0;        // threads do 7-Zip, como as do zip; 0: o 7-Zip escolhe
 };
 
 void ExecutarEtapa7Zip(const TzContexto7Zip &_AContexto, const TBackupFileLista &_AArquivos);

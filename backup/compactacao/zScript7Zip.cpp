@@ -8,13 +8,24 @@ QString LinhaLista7Zip(const QString &_AOrigem)
     return _AOrigem.startsWith(QLatin1Char('/')) ? _AOrigem.mid(1) : _AOrigem;
 }
 
-QString TextoLista7Zip(const QStringList &_AOrigens)
+bool OrigemComMascara7Zip(const QString &_AOrigem) { return _AOrigem.contains(u'*') || _AOrigem.contains(u'?'); }
+
+namespace {
+
+QString TextoDasOrigens(const QStringList &_AOrigens, bool _AComMascara)
 {
     QStringList linhas;
     for (const QString &o : _AOrigens)
-        linhas.append(LinhaLista7Zip(o));
+        if (OrigemComMascara7Zip(o) == _AComMascara)
+            linhas.append(LinhaLista7Zip(o));
     return TextoDasLinhas(linhas);
 }
+
+} // namespace
+
+QString TextoLista7Zip(const QStringList &_AOrigens) { return TextoDasOrigens(_AOrigens, false); }
+
+QString TextoMascaras7Zip(const QStringList &_AOrigens) { return TextoDasOrigens(_AOrigens, true); }
 
 QString TextoExclusao7Zip(const QStringList &_AExclusoes) { return TextoDasLinhas(_AExclusoes); }
 
@@ -41,10 +52,15 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
     // servidor pequeno, e o kernel mata processos.
     const QString memoria =
         _AScript.MemoriaMiB > 0 ? QStringLiteral(" -mmemuse=%1m").arg(_AScript.MemoriaMiB) : QString();
+    const QString threads = _AScript.Threads > 0 ? QStringLiteral(" -mmt=%1").arg(_AScript.Threads) : QString();
+    // A lista de caminhos vai sempre, mesmo vazia: sem nenhum nome o 7-Zip pegaria a raiz inteira.
+    const QString mascaras =
+        _AScript.ComMascaras ? QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeMascaras7Zip) : QString();
     // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa.
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + QStringLiteral("exec ")
            + AspasShell(_AScript.Programa) + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo)
-           + QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeLista7Zip) + memoria + senha + u'\n';
+           + QStringLiteral(" @") + AspasShell(_AScript.Destino + NomeLista7Zip) + mascaras + threads + memoria + senha
+           + u'\n';
 }
 
 namespace {
@@ -52,6 +68,8 @@ namespace {
 void GravarConjunto7Zip(const TzScript7Zip &_AScript, const QStringList &_AOrigens, const QStringList &_AExclusoes)
 {
     zArquivoSeguro::GravarNovo(_AScript.Destino + NomeLista7Zip, TextoLista7Zip(_AOrigens).toUtf8());
+    if (_AScript.ComMascaras)
+        zArquivoSeguro::GravarNovo(_AScript.Destino + NomeMascaras7Zip, TextoMascaras7Zip(_AOrigens).toUtf8());
     if (_AScript.ComExclusao)
         zArquivoSeguro::GravarNovo(_AScript.Destino + NomeExclusao7Zip, TextoExclusao7Zip(_AExclusoes).toUtf8());
     zArquivoSeguro::GravarNovo(_AScript.Destino + NomeScript7Zip, TextoScript7Zip(_AScript).toUtf8());

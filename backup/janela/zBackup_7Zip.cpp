@@ -31,5 +31,6 @@ void TzfrmBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
     c.Senha = FPassword;
     c.Exclusoes = LinhasDoTexto(MemoExclusao->toPlainText());
     c.MemoriaMiB = zConfiguracoes::Memoria7Zip();
+    c.Threads = zConfiguracoes::ThreadsZip();
     ExecutarEtapa7Zip(c, _AArquivos);
 }

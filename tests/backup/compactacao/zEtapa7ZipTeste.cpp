@@ -10,7 +10,7 @@
 #include <memory>
 
 // A etapa do 7-Zip sem janela: um 7z de mentira, escrito pelo teste, recebe a linha do script
-// ("a", as chaves e o arquivo) e faz o que cada caso pede. "$arq" é o arquivo a criar.
+// ("a", as chaves, o arquivo e a @lista) e faz o que cada caso pede. "$arq" é o arquivo a criar.
 namespace {
 
 std::string S(const QString &_ATexto) { return _ATexto.toStdString(); }
@@ -39,7 +39,7 @@ protected:
     void SeteZip(const QString &_ACorpo)
     {
         QDir().mkpath(Caminho(QStringLiteral("ferramentas")));
-        zTesteUtil::Gravar(c.Programa, ("#!/bin/sh\nfor x in \"$@\"; do case \"$x\" in -*|a) ;; *) arq=\"$x\";; "
+        zTesteUtil::Gravar(c.Programa, ("#!/bin/sh\nfor x in \"$@\"; do case \"$x\" in -*|a|@*) ;; *) arq=\"$x\";; "
                                         "esac; done\n"
                                         + _ACorpo + QLatin1Char('\n'))
                                            .toUtf8());
@@ -77,7 +77,8 @@ TEST_F(Etapa7Zip, ArquivoFeitoComAsListasEAsLinhasDo7Zip)
 
     EXPECT_EQ(S(FErros), "");
     EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("1.7z"))), QByteArray("conteudo\n"));
-    EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("fi.txt"))), QByteArray("dados/\r\nsistema/*.fdb\r\n"));
+    EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("fi.txt"))), QByteArray("dados/\r\n"));
+    EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("fm.txt"))), QByteArray("sistema/*.fdb\r\n"));
     EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("fe.txt")))) << "sem exclusões não há lista delas";
     const QStringList linhas{QStringLiteral("7-Zip 22.01"), QStringLiteral("Everything is Ok")};
     EXPECT_EQ(FLinhas, linhas);

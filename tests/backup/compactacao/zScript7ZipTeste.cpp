@@ -28,6 +28,11 @@ TEST(Script7Zip, LinhasDaLista)
 
     EXPECT_EQ(TextoLista7Zip({"/a/", "/b/ação.txt"}), "a/\r\nb/ação.txt\r\n");
     EXPECT_EQ(TextoLista7Zip({}), "");
+    // Uma linha com "*" ou "?" vai só para a lista das máscaras, na ordem.
+    const QStringList misturadas{"/a/", "/b/*.fdb", "/c/x.fbk", "/d/ano?/", "/e/"};
+    EXPECT_EQ(TextoLista7Zip(misturadas), "a/\r\nc/x.fbk\r\ne/\r\n");
+    EXPECT_EQ(TextoMascaras7Zip(misturadas), "b/*.fdb\r\nd/ano?/\r\n");
+    EXPECT_EQ(TextoMascaras7Zip({"/a/"}), "");
     EXPECT_EQ(TextoExclusao7Zip({"*.dcu", "temp;\\temp\\", ""}), "*.dcu\r\ntemp;\\temp\\\r\n\r\n");
 }
 
@@ -41,22 +46,25 @@ TEST(Script7Zip, TextoDoScript)
     } casos[] = {
         {"sem exclusões nem senha: dois brancos depois do a",
          {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", false, false},
-         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt")"},
+         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" @"/srv/bk/fi.txt")"},
         {"com exclusões",
          {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", true, false},
-         R"("/usr/bin/7z" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt")"},
+         R"("/usr/bin/7z" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435.7z" @"/srv/bk/fi.txt")"},
         {"com senha só o -p, a senha não vai para o script; num .7z os nomes também cifrados",
          {"/usr/bin/7zz", "/srv/bk/2403281435_x.7z", "/srv/bk/", true, true},
-         R"("/usr/bin/7zz" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435_x.7z" -ir@"/srv/bk/fi.txt" -mhe=on -p)"},
+         R"("/usr/bin/7zz" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435_x.7z" @"/srv/bk/fi.txt" -mhe=on -p)"},
         {"caracteres do sh protegidos",
          {"/opt/7-Zip/7z", "/mnt/bk$/a\"b`c\\.7z", "/mnt/bk$/", false, true},
-         R"("/opt/7-Zip/7z" a  "/mnt/bk\$/a\"b\`c\\.7z" -ir@"/mnt/bk\$/fi.txt" -mhe=on -p)"},
+         R"("/opt/7-Zip/7z" a  "/mnt/bk\$/a\"b\`c\\.7z" @"/mnt/bk\$/fi.txt" -mhe=on -p)"},
         {"com senha num formato sem cabeçalhos cifráveis, só o -p",
          {"/usr/bin/7z", "/srv/bk/2403281435.zip", "/srv/bk/", false, true},
-         R"("/usr/bin/7z" a  "/srv/bk/2403281435.zip" -ir@"/srv/bk/fi.txt" -p)"},
+         R"("/usr/bin/7z" a  "/srv/bk/2403281435.zip" @"/srv/bk/fi.txt" -p)"},
         {"memória limitada, antes da senha",
          {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", false, true, 1536},
-         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" -ir@"/srv/bk/fi.txt" -mmemuse=1536m -mhe=on -p)"},
+         R"("/usr/bin/7z" a  "/srv/bk/2403281435.7z" @"/srv/bk/fi.txt" -mmemuse=1536m -mhe=on -p)"},
+        {"máscaras pelo curinga recursivo, depois dos caminhos; threads como as do zip",
+         {"/usr/bin/7z", "/srv/bk/2403281435.7z", "/srv/bk/", true, false, 0, 6, true},
+         R"("/usr/bin/7z" a  -xr@"/srv/bk/fe.txt" "/srv/bk/2403281435.7z" @"/srv/bk/fi.txt" -ir@"/srv/bk/fm.txt" -mmt=6)"},
     };
     for (const Caso &c : casos)
         EXPECT_EQ(TextoScript7Zip(c.s), "#!/bin/sh\ncd \"/\"\nexec " + c.linha7Zip + "\n") << c.nome;
