@@ -31,6 +31,12 @@ public:
         return std::nullopt;
     }
 
+    std::optional<QString> PerguntarSenha(const PedidoSenha &p) override
+    {
+        std::fprintf(stderr, "%s: (sem senha, modo automático)\n", p.texto.toUtf8().constData());
+        return std::nullopt;
+    }
+
 private:
     QString FUltimo;
 };
@@ -101,6 +107,15 @@ std::optional<QString> AbrirArquivo(const QString &_ATitulo, const QString &_AIn
     d.filtro = _AFiltro;
     d.pai = _APai;
     return Atual().EscolherArquivo(d);
+}
+
+std::optional<QString> PerguntarSenha(const QString &_ATitulo, const QString &_ATexto, QWidget *_APai)
+{
+    PedidoSenha p;
+    p.titulo = _ATitulo;
+    p.texto = _ATexto;
+    p.pai = _APai;
+    return Atual().PerguntarSenha(p);
 }
 
 std::optional<QString> SalvarArquivo(const QString &_ATitulo, const QString &_AInicial, const QString &_AFiltro,

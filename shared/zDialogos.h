@@ -39,6 +39,14 @@ struct DialogoArquivo
     QWidget *pai = nullptr;
 };
 
+// Uma senha pedida; a resposta nunca vai para a tela nem para o stderr.
+struct PedidoSenha
+{
+    QString titulo;
+    QString texto;
+    QWidget *pai = nullptr;
+};
+
 class Provedor
 {
 public:
@@ -46,6 +54,8 @@ public:
     virtual Botao Perguntar(const Mensagem &_AMensagem) = 0;
     // nullopt quando o usuário cancela.
     virtual std::optional<QString> EscolherArquivo(const DialogoArquivo &_ADialogo) = 0;
+    // nullopt quando o usuário cancela; quem não sabe perguntar não responde nada.
+    virtual std::optional<QString> PerguntarSenha(const PedidoSenha &) { return std::nullopt; }
 };
 
 // Provedor em uso; sem instalação explícita, o da fábrica padrão (a aplicação gráfica
@@ -70,6 +80,7 @@ std::optional<QString> EscolherPasta(const QString &_ATitulo, const QString &_AI
                                      bool _ACriarPasta = true);
 std::optional<QString> AbrirArquivo(const QString &_ATitulo, const QString &_AInicial, const QString &_AFiltro,
                                     QWidget *_APai = nullptr);
+std::optional<QString> PerguntarSenha(const QString &_ATitulo, const QString &_ATexto, QWidget *_APai = nullptr);
 std::optional<QString> SalvarArquivo(const QString &_ATitulo, const QString &_AInicial, const QString &_AFiltro,
                                      const QString &_AExtensaoPadrao, QWidget *_APai = nullptr);
 

@@ -285,6 +285,10 @@ void TzfrmBackup::CriarControles()
     ButtonAgendar = NovoBotao(p6, QStringLiteral("ButtonAgendar"), QStringLiteral("&Agendar tarefa no windows"));
     ButtonHistorico = NovoBotao(p6, QStringLiteral("ButtonHistorico"), QStringLiteral("Hi&stórico"),
                                 QStringLiteral("As execuções deste backup, do registro da primeira pasta de destino"));
+    ButtonRestaurarBackup =
+        NovoBotao(p6, QStringLiteral("ButtonRestaurarBackup"), QStringLiteral("Restaurar backup…"),
+                  QStringLiteral("Abre um zip, 7z ou a primeira peça de um backup e restaura os bancos e arquivos "
+                                 "escolhidos numa pasta, sem tocar nos bancos em uso"));
     CheckBoxRestore = NovaMarca(p6, QStringLiteral("CheckBoxRestore"), QStringLiteral("Restore ao Finalizar"));
     CheckBoxRestore->setToolTip(
         QStringLiteral("Marque esta opção se deseja que seja efetuado um Restore automaticamene no final do Backup"));
@@ -301,6 +305,7 @@ void TzfrmBackup::CriarControles()
         auto *dir = new QVBoxLayout;
         dir->addWidget(ButtonAgendar);
         dir->addWidget(ButtonHistorico);
+        dir->addWidget(ButtonRestaurarBackup);
         dir->addWidget(CheckBoxRestore);
         dir->addWidget(CheckBoxVerificar);
         dir->addStretch(1);
@@ -378,6 +383,7 @@ void TzfrmBackup::LigarEventos()
     connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
     connect(ButtonAgendar, &QPushButton::clicked, this, &TzfrmBackup::ButtonAgendarClick);
     connect(ButtonHistorico, &QPushButton::clicked, this, &TzfrmBackup::ButtonHistoricoClick);
+    connect(ButtonRestaurarBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonRestaurarBackupClick);
     LigarConferenciaCampos();
 }
 

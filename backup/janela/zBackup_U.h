@@ -84,7 +84,8 @@ public:
     QLineEdit *EditDivdirAnexo;
     QCheckBox *CheckBoxAvisarFalha;
     QPushButton *ButtonAgendar;
-    QPushButton *ButtonHistorico; // não entra no job
+    QPushButton *ButtonHistorico;       // não entra no job
+    QPushButton *ButtonRestaurarBackup; // não entra no job
     QCheckBox *CheckBoxRestore;
     QCheckBox *CheckBoxVerificar; // "Verificar backups"; no job depois das outras chaves
     QPushButton *ButtonIniciarzBackup;
@@ -243,6 +244,8 @@ public slots:
     void ButtonAgendarClick();
     // As execuções deste job no registro da primeira pasta de destino (zBackup_Historico.cpp).
     void ButtonHistoricoClick();
+    // Abre a janela "Restaurar backup" (zBackup_Restaurar.cpp).
+    void ButtonRestaurarBackupClick();
 
 protected:
     void showEvent(QShowEvent *_AEvento) override;

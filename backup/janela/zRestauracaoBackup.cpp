@@ -32,6 +32,13 @@ QString TextoTamanho(qint64 _ABytes)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(_ABytes) + QStringLiteral(" bytes");
 }
 
+QString TextoTamanhoEntrada(const TzEntradaArquivo &_AEntrada)
+{
+    return _AEntrada.Tipo == TzTipoEntrada::Arquivo ? TextoTamanho(_AEntrada.Tamanho)
+           : _AEntrada.Tipo == TzTipoEntrada::Pasta ? QStringLiteral("(pasta)")
+                                                    : QStringLiteral("(atalho)");
+}
+
 TzRestauracaoBackup::TzRestauracaoBackup(const QString &_AArquivo, const QString &_ASenha,
                                          const QString &_APrograma7Zip)
     : FPecas(LocalizarPecas(_AArquivo))
@@ -76,10 +83,7 @@ QString TzRestauracaoBackup::TextoConteudo() const
 {
     QStringList bancos, arquivos;
     for (const TzEntradaArquivo &e : FConteudo.Entradas) {
-        const QString linha = QStringLiteral("  ") + e.Exibicao()
-                              + (e.Tipo == TzTipoEntrada::Arquivo ? QStringLiteral("  ") + TextoTamanho(e.Tamanho)
-                                 : e.Tipo == TzTipoEntrada::Pasta ? QStringLiteral("  (pasta)")
-                                                                  : QStringLiteral("  (atalho)"));
+        const QString linha = QStringLiteral("  ") + e.Exibicao() + QStringLiteral("  ") + TextoTamanhoEntrada(e);
         (e.EhBackupFirebird() ? bancos : arquivos) << linha;
     }
     QString t = QStringLiteral("Bancos:\n") + (bancos.isEmpty() ? QStringLiteral("  nenhum") : bancos.join('\n'));
@@ -95,14 +99,27 @@ TzRelatorioRestauracao TzRestauracaoBackup::Restaurar(const QList<TzEntradaArqui
     QList<TzEntradaArquivo> arquivos, bancos;
     for (const TzEntradaArquivo &e : _AEscolhidas)
         (e.EhBackupFirebird() ? bancos : arquivos) << e;
+    // Cada extração conta do zero; quem acompanha vê os bytes de tudo o que foi escolhido.
+    qint64 antes = 0;
+    TzAndamentoExtracao andamento = _AAndamento;
+    if (_AAndamento.Bytes)
+        andamento.Bytes = [&](qint64 _AFeitos) { _AAndamento.Bytes(antes + _AFeitos); };
+    const auto cancelado = [&] { return _AAndamento.Cancelado && _AAndamento.Cancelado(); };
     const auto extrair = [&](const QList<TzEntradaArquivo> &_AEntradas, const QString &_ADestino) {
-        return FZip ? ExtrairDoZip(*FZip, _AEntradas, _ADestino, _AAndamento)
-                    : ExtrairDo7Zip(F7Zip, _AEntradas, _ADestino, _AAndamento);
+        return FZip ? ExtrairDoZip(*FZip, _AEntradas, _ADestino, andamento)
+                    : ExtrairDo7Zip(F7Zip, _AEntradas, _ADestino, andamento);
     };
     r.Arquivos = extrair(arquivos, _APasta);
+    // O gbak não para no meio: cada linha dele só deixa quem acompanha pedir o cancelamento,
+    // que vale antes do banco seguinte.
+    TzFerramentasVerificacao ferramentas;
+    ferramentas.Linha = [&](const QString &) { cancelado(); };
     for (const TzEntradaArquivo &b : bancos) {
-        if (r.Arquivos.Cancelado)
+        antes = r.Arquivos.Bytes;
+        if (r.Arquivos.Cancelado || cancelado()) {
+            r.Arquivos.Cancelado = true;
             break;
+        }
         // O .FBK sai numa pasta privada da pasta escolhida; o banco novo nasce ao lado dela.
         const zPastaPrivada::TzPastaTemporaria trabalho(_APasta);
         const TzResultadoExtracao x = extrair({b}, trabalho.Caminho());
@@ -116,7 +133,7 @@ TzRelatorioRestauracao TzRestauracaoBackup::Restaurar(const QList<TzEntradaArqui
             _AAndamento.Status(QStringLiteral("Restaurando o banco: ") + b.Exibicao());
         const QString fbk = trabalho.Caminho() + QFile::decodeName(JuntarPartes(CaminhoDaEntrada(b.Nome).Partes));
         r.Bancos << RestaurarBancoNovo(fbk, b.Exibicao(), QDateTime::fromSecsSinceEpoch(qMax<qint64>(0, b.HoraUnix)),
-                                       _APasta);
+                                       _APasta, ferramentas);
     }
     return r;
 }

@@ -49,3 +49,5 @@ private:
 
 // Tamanho para ler: "1.234.567 bytes".
 QString TextoTamanho(qint64 _ABytes);
+// O tamanho de uma entrada como a lista mostra; "(pasta)" e "(atalho)" para as outras.
+QString TextoTamanhoEntrada(const TzEntradaArquivo &_AEntrada);

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace zDialogos {
@@ -103,6 +105,17 @@ public:
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
+    }
+
+    std::optional<QString> PerguntarSenha(const PedidoSenha &p) override
+    {
+        QInputDialog dlg(p.pai);
+        dlg.setWindowTitle(p.titulo.isEmpty() ? TituloAplicacao() : p.titulo);
+        dlg.setLabelText(p.texto);
+        dlg.setTextEchoMode(QLineEdit::Password);
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.textValue();
     }
 
 private:

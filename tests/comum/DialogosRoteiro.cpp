@@ -16,10 +16,20 @@ DialogosRoteiro &DialogosRoteiro::EsperarMensagem(const QString &_AContendo)
     return Responder(zDialogos::Botao::Ok, _AContendo);
 }
 
+DialogosRoteiro &DialogosRoteiro::ResponderSenha(std::optional<QString> _ASenha, const QString &_AContendo)
+{
+    Resposta r;
+    r.tipo = Tipo::Senha;
+    r.caminho = std::move(_ASenha);
+    r.contendo = _AContendo;
+    FFila.append(r);
+    return *this;
+}
+
 DialogosRoteiro &DialogosRoteiro::ResponderArquivo(std::optional<QString> _ACaminho)
 {
     Resposta r;
-    r.arquivo = true;
+    r.tipo = Tipo::Arquivo;
     r.caminho = std::move(_ACaminho);
     FFila.append(r);
     return *this;
@@ -37,6 +47,7 @@ void DialogosRoteiro::Limpar()
     FFila.clear();
     mensagens.clear();
     dialogos.clear();
+    senhas.clear();
 }
 
 QStringList DialogosRoteiro::Textos() const
@@ -50,7 +61,7 @@ QStringList DialogosRoteiro::Textos() const
 zDialogos::Botao DialogosRoteiro::Perguntar(const zDialogos::Mensagem &_AMensagem)
 {
     mensagens.append(_AMensagem);
-    if (FFila.isEmpty() || FFila.constFirst().arquivo) {
+    if (FFila.isEmpty() || FFila.constFirst().tipo != Tipo::Mensagem) {
         ADD_FAILURE() << "Diálogo inesperado: " << _AMensagem.texto.toStdString();
         return _AMensagem.padrao;
     }
@@ -67,11 +78,26 @@ zDialogos::Botao DialogosRoteiro::Perguntar(const zDialogos::Mensagem &_AMensage
 std::optional<QString> DialogosRoteiro::EscolherArquivo(const zDialogos::DialogoArquivo &_ADialogo)
 {
     dialogos.append(_ADialogo);
-    if (FFila.isEmpty() || !FFila.constFirst().arquivo) {
+    if (FFila.isEmpty() || FFila.constFirst().tipo != Tipo::Arquivo) {
         ADD_FAILURE() << "Diálogo de arquivo inesperado: " << _ADialogo.titulo.toStdString();
         return std::nullopt;
     }
     return FFila.takeFirst().caminho;
+}
+
+std::optional<QString> DialogosRoteiro::PerguntarSenha(const zDialogos::PedidoSenha &_APedido)
+{
+    senhas.append(_APedido);
+    if (FFila.isEmpty() || FFila.constFirst().tipo != Tipo::Senha) {
+        ADD_FAILURE() << "Pedido de senha inesperado: " << _APedido.texto.toStdString();
+        return std::nullopt;
+    }
+    const Resposta r = FFila.takeFirst();
+    if (!r.contendo.isEmpty()) {
+        EXPECT_TRUE(_APedido.texto.contains(r.contendo))
+            << "esperava \"" << r.contendo.toStdString() << "\" em \"" << _APedido.texto.toStdString() << "\"";
+    }
+    return r.caminho;
 }
 
 DialogosRoteiro &Roteiro()

@@ -16,6 +16,8 @@ public:
     DialogosRoteiro &EsperarMensagem(const QString &_AContendo = {});
     // O próximo diálogo de arquivo ou pasta devolve _ACaminho (nullopt: cancelado).
     DialogosRoteiro &ResponderArquivo(std::optional<QString> _ACaminho);
+    // O próximo pedido de senha devolve _ASenha (nullopt: cancelado); _AContendo como em Responder.
+    DialogosRoteiro &ResponderSenha(std::optional<QString> _ASenha, const QString &_AContendo = {});
 
     // Falha quando sobrou resposta não usada; limpa o roteiro e o registro.
     void Verificar();
@@ -24,18 +26,21 @@ public:
     // Tudo o que foi mostrado, na ordem.
     QList<zDialogos::Mensagem> mensagens;
     QList<zDialogos::DialogoArquivo> dialogos;
+    QList<zDialogos::PedidoSenha> senhas;
     QStringList Textos() const;
 
     zDialogos::Botao Perguntar(const zDialogos::Mensagem &_AMensagem) override;
     std::optional<QString> EscolherArquivo(const zDialogos::DialogoArquivo &_ADialogo) override;
+    std::optional<QString> PerguntarSenha(const zDialogos::PedidoSenha &_APedido) override;
 
 private:
+    enum class Tipo { Mensagem, Arquivo, Senha };
     struct Resposta
     {
-        bool arquivo = false;
+        Tipo tipo = Tipo::Mensagem;
         zDialogos::Botao botao = zDialogos::Botao::Ok;
         QString contendo;
-        std::optional<QString> caminho;
+        std::optional<QString> caminho; // ou a senha
     };
     QList<Resposta> FFila;
 };

@@ -42,6 +42,10 @@ TEST_F(Aplicacao, RoteiroEntregaAsRespostasNaOrdem)
     EXPECT_EQ(zDialogos::PerguntarSimNao(QStringLiteral("a primeira?")), zDialogos::Botao::Sim);
     EXPECT_EQ(zDialogos::EscolherPasta(QStringLiteral("Pasta"), QString()),
               std::optional<QString>(QStringLiteral("/tmp/x")));
+    Roteiro().ResponderSenha(QStringLiteral("s"), QStringLiteral("b.7z")).ResponderSenha(std::nullopt);
+    EXPECT_EQ(zDialogos::PerguntarSenha({}, QStringLiteral("Senha de b.7z:")),
+              std::optional<QString>(QStringLiteral("s")));
+    EXPECT_EQ(zDialogos::PerguntarSenha({}, QStringLiteral("de novo")), std::nullopt);
 }
 
 TEST(ProvedorAutomatico, RespondeOPadrao)
@@ -53,6 +57,7 @@ TEST(ProvedorAutomatico, RespondeOPadrao)
     m.padrao = zDialogos::Botao::Nao;
     EXPECT_EQ(p->Perguntar(m), zDialogos::Botao::Nao);
     EXPECT_FALSE(p->EscolherArquivo({}).has_value());
+    EXPECT_FALSE(p->PerguntarSenha({}).has_value()) << "sem tela ninguém digita a senha";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -171,6 +172,27 @@ TEST_F(DialogosQt, PastaComESemCriarPasta)
                     b->click();
         });
         EXPECT_EQ(provedor->EscolherArquivo(d), std::optional<QString>(escolhida));
+    }
+}
+
+// A senha é digitada sem aparecer; Cancelar não devolve nada, nem o que já foi digitado.
+TEST_F(DialogosQt, SenhaSemEcoECancelar)
+{
+    const auto provedor = zDialogos::CriarProvedorQt();
+    zDialogos::PedidoSenha p;
+    p.texto = QStringLiteral("Senha de b.7z:");
+    for (const bool aceitar : {true, false}) {
+        SCOPED_TRACE(aceitar ? "Ok" : "Cancelar");
+        QuandoAbrir<QInputDialog>([&](QInputDialog *dialogo) {
+            EXPECT_EQ(dialogo->labelText(), p.texto);
+            const auto *campo = dialogo->findChild<QLineEdit *>();
+            ASSERT_TRUE(campo);
+            EXPECT_EQ(campo->echoMode(), QLineEdit::Password);
+            dialogo->setTextValue(QStringLiteral("s3nh@ boa"));
+            aceitar ? dialogo->accept() : dialogo->reject();
+        });
+        EXPECT_EQ(provedor->PerguntarSenha(p),
+                  aceitar ? std::optional<QString>(QStringLiteral("s3nh@ boa")) : std::nullopt);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "backup/compactacao/zEtapa7Zip.h"
 #include "backup/compactacao/zEtapaZip.h"
 #include "shared/zUtilArquivos.h"
+#include "tests/backup/apoio/zCompactadoDeTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCoreApplication>
@@ -79,31 +80,18 @@ protected:
         QDir().mkpath(FDestino);
     }
 
-    TzContextoEtapa Etapa()
-    {
-        TzContextoEtapa e;
-        e.DirDestino = FDestino;
-        e.Erros = &FErros;
-        return e;
-    }
+    TzContextoEtapa Etapa() { return zCompactadoDeTeste::Etapa(FDestino, FErros); }
 
     static TBackupFileLista Lista(const QString &_AOrigem, const QString &_ANome)
     {
-        TBackupFileLista arquivos;
-        auto a = std::make_unique<TBackupFile>();
-        a->BackupItems.append(TBackupItem(_AOrigem));
-        a->FileBackup.append(_ANome);
-        arquivos.push_back(std::move(a));
-        return arquivos;
+        return zCompactadoDeTeste::Lista({_AOrigem}, _ANome);
     }
 
     QString Zip()
     {
-        TzContextoZip c;
-        c.Etapa = Etapa();
-        ExecutarEtapaZip(c, Lista(FOrigem, QStringLiteral("b.zip")));
+        const QString zip = zCompactadoDeTeste::Zip({FOrigem}, FDestino, QStringLiteral("b.zip"), FErros);
         EXPECT_EQ(FErros.toStdString(), "");
-        return FDestino + QStringLiteral("b.zip");
+        return zip;
     }
 
     // A árvore restaurada igual à original, byte a byte, com atalhos, modos e horas.
@@ -266,20 +254,9 @@ TEST_F(RestauracaoBackup, BancoDoZipVoltaNumBancoNovoConferido)
 {
     EXIGIR_FIREBIRD();
     zFirebirdTeste::PastaBancos bancos;
-    const QString base = bancos.Caminho(QStringLiteral("erp.fdb"));
-    ASSERT_TRUE(zFirebirdTeste::CriarBancoErp(base));
-    zFirebirdTeste::Isql(zFirebirdTeste::Conexao(base),
-                         QStringLiteral("create table NOTAS (N integer);\ncommit;\nset term ^;\n"
-                                        "execute block as declare i integer = 0; begin while (i < 2500) do begin "
-                                        "insert into NOTAS values (:i); i = i + 1; end end^\nset term ;^\ncommit;\n"));
     const QString fbk = FPasta.filePath(QStringLiteral("banco/erp.FBK"));
-    QDir().mkpath(FPasta.filePath(QStringLiteral("banco")));
-    zTesteUtil::TzOpcoesPrograma o;
-    o.Ambiente = zFirebirdTeste::Ambiente();
-    ASSERT_EQ(
-        zTesteUtil::RodarPrograma(QStringLiteral("gbak"), {QStringLiteral("-b"), zFirebirdTeste::Conexao(base), fbk}, o)
-            .Codigo,
-        0);
+    ASSERT_EQ(zCompactadoDeTeste::CopiaGbakComNotas(bancos.Caminho(QStringLiteral("erp.fdb")), fbk, 2500).toStdString(),
+              "");
     TzContextoZip c;
     c.Etapa = Etapa();
     ExecutarEtapaZip(c, Lista(fbk, QStringLiteral("banco.zip")));

@@ -1,0 +1,56 @@
+#include "tests/backup/apoio/zCompactadoDeTeste.h"
+
+#include "backup/compactacao/zEtapaZip.h"
+#include "tests/comum/zFirebirdTeste.h"
+#include "tests/comum/zTesteUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zCompactadoDeTeste {
+
+TBackupFileLista Lista(const QStringList &_AOrigens, const QString &_ANome)
+{
+    TBackupFileLista arquivos;
+    auto a = std::make_unique<TBackupFile>();
+    for (const QString &o : _AOrigens)
+        a->BackupItems.append(TBackupItem(o));
+    a->FileBackup.append(_ANome);
+    arquivos.push_back(std::move(a));
+    return arquivos;
+}
+
+TzContextoEtapa Etapa(const QString &_ADestino, QString &_AErros)
+{
+    TzContextoEtapa e;
+    e.DirDestino = _ADestino;
+    e.Erros = &_AErros;
+    return e;
+}
+
+QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QString &_ANome, QString &_AErros)
+{
+    TzContextoZip c;
+    c.Etapa = Etapa(_ADestino, _AErros);
+    ExecutarEtapaZip(c, Lista(_AOrigens, _ANome));
+    return _ADestino + _ANome;
+}
+
+QString CopiaGbakComNotas(const QString &_ABase, const QString &_AFbk, int _ARegistros)
+{
+    if (!zFirebirdTeste::CriarBancoErp(_ABase))
+        return QStringLiteral("banco do ERP não criado: ") + _ABase;
+    zFirebirdTeste::Isql(zFirebirdTeste::Conexao(_ABase),
+                         QStringLiteral("create table NOTAS (N integer);\ncommit;\nset term ^;\n"
+                                        "execute block as declare i integer = 0; begin while (i < %1) do begin "
+                                        "insert into NOTAS values (:i); i = i + 1; end end^\nset term ;^\ncommit;\n")
+                             .arg(_ARegistros));
+    QDir().mkpath(QFileInfo(_AFbk).path());
+    zTesteUtil::TzOpcoesPrograma o;
+    o.Ambiente = zFirebirdTeste::Ambiente();
+    const auto s = zTesteUtil::RodarPrograma(QStringLiteral("gbak"),
+                                             {QStringLiteral("-b"), zFirebirdTeste::Conexao(_ABase), _AFbk}, o);
+    return s.Codigo == 0 ? QString() : QStringLiteral("gbak -b: ") + s.Texto;
+}
+
+} // namespace zCompactadoDeTeste
