@@ -45,6 +45,13 @@ int main(int argc, char **argv)
     QFile::setPermissions(casa.path() + QStringLiteral("/run"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As travas do motor embutido (bancos abertos pelo caminho, sem servidor) ficam numa pasta do
+    // teste: as que um filho morto de propósito deixa não vão para /tmp/firebird, onde, feitas por
+    // root, impediriam o servidor de abrir outro banco que reaproveite o mesmo inode.
+    if (!qEnvironmentVariableIsSet("FIREBIRD_LOCK")) {
+        QDir().mkpath(casa.path() + QStringLiteral("/firebird-travas"));
+        qputenv("FIREBIRD_LOCK", c + "/firebird-travas");
+    }
 
     ::testing::InitGoogleMock(&argc, argv);
     int resultado = 0;
