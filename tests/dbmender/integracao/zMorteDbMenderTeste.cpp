@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <set>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace zBancosTeste;
 
@@ -68,6 +71,11 @@ protected:
         QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
         amb.insert(QStringLiteral("ISC_PASSWORD"), zFirebirdTeste::Senha());
         amb.remove(QStringLiteral("DISPLAY"));
+        // O motor embutido do gbak morto no meio deixa as travas e a memória compartilhada dele
+        // como estavam; numa pasta só deste teste, elas não prendem o servidor nem os outros testes.
+        const QString travas = pasta.Caminho(QStringLiteral("travas"));
+        ASSERT_TRUE(QDir().mkpath(travas));
+        amb.insert(QStringLiteral("FIREBIRD_LOCK"), travas);
         _AProcesso.setProcessEnvironment(amb);
         _AProcesso.setWorkingDirectory(pasta.Raiz());
         _AProcesso.setProcessChannelMode(QProcess::MergedChannels);
