@@ -1,3 +1,4 @@
+#include "backup/execucao/zCopiaDestinos.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/janela/zBackup_U.h"
 #include "shared/zExcecao.h"
@@ -312,6 +313,21 @@ TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
         << registro.toStdString();
     // As contagens das cópias são de compactados: o hash vai junto sem contar.
     EXPECT_TRUE(registro.contains(QStringLiteral("copiados: 2 de 2"))) << registro.toStdString();
+
+    // Uma cópia que, lida de volta, não tem os bytes do original não chega: é uma falha da linha,
+    // que a repetição oferece de novo.
+    QByteArray outro = zTesteUtil::Ler(FBom + QStringLiteral("fixo.zip"));
+    outro[outro.size() / 2] = char(outro[outro.size() / 2] ^ 1);
+    zTesteUtil::Gravar(FBom + QStringLiteral("fixo.zip"), outro);
+    const auto guardados = j.FRegistro.Guardados.size();
+    j.FCopiasConferidas.clear();
+    j.CopiaConferida(2, QStringLiteral("fixo.zip"), {});
+    EXPECT_TRUE(j.FErro.startsWith(QStringLiteral("Não Copiado: [2]") + FBom
+                                   + QStringLiteral("fixo.zip: a cópia lida de volta difere do original (SHA-256 ")))
+        << j.FErro.toStdString();
+    EXPECT_TRUE(TemFalhaDaLinha(j.FErro, 2));
+    EXPECT_EQ(j.FRegistro.Guardados.size(), guardados);
+    EXPECT_TRUE(j.FCopiasConferidas.isEmpty());
 }
 
 // Na repetição a linha recebe de novo também o que já tinha chegado: no registro cada arquivo
