@@ -1,7 +1,7 @@
 #include "tests/backup/apoio/zCompactadoDeTeste.h"
 
 #include "backup/compactacao/zEtapaZip.h"
-#include "tests/comum/zFirebirdTeste.h"
+#include "tests/backup/apoio/zQuadroServidorTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
@@ -36,20 +36,14 @@ QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QStrin
     return _ADestino + _ANome;
 }
 
-QString CopiaGbakComNotas(const QString &_ABase, const QString &_AFbk, int _ARegistros)
+QString CopiaGbakComItens(const zFirebirdTeste::PastaBancos &_ABancos, const QString &_AFbk, int _ARegistros)
 {
-    if (!zFirebirdTeste::CriarBancoErp(_ABase))
-        return QStringLiteral("banco do ERP não criado: ") + _ABase;
-    zFirebirdTeste::Isql(zFirebirdTeste::Conexao(_ABase),
-                         QStringLiteral("create table NOTAS (N integer);\ncommit;\nset term ^;\n"
-                                        "execute block as declare i integer = 0; begin while (i < %1) do begin "
-                                        "insert into NOTAS values (:i); i = i + 1; end end^\nset term ;^\ncommit;\n")
-                             .arg(_ARegistros));
+    const QString base = CriarBancoComItens(_ABancos, QStringLiteral("erp.fdb"), _ARegistros);
     QDir().mkpath(QFileInfo(_AFbk).path());
     zTesteUtil::TzOpcoesPrograma o;
     o.Ambiente = zFirebirdTeste::Ambiente();
     const auto s = zTesteUtil::RodarPrograma(QStringLiteral("gbak"),
-                                             {QStringLiteral("-b"), zFirebirdTeste::Conexao(_ABase), _AFbk}, o);
+                                             {QStringLiteral("-b"), zFirebirdTeste::Conexao(base), _AFbk}, o);
     return s.Codigo == 0 ? QString() : QStringLiteral("gbak -b: ") + s.Texto;
 }
 

@@ -255,8 +255,7 @@ TEST_F(RestauracaoBackup, BancoDoZipVoltaNumBancoNovoConferido)
     EXIGIR_FIREBIRD();
     zFirebirdTeste::PastaBancos bancos;
     const QString fbk = FPasta.filePath(QStringLiteral("banco/erp.FBK"));
-    ASSERT_EQ(zCompactadoDeTeste::CopiaGbakComNotas(bancos.Caminho(QStringLiteral("erp.fdb")), fbk, 2500).toStdString(),
-              "");
+    ASSERT_EQ(zCompactadoDeTeste::CopiaGbakComItens(bancos, fbk, 2500).toStdString(), "");
     TzContextoZip c;
     c.Etapa = Etapa();
     ExecutarEtapaZip(c, Lista(fbk, QStringLiteral("banco.zip")));
@@ -265,13 +264,13 @@ TEST_F(RestauracaoBackup, BancoDoZipVoltaNumBancoNovoConferido)
     const QString alvo = FPasta.filePath(QStringLiteral("r"));
     const auto s = Restaurar(FDestino + QStringLiteral("banco.zip"), alvo);
     EXPECT_EQ(s.Codigo, 0) << s.Texto.toStdString();
-    EXPECT_TRUE(s.Texto.contains(QStringLiteral("NOTAS: 2500 restaurados, 2500 no banco"))) << s.Texto.toStdString();
+    EXPECT_TRUE(s.Texto.contains(QStringLiteral("ITENS: 2500 restaurados, 2500 no banco"))) << s.Texto.toStdString();
     const QStringList novos = QDir(alvo).entryList({QStringLiteral("erp_*_restaurado.fdb")}, QDir::Files);
     ASSERT_EQ(novos.size(), 1) << QDir(alvo).entryList().join(' ').toStdString();
     EXPECT_EQ(QFileInfo(alvo + QLatin1Char('/') + novos.first()).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_TRUE(
-        zFirebirdTeste::Isql(alvo + QLatin1Char('/') + novos.first(), QStringLiteral("select count(*) from NOTAS;"))
+        zFirebirdTeste::Isql(alvo + QLatin1Char('/') + novos.first(), QStringLiteral("select count(*) from ITENS;"))
             .contains(QStringLiteral("2500")));
 
     // De novo: um banco novo com outro nome, nunca por cima do primeiro.

@@ -250,7 +250,7 @@ TEST_F(JanelaRestauracao, BancoEArquivoVoltamComORelatorio)
     EXIGIR_FIREBIRD();
     zFirebirdTeste::PastaBancos bancos;
     const QString fbk = FPasta.filePath(QStringLiteral("banco/erp.FBK"));
-    const QString erro = zCompactadoDeTeste::CopiaGbakComNotas(bancos.Caminho(QStringLiteral("erp.fdb")), fbk, 700);
+    const QString erro = zCompactadoDeTeste::CopiaGbakComItens(bancos, fbk, 700);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     const QString zip = Zip({fbk, FOrigem + QStringLiteral("z/")});
 
@@ -262,13 +262,13 @@ TEST_F(JanelaRestauracao, BancoEArquivoVoltamComORelatorio)
     const QString alvo = FPasta.filePath(QStringLiteral("r"));
     Restaurar(j, alvo);
     const QString relatorio = j.MemoRelatorio->toPlainText();
-    EXPECT_TRUE(relatorio.contains(QStringLiteral("NOTAS: 700 restaurados, 700 no banco"))) << relatorio.toStdString();
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("ITENS: 700 restaurados, 700 no banco"))) << relatorio.toStdString();
     EXPECT_TRUE(relatorio.endsWith(QStringLiteral("Resultado: tudo restaurado."))) << relatorio.toStdString();
     const QStringList novos = QDir(alvo).entryList({QStringLiteral("erp_*_restaurado.fdb")}, QDir::Files);
     ASSERT_EQ(novos.size(), 1) << QDir(alvo).entryList().join(' ').toStdString();
     EXPECT_TRUE(relatorio.contains(novos.first())) << relatorio.toStdString();
     EXPECT_TRUE(
-        zFirebirdTeste::Isql(alvo + QLatin1Char('/') + novos.first(), QStringLiteral("select count(*) from NOTAS;"))
+        zFirebirdTeste::Isql(alvo + QLatin1Char('/') + novos.first(), QStringLiteral("select count(*) from ITENS;"))
             .contains(QStringLiteral("700")));
     EXPECT_EQ(Ler(Restaurado(alvo, QStringLiteral("z/último.txt"))), "fim");
     // A barra soma os arquivos e o .FBK, extraídos cada um por si.
