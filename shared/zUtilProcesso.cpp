@@ -51,11 +51,13 @@ int ExecutarProgramaSaida(const QString &_APrograma, const QStringList &_AArgume
         }
         if (n <= 0)
             break;
-        if (!_ACallback)
-            continue;
-        cortador.Acrescentar(buffer, n);
-        while (const auto linha = cortador.ProximaLinha())
-            _ACallback(*linha, parar);
+        if (_ACallback) {
+            cortador.Acrescentar(buffer, n);
+            while (const auto linha = cortador.ProximaLinha())
+                _ACallback(*linha, parar);
+        }
+        if (_AOpcoes.pedaco)
+            _AOpcoes.pedaco(QByteArray(buffer, int(n)), parar);
     }
     if (parar)
         filho.Encerrar();

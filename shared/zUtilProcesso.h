@@ -24,6 +24,9 @@ struct TzOpcoesProcesso
     // cancelar enquanto o 7-Zip comprime um arquivo grande); pôr _AParar = true o encerra.
     std::function<void(bool &_AParar)> ocioso;
     int intervaloOcioso = 100;
+    // Chamado com cada pedaço lido da saída, depois das linhas completas dele (ex.: o progresso
+    // do 7-Zip, que redesenha a linha com backspaces e só a termina no fim); _AParar o encerra.
+    std::function<void(const QByteArray &_APedaco, bool &_AParar)> pedaco;
 };
 
 inline constexpr int ErroCancelado = 1223;

@@ -2,6 +2,7 @@
 
 #include "backup/compactacao/zCompactadoNoLugar.h"
 #include "backup/compactacao/zLog7Zip.h"
+#include "backup/compactacao/zProgresso7Zip.h"
 #include "backup/compactacao/zScript7Zip.h"
 #include "backup/execucao/zConferenciaOrigens.h"
 #include "backup/execucao/zFimSilencioso.h"
@@ -135,11 +136,31 @@ private:
             etapa.AtenderTela();
             _AParar = etapa.PedidoCancelamento();
         };
+        // A barra segue o percentual do 7-Zip, e a linha de situação diz qual arquivo ele faz;
+        // o progresso chega sem fim de linha, então a tela atende também aqui.
+        const QString situacao = QStringLiteral("7-Zip: ") + FDestino;
+        etapa.Maximo(100);
+        etapa.Valor(0);
+        etapa.MostrarStatus(situacao);
+        QByteArray resto;
+        int ultimo = -1;
+        opcoes.pedaco = [&](const QByteArray &_APedaco, bool &_AParar) {
+            if (const std::optional<int> p = Percentual7Zip(_APedaco, resto); p && *p != ultimo) {
+                ultimo = *p;
+                etapa.Valor(*p);
+                etapa.MostrarStatus(situacao + QStringLiteral(" - %1%").arg(*p));
+            }
+            etapa.AtenderTela();
+            _AParar = etapa.PedidoCancelamento();
+        };
         return ExecutarProcessoSaida(
             QStringLiteral("/bin/sh"), QLatin1Char('"') + _AScript + QLatin1Char('"'),
             [this, &etapa](const QString &_ALinhaLida, bool &_AParar) {
                 // O pedido de senha não é nada que o usuário precise ver nem que explique um erro.
-                if (const std::optional<QString> linha = LinhaSemPedidoSenha7Zip(_ALinhaLida)) {
+                // O que o progresso redesenhou com backspaces não é linha para ninguém ler.
+                const std::optional<QString> semProgresso = LinhaSemProgresso7Zip(_ALinhaLida);
+                if (const std::optional<QString> linha =
+                        semProgresso ? LinhaSemPedidoSenha7Zip(*semProgresso) : std::nullopt) {
                     AdicionarItemLista(FLog, *linha, SeparadorLinhas);
                     etapa.Linha(*linha);
                     etapa.MostrarStatus(*linha);

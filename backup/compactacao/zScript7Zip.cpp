@@ -56,11 +56,12 @@ QString TextoScript7Zip(const TzScript7Zip &_AScript)
     // A lista de caminhos vai sempre, mesmo vazia: sem nenhum nome o 7-Zip pegaria a raiz inteira.
     const QString mascaras =
         _AScript.ComMascaras ? QStringLiteral(" -ir@") + AspasShell(_AScript.Destino + NomeMascaras7Zip) : QString();
-    // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa.
+    // "exec": o 7-Zip toma o lugar do sh e herda dele o fim junto com este programa. "-bsp1":
+    // o percentual na saída que a etapa lê, para a barra andar.
     return QStringLiteral("#!/bin/sh\n") + QStringLiteral("cd \"/\"\n") + QStringLiteral("exec ")
            + AspasShell(_AScript.Programa) + QStringLiteral(" a ") + exclusao + u' ' + AspasShell(_AScript.Arquivo)
-           + QStringLiteral(" @") + AspasShell(_AScript.Destino + NomeLista7Zip) + mascaras + threads + memoria + senha
-           + u'\n';
+           + QStringLiteral(" @") + AspasShell(_AScript.Destino + NomeLista7Zip) + mascaras + QStringLiteral(" -bsp1")
+           + threads + memoria + senha + u'\n';
 }
 
 namespace {

@@ -82,7 +82,9 @@ TEST_F(Etapa7Zip, ArquivoFeitoComAsListasEAsLinhasDo7Zip)
     EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("fe.txt")))) << "sem exclusões não há lista delas";
     const QStringList linhas{QStringLiteral("7-Zip 22.01"), QStringLiteral("Everything is Ok")};
     EXPECT_EQ(FLinhas, linhas);
-    EXPECT_EQ(FStatus, linhas) << "cada linha vai para a linha de situação";
+    // Primeiro o arquivo que o 7-Zip vai fazer; depois cada linha dele.
+    EXPECT_EQ(FStatus, QStringList{QStringLiteral("7-Zip: ") + Destino(QStringLiteral("1.7z"))} + linhas)
+        << "cada linha vai para a linha de situação";
     EXPECT_FALSE(FEmCurso);
 }
 

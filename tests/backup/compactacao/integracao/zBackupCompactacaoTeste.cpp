@@ -202,8 +202,8 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
     EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")),
               "#!/bin/sh\ncd \"/\"\nexec \"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
-                  + "\" -ir@\"" + Destino() + "fi.txt\" -mmemuse=" + QString::number(zConfiguracoes::Memoria7Zip())
-                  + "m -mhe=on -p\n");
+                  + "\" -ir@\"" + Destino()
+                  + "fi.txt\" -bsp1 -mmemuse=" + QString::number(zConfiguracoes::Memoria7Zip()) + "m -mhe=on -p\n");
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)
         EXPECT_FALSE(zTesteUtil::Ler(it.next()).contains("s3gr3d0")) << S(it.filePath());

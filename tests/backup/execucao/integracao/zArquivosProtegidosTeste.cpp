@@ -325,7 +325,8 @@ TEST_F(ArquivosProtegidos, JobQueNaoEArquivoComumOuEGrandeDemaisEErroComONome)
     for (const QString &job : {fifo, QStringLiteral("/dev/zero"), grande}) {
         SCOPED_TRACE(S(job));
         const TzResultado r = Rodar(job);
-        EXPECT_EQ(r.Codigo, 1) << S(r.Erro);
+        // Job que não pode rodar: 2, nada feito.
+        EXPECT_EQ(r.Codigo, 2) << S(r.Erro);
         EXPECT_TRUE(r.Erro.contains(job)) << S(r.Erro);
     }
 }

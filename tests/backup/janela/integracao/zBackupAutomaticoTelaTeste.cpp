@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -281,6 +283,37 @@ TEST_F(AutomaticoComTela, CancelarNoAutomaticoNaoPerguntaEFechaCancelado)
     EXPECT_FALSE(QFileInfo::exists(FDestino + QStringLiteral("bk.7z")));
     for (const zDialogos::Mensagem &m : Roteiro().mensagens)
         EXPECT_NE(m.tipo, zDialogos::Tipo::Confirmacao) << m.texto.toStdString();
+}
+
+// A barra segue o percentual do 7-Zip de verdade, e a linha de situação nomeia o arquivo.
+TEST_F(AutomaticoComTela, BarraDo7ZipAndaComOPercentualENomeiaOArquivo)
+{
+    Gravar(FOrigem + QStringLiteral("grande.bin"), Ruido(24 << 20));
+    TzfrmBackup j;
+    j.CheckBoxUsar7Zip->setChecked(true);
+    j.MemoBackup->setPlainText(FOrigem);
+    j.EditDestino->setPlainText(FDestino);
+    j.EditMascara->setText(QStringLiteral("'bk'"));
+    QList<int> valores;
+    QStringList situacoes;
+    QObject::connect(j.ProgressBarzBackup, &QProgressBar::valueChanged, &j, [&](int _AValor) {
+        if (j.Em7Zip) {
+            valores << _AValor;
+            situacoes << j.Label7->text();
+            EXPECT_EQ(j.ProgressBarzBackup->maximum(), 100);
+        }
+    });
+    j.ButtonIniciarzBackupClick();
+    EXPECT_EQ(j.FErro, QString());
+    ASSERT_TRUE(QFileInfo::exists(FDestino + QStringLiteral("bk.7z")));
+    const bool noMeio = std::any_of(valores.cbegin(), valores.cend(), [](int _A) { return _A > 0 && _A < 100; });
+    EXPECT_TRUE(noMeio) << "a barra não andou";
+    EXPECT_TRUE(std::is_sorted(valores.cbegin(), valores.cend()));
+    EXPECT_TRUE(std::any_of(situacoes.cbegin(), situacoes.cend(), [&](const QString &_A) {
+        return _A.startsWith(QStringLiteral("7-Zip: ") + FDestino + QStringLiteral("bk.7z - ")) && _A.endsWith(u'%');
+    })) << situacoes.join(u'|').toStdString();
+    // O progresso redesenhado não vai para a saída guardada do 7-Zip.
+    EXPECT_FALSE(j.FLogCmd.contains(QLatin1Char('\b')));
 }
 
 // F1 com o xdg-open de verdade e nenhum navegador: a caixa diz qual página não abriu e por quê.
