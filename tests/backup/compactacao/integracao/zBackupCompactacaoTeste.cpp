@@ -200,10 +200,10 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
 
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fi.txt"), (raiz + "\r\n").toUtf8());
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
-    EXPECT_EQ(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")),
-              "#!/bin/sh\ncd \"/\"\nexec \"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
-                  + "\" -ir@\"" + Destino()
-                  + "fi.txt\" -bsp1 -mmemuse=" + QString::number(zConfiguracoes::Memoria7Zip()) + "m -mhe=on -p\n");
+    EXPECT_EQ(S(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh"))),
+              S("#!/bin/sh\ncd \"/\"\nexec \"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
+                + "\" @\"" + Destino() + "fi.txt\" -bsp1 -mmt=" + QString::number(zConfiguracoes::ThreadsZip())
+                + " -mmemuse=" + QString::number(zConfiguracoes::Memoria7Zip()) + "m -mhe=on -p\n"));
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)
         EXPECT_FALSE(zTesteUtil::Ler(it.next()).contains("s3gr3d0")) << S(it.filePath());
@@ -227,7 +227,7 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
     EXPECT_EQ(S(Nomes7z(Destino() + "1.7z")),
               S(Linha("sistema/b.txt").mid(1) + "|" + Linha("sistema/bancos/erp.fdb").mid(1)));
     EXPECT_TRUE(
-        QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")).contains(" a  \"" + Destino() + "1.7z\" -ir@"))
+        QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")).contains(" a  \"" + Destino() + "1.7z\" @"))
         << "dois brancos depois do a, sem -p";
     EXPECT_TRUE(j->FLogCmd.contains("Everything is Ok")) << S(j->FLogCmd);
 }
