@@ -37,8 +37,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+// Altura da barra de título e da borda que o gerenciador de janelas põe em volta.
+constexpr int FolgaMolduraJanela = 32;
 
 QPlainTextEdit *NovoMemo(QWidget *_APai, const char *_ANome, const QString &_ADica = {})
 {
@@ -115,8 +119,14 @@ TzfrmBackup::TzfrmBackup(QWidget *_APai) : QWidget(_APai)
     LigarEventos();
 
     resize(777, 639);
-    if (QScreen *tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (QScreen *tela = screen()) {
+        // Numa tela menor que a janela ela cabe inteira, com a barra de título: a linha de
+        // situação, embaixo de tudo, ficava fora da tela.
+        const QRect area = tela->availableGeometry();
+        resize(size().boundedTo(area.size() - QSize(0, FolgaMolduraJanela)).expandedTo(minimumSizeHint()));
+        const QPoint centro = area.center() - rect().center();
+        move(std::max(centro.x(), area.left()), std::max(centro.y(), area.top() + FolgaMolduraJanela));
+    }
     MemoBackup->setFocus();
     // F1 em qualquer controle da janela chega aqui antes do controle.
     qApp->installEventFilter(this);

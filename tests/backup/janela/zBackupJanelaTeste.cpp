@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
@@ -188,7 +189,11 @@ TEST_F(Janela, FormaDaJanelaPaginasEFoco)
 {
     EXPECT_EQ(j->objectName(), QStringLiteral("zfrmBackup"));
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Malvero - Backup"));
-    EXPECT_EQ(j->size(), QSize(777, 639));
+    // 777 por 639 onde a tela tem lugar; numa menor, a janela cabe nela com a barra de título.
+    const QRect area = j->screen()->availableGeometry();
+    EXPECT_EQ(j->size(), QSize(777, 639).boundedTo(area.size() - QSize(0, 32)).expandedTo(j->minimumSizeHint()));
+    EXPECT_GE(j->y(), area.top());
+    EXPECT_LE(j->y() + j->height(), area.bottom() + 1);
     // Começa sem bases: a carga do job é que as cria.
     EXPECT_TRUE(j->Bases().isEmpty());
     EXPECT_EQ(j->focusWidget(), j->MemoBackup);
