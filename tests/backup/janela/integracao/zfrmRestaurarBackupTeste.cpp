@@ -221,6 +221,34 @@ TEST_F(JanelaRestauracao, SeteZipComSenhaPedidaNaJanela)
     EXPECT_EQ(Temporarios(alvo), QStringList());
 }
 
+// No 7z, o Cancelar chega enquanto o 7-Zip extrai na pasta privada: ele para, nada é levado ao
+// nome final e a pasta privada sai junto.
+TEST_F(JanelaRestauracao, CancelarNo7ZipNaoLevaNadaAoLugar)
+{
+    TzContexto7Zip c;
+    c.Etapa = zCompactadoDeTeste::Etapa(FDestino, FErros);
+    c.Programa = SeteZip();
+    c.Senha = QStringLiteral("s3nh@");
+    ExecutarEtapa7Zip(c, zCompactadoDeTeste::Lista({FOrigem}, QStringLiteral("b.7z")));
+    ASSERT_EQ(FErros.toStdString(), "");
+
+    TzfrmRestaurarBackup j(c.Programa);
+    Roteiro().ResponderArquivo(FDestino + QStringLiteral("b.7z")).ResponderSenha(c.Senha);
+    j.ButtonAbrir->click();
+    ASSERT_TRUE(j.ButtonRestaurar->isEnabled());
+    QObject::connect(j.ProgressBarRestauracao, &QProgressBar::valueChanged, &j, [&](int _AValor) {
+        if (_AValor > 0 && j.ButtonCancelar->isEnabled())
+            j.ButtonCancelar->click();
+    });
+    const QString alvo = FPasta.filePath(QStringLiteral("r"));
+    Restaurar(j, alvo);
+    for (const char *f : {"ação/nota ü.txt", "grande.bin", "z/último.txt"})
+        EXPECT_FALSE(QFileInfo::exists(Restaurado(alvo, QString::fromUtf8(f)))) << f;
+    EXPECT_EQ(Temporarios(alvo), QStringList());
+    EXPECT_TRUE(j.MemoRelatorio->toPlainText().contains(QStringLiteral("Cancelado: o que faltava não foi restaurado.")))
+        << j.MemoRelatorio->toPlainText().toStdString();
+}
+
 // O botão da janela principal abre a janela e não muda o job.
 TEST_F(JanelaRestauracao, BotaoDaJanelaPrincipalNaoMudaOJob)
 {
