@@ -35,6 +35,18 @@ class JanelaRestauracao : public ComDialogos
 protected:
     static QString SeteZip() { return QStandardPaths::findExecutable(QStringLiteral("7z")); }
 
+    // O b.7z da origem inteira, com _ASenha, feito pela etapa do 7-Zip.
+    QString SeteZipComSenha(const QString &_ASenha)
+    {
+        TzContexto7Zip c;
+        c.Etapa = zCompactadoDeTeste::Etapa(FDestino, FErros);
+        c.Programa = SeteZip();
+        c.Senha = _ASenha;
+        ExecutarEtapa7Zip(c, zCompactadoDeTeste::Lista({FOrigem}, QStringLiteral("b.7z")));
+        EXPECT_EQ(FErros.toStdString(), "");
+        return FDestino + QStringLiteral("b.7z");
+    }
+
     void SetUp() override
     {
         ComDialogos::SetUp();
@@ -186,17 +198,9 @@ TEST_F(JanelaRestauracao, CancelarNoMeioNaoDeixaNadaPelaMetade)
 // certa, a lista aparece e o escolhido volta. A senha não aparece em lugar nenhum da janela.
 TEST_F(JanelaRestauracao, SeteZipComSenhaPedidaNaJanela)
 {
-    TzContexto7Zip c;
-    c.Etapa = zCompactadoDeTeste::Etapa(FDestino, FErros);
-    c.Programa = SeteZip();
-    c.Senha = QStringLiteral("s3nh@ boa");
-    ExecutarEtapa7Zip(c, zCompactadoDeTeste::Lista({FOrigem}, QStringLiteral("b.7z")));
-    ASSERT_EQ(FErros.toStdString(), "");
-    const QString arquivo = FDestino + QStringLiteral("b.7z");
-
-    const QString seteZip = SeteZip();
-    ASSERT_FALSE(seteZip.isEmpty());
-    TzfrmRestaurarBackup j(seteZip);
+    const QString senha = QStringLiteral("s3nh@ boa");
+    const QString arquivo = SeteZipComSenha(senha);
+    TzfrmRestaurarBackup j(SeteZip());
     Roteiro()
         .ResponderArquivo(arquivo)
         .ResponderSenha(QStringLiteral("outra"), QStringLiteral("Senha de b.7z"))
@@ -205,7 +209,7 @@ TEST_F(JanelaRestauracao, SeteZipComSenhaPedidaNaJanela)
     EXPECT_EQ(j.TreeConteudo->topLevelItemCount(), 0);
     EXPECT_FALSE(j.ButtonRestaurar->isEnabled());
 
-    Roteiro().ResponderArquivo(arquivo).ResponderSenha(c.Senha);
+    Roteiro().ResponderArquivo(arquivo).ResponderSenha(senha);
     j.ButtonAbrir->click();
     ASSERT_EQ(j.TreeConteudo->topLevelItemCount(), 2);
     Item(j, QStringLiteral("grande.bin"))->setCheckState(0, Qt::Unchecked);
@@ -217,7 +221,7 @@ TEST_F(JanelaRestauracao, SeteZipComSenhaPedidaNaJanela)
         << j.MemoRelatorio->toPlainText().toStdString();
     for (const QString &t :
          {j.LabelStatus->text(), j.LabelSha256->text(), j.MemoRelatorio->toPlainText(), j.EditArquivo->text()})
-        EXPECT_FALSE(t.contains(c.Senha));
+        EXPECT_FALSE(t.contains(senha));
     EXPECT_EQ(Temporarios(alvo), QStringList());
 }
 
@@ -225,15 +229,8 @@ TEST_F(JanelaRestauracao, SeteZipComSenhaPedidaNaJanela)
 // nome final e a pasta privada sai junto.
 TEST_F(JanelaRestauracao, CancelarNo7ZipNaoLevaNadaAoLugar)
 {
-    TzContexto7Zip c;
-    c.Etapa = zCompactadoDeTeste::Etapa(FDestino, FErros);
-    c.Programa = SeteZip();
-    c.Senha = QStringLiteral("s3nh@");
-    ExecutarEtapa7Zip(c, zCompactadoDeTeste::Lista({FOrigem}, QStringLiteral("b.7z")));
-    ASSERT_EQ(FErros.toStdString(), "");
-
-    TzfrmRestaurarBackup j(c.Programa);
-    Roteiro().ResponderArquivo(FDestino + QStringLiteral("b.7z")).ResponderSenha(c.Senha);
+    TzfrmRestaurarBackup j(SeteZip());
+    Roteiro().ResponderArquivo(SeteZipComSenha(QStringLiteral("s3nh@"))).ResponderSenha(QStringLiteral("s3nh@"));
     j.ButtonAbrir->click();
     ASSERT_TRUE(j.ButtonRestaurar->isEnabled());
     QObject::connect(j.ProgressBarRestauracao, &QProgressBar::valueChanged, &j, [&](int _AValor) {
