@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Cargas dos benchmarks (scripts/benchmark-*.sh), sempre iguais (sementes fixas).
-# Uso: benchmark-dados.py PASTA CARGA [ESCALA]   (arvore, backup, pequenos; ESCALA multiplica)
+# Uso: benchmark-dados.py PASTA CARGA [ESCALA]   (arvore, backup, pequenos, pastas; ESCALA multiplica)
 import os, random, sys
 trabalho, carga = sys.argv[1], sys.argv[2]
 escala = float(sys.argv[3]) if len(sys.argv) > 3 else 1.0
@@ -54,3 +54,8 @@ elif carga == "pequenos":
     raiz = os.path.join(trabalho, "pequenos")
     for i in range(int(50000 * escala)):
         gravar(os.path.join(raiz, "p%03d" % (i % 500), "a%06d.txt" % i), texto(r.randint(50, 4000)))
+elif carga == "pastas":
+    # Uma pasta por arquivo (anexos guardados um por pasta): 50.000 × a escala, em 500 grupos.
+    raiz = os.path.join(trabalho, "pastas")
+    for i in range(int(50000 * escala)):
+        gravar(os.path.join(raiz, "g%03d" % (i % 500), "d%06d" % i, "a.txt"), texto(r.randint(50, 4000)))

@@ -171,7 +171,10 @@ private:
         t->Estado = TzTarefa::Pronta;
         t->DaFila = true;
         ++FLidas;
-        FPronta.notify_all();
+        // Só a pasta pela qual a thread que chama espera a acorda: acordá-la a cada pasta lida
+        // custa mais que ler uma pasta pequena.
+        if (FAguardada == t)
+            FPronta.notify_one();
     }
 
     // A pasta que ainda ninguém pegou, a thread que chama lê ela mesma; enquanto a que está
@@ -187,9 +190,11 @@ private:
             return;
         }
         while (_ATarefa.Estado != TzTarefa::Pronta) {
-            if (FFila.empty() || FLidas >= LimiteLidas)
+            if (FFila.empty() || FLidas >= LimiteLidas) {
+                FAguardada = &_ATarefa;
                 FPronta.wait(trava);
-            else
+                FAguardada = nullptr;
+            } else
                 LerDaFila(trava);
         }
     }
@@ -211,11 +216,16 @@ private:
         if (_ATarefa.ErroLeitura != 0)
             FReceptor.Receber({_ATarefa.Dir, _ATarefa.ErroLeitura, TzTipoAchado::Falha});
         if (_ATarefa.DaFila) {
+            bool acordar = false;
             {
                 const std::lock_guard trava(FMutex);
-                --FLidas;
+                // As threads paradas no limite voltam todas quando metade foi juntada: uma
+                // acordada por pasta juntada leria uma pasta por vez, e numa pasta por arquivo a
+                // troca custaria mais que a leitura.
+                acordar = --FLidas == LimiteLidas / 2;
             }
-            FTemTarefa.notify_one();
+            if (acordar)
+                FTemTarefa.notify_all();
         }
     }
 
@@ -229,6 +239,7 @@ private:
     std::vector<std::thread> FThreads;
     bool FFim = false;
     std::size_t FLidas = 0;
+    const TzTarefa *FAguardada = nullptr; // a pasta pela qual a thread que chama espera
     std::unique_ptr<TzTarefa> FRaiz;
 };
 

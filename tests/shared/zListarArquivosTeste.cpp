@@ -666,3 +666,23 @@ TEST_F(BuscaParalela, MesmasListasDaSerieNaMesmaOrdem)
 }
 
 } // namespace
+
+// Uma pasta por arquivo, bem mais pastas que as que podem ficar lidas à frente: as threads
+// param no limite e voltam juntas, sem perder a ordem nem parar a busca.
+TEST(BuscaParalelaPastas, UmaPastaPorArquivoNaOrdemDaSerie)
+{
+    QTemporaryDir raiz;
+    for (int k = 0; k < 1500; ++k)
+        zTesteUtil::Gravar(raiz.filePath(QStringLiteral("g%1/d%2/a.txt").arg(k % 7).arg(k)), "x");
+    auto buscar = [&](int _AThreads) {
+        TzListaNumerada itens;
+        QStringList pastas;
+        ::ListarArquivos(raiz.path(), QString(), QString(), &itens, &pastas, olRecursivo, nullptr, nullptr, false,
+                         _AThreads);
+        EXPECT_EQ(itens.size(), 1500);
+        return std::make_pair(itens, pastas);
+    };
+    const auto serie = buscar(1);
+    for (int threads : {3, 16})
+        EXPECT_TRUE(buscar(threads) == serie) << threads;
+}
