@@ -9,6 +9,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -154,6 +155,25 @@ TEST_F(JanelaRestauracao, SoOsMarcadosVoltamComABarraNoTotal)
     j.ButtonRestaurar->click();
     EXPECT_TRUE(j.MemoRelatorio->toPlainText().contains(QStringLiteral("já existe, não foi sobrescrito")));
     EXPECT_TRUE(j.MemoRelatorio->toPlainText().endsWith(QStringLiteral("Resultado: FALHA.")));
+}
+
+// O .sha256 ao lado é conferido ao abrir: o que confere é dito; o que não confere é um erro e o
+// compactado fica fechado, sem nada para restaurar.
+TEST_F(JanelaRestauracao, Sha256ConferidoAoAbrir)
+{
+    const QString zip = Zip({FOrigem + QStringLiteral("z/")});
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(Ler(zip), QCryptographicHash::Sha256).toHex());
+    TzfrmRestaurarBackup j(SeteZip());
+    Gravar(zip + QStringLiteral(".sha256"), (hash + QStringLiteral("  b.zip\n")).toUtf8());
+    Abrir(j, zip);
+    EXPECT_EQ(j.LabelSha256->text(), QStringLiteral("SHA-256 confere: ") + hash);
+    EXPECT_TRUE(j.ButtonRestaurar->isEnabled());
+
+    Gravar(zip + QStringLiteral(".sha256"), (QString(64, 'a') + QStringLiteral("  b.zip\n")).toUtf8());
+    Roteiro().ResponderArquivo(zip).EsperarMensagem(QStringLiteral("SHA-256 não confere"));
+    j.ButtonAbrir->click();
+    EXPECT_EQ(j.TreeConteudo->topLevelItemCount(), 0);
+    EXPECT_FALSE(j.ButtonRestaurar->isEnabled());
 }
 
 // Cancelar no meio do arquivo grande: ele não fica com o nome final, nada temporário sobra, o que
