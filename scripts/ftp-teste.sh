@@ -20,61 +20,22 @@ py=/usr/bin/python3
 taxa="${FTP_TESTE_TAXA:-0}"
 [[ "$taxa" =~ ^[0-9]+$ ]] || { echo "ftp-teste.sh: FTP_TESTE_TAXA não é um número: $taxa" >&2; exit 2; }
 
-porta_livre() {
-  "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
-}
-
-# Escutando, pela tabela do kernel: uma conexão de prova abriria uma sessão do vsftpd, e o
-# "CONNECT" dela, escrito quando a máquina carregada deixar, cairia no meio da sessão do teste.
-porta_escutando() {
-  local hex
-  hex="$(printf '%04X' "$1")"
-  grep -qE "^ *[0-9]+: (0100007F|7F000001):$hex 00000000:0000 0A " /proc/net/tcp
-}
-
-# Vivo: existe e não é zumbi (quem herda um servidor morto pode demorar a recolhê-lo).
-rodando() {
-  [[ -f "$pasta/pid" ]] || return 1
-  local estado
-  estado="$(sed 's/.*) //' "/proc/$(cat "$pasta/pid")/stat" 2>/dev/null | cut -c1)" || return 1
-  [[ -n "$estado" && "$estado" != Z ]]
-}
-
-# Usuários de servidores cuja pasta já não existe (teste interrompido) saem na próxima partida.
-limpar_orfaos() {
-  local nome pasta_usuario
-  while IFS=: read -r nome _ _ _ pasta_usuario _; do
-    [[ "$nome" == zmftp* && -n "$pasta_usuario" && ! -d "$pasta_usuario" ]] || continue
-    userdel "$nome" 2>/dev/null || true
-  done </etc/passwd
-}
+# shellcheck source=scripts/servidor-teste-comum.sh
+source "$(dirname "$0")/servidor-teste-comum.sh"
 
 start() {
   if [[ $(id -u) -ne 0 ]]; then echo "ftp-teste.sh: precisa de root" >&2; exit 1; fi
   if rodando; then return 0; fi
-  limpar_orfaos
+  limpar_orfaos zmftp
   mkdir -p "$pasta/raiz" "$pasta/vazio"
   # O usuário do FTP precisa atravessar o caminho até a raiz.
   chmod 755 "$pasta" "$pasta/vazio"
   local d="$pasta"
   while [[ "$d" != / ]]; do d="$(dirname "$d")"; chmod o+x "$d" 2>/dev/null || true; done
 
-  local usuario senha porta
-  usuario="zmftp$(head -c 64 /dev/urandom | tr -dc 'a-z0-9' | head -c 10)"
-  senha="$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')"
-  # O campo de comentário guarda a pasta, para a limpeza dos órfãos.
-  # Vários testes em paralelo disputam a trava do /etc/passwd: tenta de novo.
-  local t
-  for t in 1 2 3 4 5; do
-    useradd -M -N -g nogroup -d "$pasta/raiz" -s /bin/sh -c "$pasta" "$usuario" && break
-    [[ $t -lt 5 ]] || exit 1
-    sleep 1
-  done
-  for t in 1 2 3 4 5; do
-    echo "$usuario:$senha" | chpasswd && break
-    [[ $t -lt 5 ]] || { userdel "$usuario" 2>/dev/null; exit 1; }
-    sleep 1
-  done
+  local usuario porta
+  criar_usuario zmftp "$pasta/raiz"
+  usuario="$(cat "$pasta/usuario")"
   chown "$usuario" "$pasta/raiz"
 
   porta="$(porta_livre)"
@@ -122,10 +83,7 @@ ssl_sslv3=NO
 debug_ssl=YES
 EOF
   fi
-  echo "$usuario" >"$pasta/usuario"
-  echo "$senha" >"$pasta/senha"
   echo "$porta" >"$pasta/porta"
-  chmod 600 "$pasta/senha"
 
   lancar || { stop; exit 1; }
 }
@@ -143,12 +101,7 @@ lancar() {
   # Sessão própria: o stop encerra o grupo inteiro (o servidor e as sessões dele).
   setsid /usr/sbin/vsftpd "$pasta/vsftpd.conf" >"$pasta/saida.log" 2>&1 </dev/null &
   echo $! >"$pasta/pid"
-  # O limite só evita um teste preso; numa máquina carregada o vsftpd pode demorar a subir.
-  for _ in $(seq 1 600); do
-    if porta_escutando "$porta"; then return 0; fi
-    if ! rodando; then break; fi
-    sleep 0.1
-  done
+  esperar_porta "$porta" && return 0
   echo "ftp-teste.sh: o vsftpd não abriu a porta $porta" >&2
   cat "$pasta/saida.log" >&2 || true
   return 1
@@ -174,16 +127,7 @@ stop() {
     kill -KILL -- "-$pid" 2>/dev/null || true
     rm -f "$pasta/pid"
   fi
-  if [[ -f "$pasta/usuario" ]]; then
-    local usuario
-    usuario="$(cat "$pasta/usuario")"
-    for _ in $(seq 1 50); do
-      userdel "$usuario" 2>/dev/null && break
-      id "$usuario" >/dev/null 2>&1 || break
-      sleep 0.1
-    done
-    rm -f "$pasta/usuario"
-  fi
+  remover_usuario
 }
 
 case "$acao" in

@@ -13,7 +13,7 @@ pacotes=(
   libgtest-dev libgmock-dev libbenchmark-dev
   7zip p7zip-full zip unzip libarchive-tools perl
   xvfb xauth imagemagick fonts-dejavu-core
-  vsftpd python3-aiosmtpd python3-dbusmock dbus openssl ca-certificates mpack ripmime
+  vsftpd openssh-server openssh-sftp-server python3-aiosmtpd python3-dbusmock dbus openssl ca-certificates mpack ripmime
   systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs
   dpkg-dev lintian man-db
   ceph-mon ceph-osd radosgw ceph-common curl

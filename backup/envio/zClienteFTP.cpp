@@ -1,6 +1,9 @@
 #include "backup/envio/zClienteFTP.h"
 
+#include "backup/envio/zFalhaPassageira.h"
+#include "backup/envio/zRecusaServidor.h"
 #include "backup/envio/zSessaoCurl.h"
+#include "backup/envio/zTransferenciaCurl.h"
 #include "backup/execucao/zFalhaArquivo.h"
 #include "shared/zUtilArquivos.h"
 
@@ -12,46 +15,6 @@
 #include <type_traits>
 
 namespace {
-
-struct TzListaCurl
-{
-    curl_slist *Lista = nullptr;
-    ~TzListaCurl() { curl_slist_free_all(Lista); }
-};
-
-struct TzArquivoC
-{
-    FILE *F = nullptr;
-    ~TzArquivoC()
-    {
-        if (F)
-            std::fclose(F);
-    }
-};
-
-size_t LerArquivo(char *_ABuffer, size_t _ATamanho, size_t _AQuantidade, void *_AArquivo)
-{
-    FILE *f = static_cast<FILE *>(_AArquivo);
-    const size_t n = std::fread(_ABuffer, 1, _ATamanho * _AQuantidade, f);
-    if (n == 0 && std::ferror(f))
-        return CURL_READFUNC_ABORT;
-    return n;
-}
-
-size_t GuardarRecebido(char *_ABuffer, size_t _ATamanho, size_t _AQuantidade, void *_ADestino)
-{
-    static_cast<QByteArray *>(_ADestino)->append(_ABuffer, qsizetype(_ATamanho * _AQuantidade));
-    return _ATamanho * _AQuantidade;
-}
-
-void ExigirUmaLinha(const QString &_ATexto)
-{
-    if (!TextoDeUmaLinha(_ATexto))
-        throw EzErro(QStringLiteral("Nome com quebra de linha ou caractere de controle: \"%1\".")
-                         .arg(QString(_ATexto)
-                                  .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                                  .replace(QLatin1Char('\n'), QLatin1Char(' '))));
-}
 
 static_assert(std::is_same_v<curl_off_t, int64_t>);
 
@@ -104,7 +67,7 @@ void TzClienteFTP::Conectar()
 
 void TzClienteFTP::Comando(const QString &_AComando, const QString &_AArgumento)
 {
-    ExigirUmaLinha(_AArgumento);
+    ExigirNomeDeUmaLinha(_AArgumento);
     // "*": a recusa não derruba a sessão; o código da resposta diz o que houve.
     Comandos({"*" + _AComando.toUtf8() + " " + _AArgumento.toUtf8()});
 }
@@ -115,9 +78,7 @@ void TzClienteFTP::Comandos(const QList<QByteArray> &_ALinhas)
         throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
     CURL *c = FSessao->Handle();
     const QByteArray url = Url(QString());
-    TzListaCurl lista;
-    for (const QByteArray &l : _ALinhas)
-        lista.Lista = curl_slist_append(lista.Lista, l.constData());
+    const TzListaCurl lista(_ALinhas);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
@@ -129,10 +90,47 @@ void TzClienteFTP::MudarPasta(const QString &_APasta) { Comando(QStringLiteral("
 
 void TzClienteFTP::CriarPasta(const QString &_APasta) { Comando(QStringLiteral("MKD"), _APasta); }
 
+void TzClienteFTP::EntrarNaPasta(const QStringList &_ANiveis)
+{
+    for (const QString &nivel : _ANiveis) {
+        try {
+            MudarPasta(nivel);
+        } catch (const EzRecusaServidor &) {
+            CriarPasta(nivel);
+            MudarPasta(nivel);
+        }
+    }
+}
+
+void TzClienteFTP::AbrirPasta(const QStringList &_ANiveis)
+{
+    for (const QString &nivel : _ANiveis)
+        MudarPasta(nivel);
+}
+
+int64_t TzClienteFTP::Tamanho(const QString &_ARemoto)
+{
+    if (!FSessao)
+        throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
+    ExigirNomeDeUmaLinha(_ARemoto);
+    CURL *c = FSessao->Handle();
+    const QByteArray url = Url(_ARemoto);
+    // O libcurl entrega a resposta como cabeçalhos ("Content-Length: N") ao que grava o corpo:
+    // guardada aqui, não vai para a saída do programa.
+    QByteArray cabecalhos;
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    ExecutarRecebendoCurl(c, cabecalhos, [this] { Executar(false); });
+    curl_off_t n = -1;
+    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
+    return int64_t(n);
+}
+
 void TzClienteFTP::Renomear(const QString &_ADe, const QString &_APara)
 {
-    ExigirUmaLinha(_ADe);
-    ExigirUmaLinha(_APara);
+    ExigirNomeDeUmaLinha(_ADe);
+    ExigirNomeDeUmaLinha(_APara);
     // Os dois numa lista só: nenhum outro comando entre eles, e uma recusa encerra a lista.
     Comandos({"RNFR " + _ADe.toUtf8(), "RNTO " + _APara.toUtf8()});
 }
@@ -143,100 +141,20 @@ QStringList TzClienteFTP::ListarNomes()
 {
     if (!FSessao)
         throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
-    CURL *c = FSessao->Handle();
     // Sem caminho no endereço e sem CWD próprio do libcurl: NLST da pasta em que a sessão está.
-    const QByteArray url = Url(QString());
-    QByteArray recebido;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 1L);
-    ExecutarRecebendo(recebido, true);
     QStringList nomes;
-    for (QByteArray linha : recebido.split('\n')) {
-        if (linha.endsWith('\r'))
-            linha.chop(1);
-        if (!linha.isEmpty())
-            nomes << QString::fromUtf8(linha);
-    }
+    for (const QByteArray &l : ReceberListagemCurl(FSessao->Handle(), Url(QString()), true, [this] { Executar(true); }))
+        nomes << QString::fromUtf8(l);
     return nomes;
 }
 
-void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto)
+void TzClienteFTP::Armazenar(const QString &_ALocal, const QString &_ARemoto, bool _AContinuar)
 {
     if (!FSessao)
         throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
-    ExigirUmaLinha(_ARemoto);
-    TzArquivoC arquivo;
-    arquivo.F = std::fopen(QFile::encodeName(_ALocal).constData(), "rbe");
-    if (!arquivo.F)
-        throw EzErro(TextoFalhaAbrirArquivo(_ALocal));
-    const int64_t tamanho = TamanhoArquivo(_ALocal);
-    CURL *c = FSessao->Handle();
-    const QByteArray url = Url(_ARemoto);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_NOBODY, 0L);
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_APPEND, 0L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &LerArquivo);
-    curl_easy_setopt(c, CURLOPT_READDATA, arquivo.F);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(tamanho));
-    if (AoIniciarTransferencia)
-        AoIniciarTransferencia(tamanho);
-    // O arquivo fecha na saída: o handle não fica apontando para ele.
-    const auto limpar = [&] {
-        FEnviando = false;
-        curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-        curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
-    };
-    FEnviando = true;
-    try {
-        Executar(false);
-    } catch (...) {
-        limpar();
-        throw;
-    }
-    limpar();
-}
-
-int64_t TzClienteFTP::Tamanho(const QString &_ARemoto)
-{
-    if (!FSessao)
-        throw EzErro(QStringLiteral("Não conectado ao servidor FTP."));
-    ExigirUmaLinha(_ARemoto);
-    CURL *c = FSessao->Handle();
-    const QByteArray url = Url(_ARemoto);
-    // O libcurl entrega a resposta como cabeçalhos ("Content-Length: N") ao que grava o corpo:
-    // guardada aqui, não vai para a saída do programa.
-    QByteArray cabecalhos;
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-    ExecutarRecebendo(cabecalhos, false);
-    curl_off_t n = -1;
-    curl_easy_getinfo(c, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &n);
-    return int64_t(n);
-}
-
-void TzClienteFTP::ExecutarRecebendo(QByteArray &_ARecebido, bool _AFalharNaRecusa)
-{
-    CURL *c = FSessao->Handle();
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &GuardarRecebido);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &_ARecebido);
-    // O handle não fica apontando para o buffer local, nem pedindo listas.
-    const auto limpar = [c] {
-        curl_easy_setopt(c, CURLOPT_DIRLISTONLY, 0L);
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, nullptr);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, nullptr);
-    };
-    try {
-        Executar(_AFalharNaRecusa);
-    } catch (...) {
-        limpar();
-        throw;
-    }
-    limpar();
+    ExigirNomeDeUmaLinha(_ARemoto);
+    EnviarArquivoCurl(FSessao->Handle(), Url(_ARemoto), _ALocal, _AContinuar, AoIniciarTransferencia, FEnviando,
+                      [this] { Executar(false); });
 }
 
 void TzClienteFTP::Executar(bool _AFalharNaRecusa)
@@ -245,7 +163,7 @@ void TzClienteFTP::Executar(bool _AFalharNaRecusa)
     const CURLcode r = FSessao->Executar();
     curl_easy_setopt(FSessao->Handle(), CURLOPT_QUOTE, nullptr);
     if (FReabriu)
-        throw EzErro(QStringLiteral("A conexão com o servidor FTP caiu."));
+        throw EzFalhaPassageira(QStringLiteral("A conexão com o servidor FTP caiu."));
     if (r != CURLE_OK)
         FSessao->Falhar(r);
     if (_AFalharNaRecusa && FSessao->CodigoResposta() >= 400)
@@ -268,13 +186,5 @@ curl_socket_t TzClienteFTP::AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_
 int TzClienteFTP::AoTransferir(void *_AEu, int64_t, int64_t, int64_t, int64_t _AEnviado)
 {
     auto *eu = static_cast<TzClienteFTP *>(_AEu);
-    if (!eu->FEnviando || !eu->AoProgredir)
-        return 0;
-    try {
-        eu->AoProgredir(_AEnviado);
-    } catch (...) {
-        eu->FSessao->GuardarExcecao(std::current_exception());
-        return 1;
-    }
-    return 0;
+    return ProgressoEnvioCurl(*eu->FSessao, eu->FEnviando, eu->AoProgredir, _AEnviado);
 }

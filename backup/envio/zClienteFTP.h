@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/envio/zServidorArquivos.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,11 +25,11 @@ bool TLSNosDadosDoModoAtivo();
 // de envio são os da sessão (TzSessaoCurl). Na porta 990, TLS desde a conexão; nas outras, TLS
 // explícito (AUTH TLS) no login e nos dados, exigido quando há senha (HostsSemTLS à parte).
 // Recusas do servidor saem como EzRecusaServidor; falhas de rede e de arquivo, como EzErro.
-class TzClienteFTP
+class TzClienteFTP : public TzServidorArquivos
 {
 public:
     TzClienteFTP();
-    ~TzClienteFTP();
+    ~TzClienteFTP() override;
     TzClienteFTP(const TzClienteFTP &) = delete;
     TzClienteFTP &operator=(const TzClienteFTP &) = delete;
 
@@ -37,28 +39,27 @@ public:
     QString Usuario = QStringLiteral("Anonymous");
     QString Senha;
 
-    // Início de uma transferência com o tamanho anunciado; depois, os bytes já enviados.
-    std::function<void(int64_t)> AoIniciarTransferencia;
-    std::function<void(int64_t)> AoProgredir;
-
-    // Conecta e faz o login (desconecta antes, se preciso).
-    void Conectar();
+    void Conectar() override;
     bool Conectado() const;
-    void Desconectar();
+    void Desconectar() override;
 
     void MudarPasta(const QString &_APasta);
     void CriarPasta(const QString &_APasta);
-    // Grava o arquivo local com o nome remoto na pasta atual, desde o começo.
-    void Armazenar(const QString &_ALocal, const QString &_ARemoto);
+    // Cada nível: entra; recusado, cria e entra.
+    void EntrarNaPasta(const QStringList &_ANiveis) override;
+    void AbrirPasta(const QStringList &_ANiveis) override;
+    // Grava o arquivo local com o nome remoto na pasta atual: do começo (STOR), ou, com
+    // _AContinuar, do tamanho que o servidor informa (SIZE, depois APPE do resto).
+    void Armazenar(const QString &_ALocal, const QString &_ARemoto, bool _AContinuar = false) override;
     // Bytes do arquivo remoto na pasta atual pelo SIZE, sem conexão de dados; -1 quando o
     // servidor não diz. Um arquivo que não existe é erro.
-    int64_t Tamanho(const QString &_ARemoto);
+    int64_t Tamanho(const QString &_ARemoto) override;
     // RNFR e RNTO na mesma sessão, na pasta atual; a recusa é erro.
-    void Renomear(const QString &_ADe, const QString &_APara);
+    void Renomear(const QString &_ADe, const QString &_APara) override;
     // DELE na pasta atual; a recusa sai como EzRecusaServidor.
-    void Apagar(const QString &_ARemoto);
+    void Apagar(const QString &_ARemoto) override;
     // Os nomes da pasta atual (NLST), pela conexão de dados com o TLS do envio.
-    QStringList ListarNomes();
+    QStringList ListarNomes() override;
 
 private:
     QByteArray Url(const QString &_ANome) const;
@@ -66,8 +67,6 @@ private:
     // Comandos seguidos na mesma sessão (CURLOPT_QUOTE).
     void Comandos(const QList<QByteArray> &_ALinhas);
     void Executar(bool _AFalharNaRecusa);
-    // Executar com o que o servidor mandar guardado em _ARecebido.
-    void ExecutarRecebendo(QByteArray &_ARecebido, bool _AFalharNaRecusa);
     static curl_socket_t AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_sockaddr *_AEndereco);
     static int AoTransferir(void *_AEu, int64_t, int64_t, int64_t _ATotalEnvio, int64_t _AEnviado);
 

@@ -1,12 +1,18 @@
 #include "backup/envio/zEnvioFTP.h"
 
 #include "backup/envio/zClienteFTP.h"
+#include "backup/envio/zClienteSFTP.h"
 #include "backup/envio/zEnderecoServidor.h"
+#include "backup/envio/zFalhaPassageira.h"
 #include "backup/envio/zPastaFTP.h"
 #include "backup/envio/zRecusaServidor.h"
+#include "platform/zConfiguracoes.h"
 #include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -14,19 +20,6 @@ void Avisar(const std::function<void(const QString &)> &_AEvento, const QString 
 {
     if (_AEvento)
         _AEvento(_ATexto);
-}
-
-// Cada nível: entra; recusado, cria e entra. Qualquer erro aqui encerra a etapa.
-void EntrarNaPasta(TzClienteFTP &_ACliente, const QStringList &_ANiveis)
-{
-    for (const QString &nivel : _ANiveis) {
-        try {
-            _ACliente.MudarPasta(nivel);
-        } catch (const EzRecusaServidor &) {
-            _ACliente.CriarPasta(nivel);
-            _ACliente.MudarPasta(nivel);
-        }
-    }
 }
 
 // EmFTP ligado enquanto os arquivos vão, desligado também num erro.
@@ -52,7 +45,103 @@ QString TemporarioFTP(const QString &_ANome)
     return _ANome.left(barra + 1) + zNomeTemporario::NovoNome(_ANome.mid(barra + 1));
 }
 
+// Outra tentativa pode vencer: a rede, um servidor que sumiu, uma recusa temporária (4xx).
+bool VaGanharOutraVez(const std::exception &_AErro)
+{
+    if (dynamic_cast<const EzFalhaPassageira *>(&_AErro))
+        return true;
+    const auto *recusa = dynamic_cast<const EzRecusaServidor *>(&_AErro);
+    return recusa && recusa->Codigo() >= 400 && recusa->Codigo() < 500;
+}
+
+// Faz _AAcao até dar certo, até TentativasEnvio vezes; entre uma e outra espera 1x, 2x, 3x...
+// EsperaTentativasEnvio e reconecta. A última falha (ou uma que não passa) sai.
+class TzTentativas
+{
+public:
+    TzTentativas(TzServidorArquivos &_ACliente, const QStringList &_ANiveis, const TzEventosFTP &_AEventos)
+        : FCliente(_ACliente),
+          FNiveis(_ANiveis),
+          FEventos(_AEventos),
+          FTentativas(zConfiguracoes::TentativasEnvio()),
+          FEspera(zConfiguracoes::EsperaTentativasEnvio())
+    {}
+
+    void Reconectar()
+    {
+        FCliente.Desconectar();
+        FCliente.Conectar();
+        FCliente.EntrarNaPasta(FNiveis);
+    }
+
+    // _AAcao recebe o número da tentativa (1, 2, ...); _AStatus vazio: a linha de status não muda
+    // (antes de conectar ela não mostra nada).
+    void Fazer(const std::function<void(int)> &_AAcao, const QString &_AStatus)
+    {
+        for (int tentativa = 1;; ++tentativa) {
+            try {
+                _AAcao(tentativa);
+                return;
+            } catch (const std::exception &e) {
+                FCliente.Desconectar();
+                if (tentativa >= FTentativas || !VaGanharOutraVez(e))
+                    throw;
+                const int segundos = FEspera * tentativa;
+                if (!_AStatus.isEmpty())
+                    Avisar(FEventos.Status, QStringLiteral("%1 (tentativa %2 de %3 em %4 s)")
+                                                .arg(_AStatus)
+                                                .arg(tentativa + 1)
+                                                .arg(FTentativas)
+                                                .arg(segundos));
+                Esperar(segundos);
+            }
+        }
+    }
+
+private:
+    void Esperar(int _ASegundos) const
+    {
+        if (FEventos.Esperar)
+            FEventos.Esperar(_ASegundos);
+        else
+            std::this_thread::sleep_for(std::chrono::seconds(_ASegundos));
+    }
+
+    TzServidorArquivos &FCliente;
+    const QStringList &FNiveis;
+    const TzEventosFTP &FEventos;
+    int FTentativas;
+    int FEspera;
+};
+
+// Um arquivo: grava com o nome temporário (continuando, numa nova tentativa, do que o servidor
+// já tem), confere o tamanho e só então lhe dá o nome final.
+void EnviarUm(TzServidorArquivos &_ACliente, TzTentativas &_ATentativas, const QString &_ALocal,
+              const QString &_ATemporario, const QString &_ANome, const QString &_AStatus)
+{
+    const int64_t tamanho = TamanhoArquivo(_ALocal);
+    _ATentativas.Fazer(
+        [&](int _ATentativa) {
+            if (_ATentativa > 1)
+                _ATentativas.Reconectar();
+            _ACliente.Armazenar(_ALocal, _ATemporario, _ATentativa > 1);
+            // O que chegou tem de ter o tamanho do que saiu antes de ganhar o nome (-1: o servidor
+            // não diz); a diferença é passageira: a tentativa seguinte continua dali.
+            if (const int64_t remoto = _ACliente.Tamanho(_ATemporario); remoto >= 0 && remoto != tamanho)
+                throw EzFalhaPassageira(
+                    QStringLiteral("chegou ao servidor com %1 bytes, e não %2").arg(remoto).arg(tamanho));
+            _ACliente.Renomear(_ATemporario, _ANome);
+        },
+        _AStatus);
+}
+
 } // namespace
+
+TzProtocoloEnvio ProtocoloDoTexto(const QString &_ATexto)
+{
+    return _ATexto.trimmed().compare(QLatin1String("SFTP"), Qt::CaseInsensitive) == 0 ? TzProtocoloEnvio::SFTP
+                                                                                      : TzProtocoloEnvio::FTP;
+}
 
 void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros)
 {
@@ -64,73 +153,80 @@ void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParame
     _ACliente.Senha = _AParametros.Senha;
 }
 
+std::unique_ptr<TzServidorArquivos> NovoClienteServidor(const TzParametrosFTP &_AParametros)
+{
+    if (_AParametros.Protocolo == TzProtocoloEnvio::FTP) {
+        auto c = std::make_unique<TzClienteFTP>();
+        PrepararClienteFTP(*c, _AParametros);
+        return c;
+    }
+    auto c = std::make_unique<TzClienteSFTP>();
+    const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 22);
+    c->Host = endereco.Host;
+    c->Porta = endereco.Porta;
+    c->Usuario = _AParametros.Usuario;
+    c->Senha = _AParametros.Senha;
+    return c;
+}
+
+QString PrefixoEnvio(const TzParametrosFTP &_AParametros)
+{
+    return _AParametros.Protocolo == TzProtocoloEnvio::SFTP ? QStringLiteral("SFTP: ") : QStringLiteral("FTP: ");
+}
+
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
                               const QStringList &_ANomes, const TzEventosFTP &_AEventos)
 {
     QStringList erros;
-    TzClienteFTP cliente;
-    cliente.AoIniciarTransferencia = _AEventos.Inicio;
-    cliente.AoProgredir = _AEventos.Progresso;
+    const QString prefixo = PrefixoEnvio(_AParametros);
+    const QString rotulo = prefixo.chopped(2);
     try {
-        PrepararClienteFTP(cliente, _AParametros);
-        cliente.Conectar();
-        try {
-            Avisar(_AEventos.Status, QStringLiteral("FTP"));
-            const QString pasta = PastaFTPComBarras(_AParametros.Pasta);
-            Avisar(_AEventos.PastaComBarras, pasta);
-            const QStringList niveis = NiveisPastaFTP(pasta);
-            EntrarNaPasta(cliente, niveis);
-            const TzMarcaEnviando marca(_AEventos.Enviando);
-            // Uma sessão de comando por arquivo: no TLS 1.3 a conexão de dados retoma a sessão TLS
-            // do comando (o vsftpd exige, require_ssl_reuse) com um bilhete que o servidor aceita
-            // uma vez só, e o bilhete novo que ele manda na conexão de dados um envio não chega a
-            // ler; o segundo arquivo da mesma sessão seria recusado ("522") ao acaso.
-            bool bilheteUsado = false;
-            for (const QString &nome : _ANomes) {
-                if (bilheteUsado) {
-                    cliente.Desconectar();
-                    cliente.Conectar();
-                    EntrarNaPasta(cliente, niveis);
-                }
-                bilheteUsado = true;
-                Avisar(_AEventos.Status, QStringLiteral("FTP: ") + _ADirDestino + nome);
-                // Enviado com um nome temporário e renomeado no servidor só no fim: um envio pela
-                // metade nunca fica com o nome do arquivo, e uma troca de nome recusada é uma
-                // falha do arquivo.
-                const QString temporario = TemporarioFTP(nome);
+        std::unique_ptr<TzServidorArquivos> cliente = NovoClienteServidor(_AParametros);
+        cliente->AoIniciarTransferencia = _AEventos.Inicio;
+        cliente->AoProgredir = _AEventos.Progresso;
+        const QString pasta = PastaFTPComBarras(_AParametros.Pasta);
+        const QStringList niveis = NiveisPastaFTP(pasta);
+        TzTentativas tentativas(*cliente, niveis, _AEventos);
+        tentativas.Fazer([&](int) { tentativas.Reconectar(); }, {});
+        Avisar(_AEventos.Status, rotulo);
+        Avisar(_AEventos.PastaComBarras, pasta);
+        const TzMarcaEnviando marca(_AEventos.Enviando);
+        // Uma sessão de comando por arquivo: no TLS 1.3 a conexão de dados retoma a sessão TLS
+        // do comando (o vsftpd exige, require_ssl_reuse) com um bilhete que o servidor aceita
+        // uma vez só, e o bilhete novo que ele manda na conexão de dados um envio não chega a
+        // ler; o segundo arquivo da mesma sessão seria recusado ("522") ao acaso.
+        bool primeiro = true;
+        for (const QString &nome : _ANomes) {
+            const QString status = prefixo + _ADirDestino + nome;
+            if (!primeiro)
+                tentativas.Fazer([&](int) { tentativas.Reconectar(); }, status);
+            primeiro = false;
+            Avisar(_AEventos.Status, status);
+            // Enviado com um nome temporário e renomeado no servidor só no fim: um envio pela
+            // metade nunca fica com o nome do arquivo, e uma troca de nome recusada é uma
+            // falha do arquivo.
+            const QString temporario = TemporarioFTP(nome);
+            try {
+                EnviarUm(*cliente, tentativas, _ADirDestino + nome, temporario, nome, status);
+                if (_AEventos.Enviado)
+                    _AEventos.Enviado(nome);
+            } catch (const std::exception &e) {
+                erros.append(prefixo + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
+                // Sessão nova, na mesma pasta, para o próximo arquivo; o pedaço enviado sai.
+                tentativas.Fazer([&](int) { tentativas.Reconectar(); }, status);
                 try {
-                    cliente.Armazenar(_ADirDestino + nome, temporario);
-                    // O que chegou tem de ter o tamanho do que saiu antes de ganhar o nome.
-                    const int64_t local = TamanhoArquivo(_ADirDestino + nome);
-                    if (const int64_t remoto = cliente.Tamanho(temporario); remoto >= 0 && remoto != local)
-                        throw EzErro(
-                            QStringLiteral("chegou ao servidor com %1 bytes, e não %2 (SIZE)").arg(remoto).arg(local));
-                    cliente.Renomear(temporario, nome);
-                    if (_AEventos.Enviado)
-                        _AEventos.Enviado(nome);
-                } catch (const std::exception &e) {
-                    erros.append(QStringLiteral("FTP: ") + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
-                    // Sessão nova, na mesma pasta, para o próximo arquivo; o pedaço enviado sai.
-                    cliente.Desconectar();
-                    cliente.Conectar();
-                    EntrarNaPasta(cliente, niveis);
-                    try {
-                        cliente.Apagar(temporario);
-                    } catch (const std::exception &) {
-                        // Nada foi gravado com esse nome, ou o servidor não deixa apagar: a
-                        // falha que vale é a do envio.
-                    }
-                    // O DELE não abre conexão de dados: a sessão nova serve ao próximo arquivo.
-                    bilheteUsado = false;
+                    cliente->Apagar(temporario);
+                } catch (const std::exception &) {
+                    // Nada foi gravado com esse nome, ou o servidor não deixa apagar: a
+                    // falha que vale é a do envio.
                 }
+                // O DELE não abre conexão de dados: a sessão nova serve ao próximo arquivo.
+                primeiro = true;
             }
-        } catch (...) {
-            cliente.Desconectar();
-            throw;
         }
-        cliente.Desconectar();
+        cliente->Desconectar();
     } catch (const std::exception &e) {
-        erros.append(QStringLiteral("FTP: ") + MensagemDaExcecao(e));
+        erros.append(prefixo + MensagemDaExcecao(e));
     }
     return erros;
 }

@@ -3,21 +3,36 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+// Como os arquivos vão ao servidor ("Protocolo" da página FTP; ComboProtocolo no job).
+enum class TzProtocoloEnvio { FTP, SFTP };
+
+// "SFTP" (sem diferença de caixa) é SFTP; qualquer outro texto, e a chave ausente, FTP.
+TzProtocoloEnvio ProtocoloDoTexto(const QString &_ATexto);
 
 // O que a etapa de FTP lê da janela.
 struct TzParametrosFTP
 {
-    QString Host; // "nome" ou "nome:porta" (21 por padrão)
+    QString Host; // "nome" ou "nome:porta" (21 no FTP, 22 no SFTP, por padrão)
     bool Passivo = false;
     QString Usuario;
     QString Senha;
     QString Pasta; // níveis separados por "/" (ou "\")
+    TzProtocoloEnvio Protocolo = TzProtocoloEnvio::FTP;
 };
 
 class TzClienteFTP;
+class TzServidorArquivos;
 
 // Servidor, porta (21 por padrão), modo e login dos parâmetros no cliente.
 void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros);
+
+// O cliente do protocolo dos parâmetros, pronto para conectar.
+std::unique_ptr<TzServidorArquivos> NovoClienteServidor(const TzParametrosFTP &_AParametros);
+
+// "FTP: " ou "SFTP: ", o começo de cada entrada de erro.
+QString PrefixoEnvio(const TzParametrosFTP &_AParametros);
 
 // Como a etapa fala com a janela.
 struct TzEventosFTP
@@ -28,9 +43,12 @@ struct TzEventosFTP
     std::function<void(int64_t)> Inicio;                 // tamanho da transferência
     std::function<void(int64_t)> Progresso;              // bytes enviados
     std::function<void(const QString &)> Enviado;        // o nome que o servidor aceitou inteiro
+    std::function<void(int)> Esperar;                    // segundos antes de uma nova tentativa
 };
 
-// Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor. Nunca lança:
-// devolve as entradas de erro ("FTP: ..."), sem a senha.
+// Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor. Cada envio é
+// tentado até TentativasEnvio vezes, com esperas que crescem, continuando do que o servidor já
+// tem; o tamanho é conferido antes do nome final. Nunca lança: devolve as entradas de erro
+// ("FTP: ..." ou "SFTP: ..."), sem a senha.
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
                               const QStringList &_ANomes, const TzEventosFTP &_AEventos = {});

@@ -1,6 +1,8 @@
 #include "backup/envio/zEtapaEnvio.h"
 
+#include <chrono>
 #include <climits>
+#include <thread>
 
 namespace {
 
@@ -43,6 +45,14 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
         etapa.AtenderTela();
     };
     e.Enviado = _AContexto.Enviado;
+    // A espera antes de uma nova tentativa não congela a tela.
+    e.Esperar = [&etapa](int _ASegundos) {
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(_ASegundos);
+        while (std::chrono::steady_clock::now() < fim) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            etapa.AtenderTela();
+        }
+    };
     AdicionarErros(etapa, EnviarArquivosFTP(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
 }
 

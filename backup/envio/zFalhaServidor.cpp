@@ -56,6 +56,15 @@ QString TextoFalhaServidor(const TzFalhaServidor &_AFalha)
         return QStringLiteral("O servidor %1 recusou o login.").arg(s);
     case CURLE_REMOTE_DISK_FULL:
         return QStringLiteral("Sem espaço em disco no servidor %1.").arg(s);
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return QStringLiteral("O servidor %1 recusou o acesso à pasta ou ao arquivo.").arg(s);
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return QStringLiteral("O servidor %1 não tem a pasta ou o arquivo pedido.").arg(s);
+    // O sftp-server do OpenSSH responde só "Failure" a um disco cheio.
+    case CURLE_SSH:
+        return QStringLiteral("Falha na sessão SSH com o servidor %1 (numa gravação: disco cheio, cota ou queda da "
+                              "conexão): %2")
+            .arg(s, Detalhe(_AFalha));
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("O certificado TLS do servidor %1 foi recusado: %2").arg(s, Detalhe(_AFalha));
     case CURLE_SSL_CONNECT_ERROR:

@@ -1,7 +1,7 @@
 #include "backup/envio/zRetencaoFTP.h"
 
-#include "backup/envio/zClienteFTP.h"
 #include "backup/envio/zPastaFTP.h"
+#include "backup/envio/zServidorArquivos.h"
 #include "shared/zExcecao.h"
 
 #include <QSet>
@@ -10,17 +10,18 @@
 QList<TzApagadoFTP> ApagarNoFTP(const TzParametrosFTP &_AParametros, const QString &_APasta, const QStringList &_ANomes)
 {
     QList<TzApagadoFTP> r;
-    TzClienteFTP cliente;
+    // FTP ou SFTP, como o envio.
+    std::unique_ptr<TzServidorArquivos> c;
     try {
-        PrepararClienteFTP(cliente, _AParametros);
-        cliente.Conectar();
-        for (const QString &nivel : NiveisPastaFTP(PastaFTPComBarras(_APasta)))
-            cliente.MudarPasta(nivel);
+        c = NovoClienteServidor(_AParametros);
+        c->Conectar();
+        c->AbrirPasta(NiveisPastaFTP(PastaFTPComBarras(_APasta)));
     } catch (const std::exception &e) {
         for (const QString &nome : _ANomes)
             r.append({nome, MensagemDaExcecao(e), false});
         return r;
     }
+    TzServidorArquivos &cliente = *c;
     // Sem a lista (servidor que recusa NLST), cada nome é tentado e a recusa conta como falha.
     std::optional<QSet<QString>> presentes;
     try {

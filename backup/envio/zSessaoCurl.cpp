@@ -1,6 +1,7 @@
 #include "backup/envio/zSessaoCurl.h"
 
 #include "backup/envio/zAvisosRede.h"
+#include "backup/envio/zFalhaPassageira.h"
 #include "backup/envio/zFalhaServidor.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zSinaisFim.h"
@@ -41,6 +42,27 @@ int AoProgredirSessao(void *, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 }
 
 } // namespace
+
+bool FalhaPassageira(CURLcode _AResultado)
+{
+    switch (_AResultado) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_SSH: // a sessão SSH caiu no meio
+        return true;
+    default:
+        return false;
+    }
+}
 
 TzSessaoCurl::TzSessaoCurl()
 {
@@ -189,6 +211,8 @@ void TzSessaoCurl::Falhar(CURLcode _AResultado) const
     // A resposta é só desta execução: 4xx/5xx foi o servidor que negou.
     if (FCodigo >= 400)
         throw EzRecusaServidor(texto, FCodigo);
+    if (FalhaPassageira(_AResultado))
+        throw EzFalhaPassageira(texto);
     throw EzErro(texto);
 }
 

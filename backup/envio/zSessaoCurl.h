@@ -43,7 +43,8 @@ public:
     long CodigoResposta() const { return FCodigo; }
     QString LinhaResposta() const;
 
-    // EzRecusaServidor quando a última resposta desta execução é uma recusa; senão EzErro; o
+    // EzRecusaServidor quando a última resposta desta execução é uma recusa; EzFalhaPassageira
+    // quando outra tentativa pode vencer (FalhaPassageira); senão EzErro; o
     // texto em português, com host e porta (TextoFalhaServidor). O detalhe do libcurl só vale
     // na primeira execução (a conexão): depois ele pode guardar um aviso antigo da mesma execução.
     [[noreturn]] void Falhar(CURLcode _AResultado) const;
@@ -73,6 +74,9 @@ private:
 
 // Endereço montado por partes: o texto do host não muda o resto (EzErro quando não serve).
 QByteArray UrlServidor(const char *_AEsquema, const QString &_AHost, int _APorta, const QString &_ACaminho);
+
+// Uma falha que outra tentativa pode vencer (rede, queda, prazo sem resposta).
+bool FalhaPassageira(CURLcode _AResultado);
 
 // Sem quebras de linha nem outros controles: um texto de fora não vira outro comando.
 bool TextoDeUmaLinha(const QString &_ATexto);

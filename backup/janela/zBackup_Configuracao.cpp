@@ -1,5 +1,6 @@
 #include "backup/janela/zBackup_U.h"
 
+#include "backup/envio/zEnvioFTP.h"
 #include "backup/envio/zMonitoramento.h"
 #include "backup/execucao/zLinhaFirebirdAntiga.h"
 #include "backup/janela/fraFbBase_U.h"
@@ -11,6 +12,7 @@
 #include "shared/zUtilTexto.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -20,6 +22,23 @@ namespace {
 
 const QString ChaveFirebirdAntiga = QStringLiteral("MemoFirebird");
 const QString ChaveVerificar = QStringLiteral("CheckBoxVerificar");
+const QString ChaveProtocolo = QStringLiteral("ComboProtocolo");
+
+// Na ordem em que entraram no job.
+QStringList ChavesNoFim()
+{
+    return {ChaveManterDias, ChaveVerificar, ChaveProtocolo + QStringLiteral(".Items"),
+            ChaveProtocolo + QStringLiteral(".ItemIndex"), ChaveProtocolo};
+}
+
+// Os itens são sempre os dois e o texto da chave decide (um job sem ela, ou escrito à mão só com
+// ela, também): ausente ou outro texto é FTP.
+void LerProtocolo(QComboBox *_ACombo, const QString &_AValor)
+{
+    _ACombo->clear();
+    _ACombo->addItems({QStringLiteral("FTP"), QStringLiteral("SFTP")});
+    _ACombo->setCurrentIndex(ProtocoloDoTexto(_AValor) == TzProtocoloEnvio::SFTP ? 1 : 0);
+}
 
 bool EhSecaoBase(const QString &_ASecao) { return _ASecao.startsWith(QLatin1String("fb_"), Qt::CaseInsensitive); }
 
@@ -75,6 +94,7 @@ bool TzfrmBackup::AplicarConfiguracao(TzIniArquivo _AIni)
 {
     try {
         LerComponentes(this, _AIni);
+        LerProtocolo(ComboProtocolo, _AIni.Ler(objectName(), ChaveProtocolo));
     } catch (const EzErro &) {
         // Um valor que não se lê conta como o arquivo ilegível: carrega como vazio.
         _AIni = TzIniArquivo();
@@ -185,7 +205,7 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
         TzIniArquivo ini(copia);
         ini.ApagarChave(objectName(), ChaveFirebirdAntiga);
         // Chaves novas: depois das que os jobs já tinham, também num arquivo novo.
-        for (const QString &chave : {ChaveManterDias, ChaveVerificar}) {
+        for (const QString &chave : ChavesNoFim()) {
             const QString valor = ini.Ler(objectName(), chave);
             ini.ApagarChave(objectName(), chave);
             ini.Gravar(objectName(), chave, valor);

@@ -2,6 +2,7 @@
 #include "backup/janela/zBackup_U.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 TzParametrosFTP TzfrmBackup::ParametrosFTP() const
@@ -11,6 +12,7 @@ TzParametrosFTP TzfrmBackup::ParametrosFTP() const
     p.Passivo = CheckBoxModoPassivo->isChecked();
     p.Usuario = EditUsuario->text();
     p.Senha = EditSenhaServidor->text();
+    p.Protocolo = ProtocoloDoTexto(ComboProtocolo->currentText());
     return p;
 }
 

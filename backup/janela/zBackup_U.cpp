@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -79,10 +80,10 @@ QPlainTextEdit *NovoPainelMemo(QWidget *_APai, const char *_APainel, const char 
 struct TzCelula
 {
     TzCelula(QWidget *_AMarca) : marca(_AMarca) {}
-    TzCelula(const QString &_ARotulo, QLineEdit *_ACaixa) : rotulo(_ARotulo), caixa(_ACaixa) {}
+    TzCelula(const QString &_ARotulo, QWidget *_ACaixa) : rotulo(_ARotulo), caixa(_ACaixa) {}
     QWidget *marca = nullptr;
     QString rotulo;
-    QLineEdit *caixa = nullptr;
+    QWidget *caixa = nullptr;
 };
 
 // Duas células por linha, de cima para baixo.
@@ -265,8 +266,13 @@ void TzfrmBackup::CriarControles()
     EditHost = NovaEdicao(TabSheet1, QStringLiteral("EditHost"));
     EditDiretorio = NovaEdicao(TabSheet1, QStringLiteral("EditDiretorio"));
     CheckBoxModoPassivo = NovaMarca(TabSheet1, QStringLiteral("CheckBoxModoPassivo"), QStringLiteral("Modo Passivo"));
+    ComboProtocolo = NovoNomeado<QComboBox>(TabSheet1, QStringLiteral("ComboProtocolo"));
+    ComboProtocolo->addItems({QStringLiteral("FTP"), QStringLiteral("SFTP")});
+    ComboProtocolo->setToolTip(QStringLiteral("SFTP: a chave do servidor é conferida no known_hosts; login pela senha "
+                                              "ou pela chave de ArquivoChaveSSH"));
     MontarGrade(TabSheet1, {{CheckBoxCopiarServidor},
                             {CheckBoxModoPassivo},
+                            {QStringLiteral("Protocolo"), ComboProtocolo},
                             {QStringLiteral("Host (Nome ou IP)"), EditHost},
                             {QStringLiteral("Pasta"), EditDiretorio},
                             {QStringLiteral("Usuário"), EditUsuario},
@@ -385,6 +391,7 @@ void TzfrmBackup::LigarEventos()
     for (QCheckBox *c : {CheckBoxCopiarServidor, CheckBoxModoPassivo, CheckBoxEnviarEmail})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxServidorClick);
     connect(CheckBoxUsar7Zip, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxUsar7ZipClick);
+    connect(ComboProtocolo, &QComboBox::currentIndexChanged, this, &TzfrmBackup::MarcarAlterado);
 
     connect(ButtonAdd, &QPushButton::clicked, this, &TzfrmBackup::ButtonAddClick);
     connect(ButtonDel, &QPushButton::clicked, this, &TzfrmBackup::ButtonDelClick);
@@ -480,6 +487,7 @@ void TzfrmBackup::AplicarRegraFTP()
     const bool ftp = CheckBoxCopiarServidor->isChecked();
     for (QLineEdit *e : {EditHost, EditDiretorio, EditUsuario, EditSenhaServidor})
         e->setEnabled(ftp);
+    ComboProtocolo->setEnabled(ftp);
 }
 
 void TzfrmBackup::CheckBoxUsar7ZipClick()

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class TzIniArquivo;
 class QLabel;
 class QLineEdit;
@@ -59,6 +60,7 @@ public:
     QLabel *LabelMascara;
     QLineEdit *EditMascara;
     QLabel *LabelManterDias;
+    QComboBox *ComboProtocolo; // "Protocolo": FTP ou SFTP; no job depois das outras chaves
     QLineEdit *EditManterDias; // "Manter backups por (dias)"; no job depois das outras chaves
     QCheckBox *CheckBoxDelLocal;
     QLabel *LabelUrlMonitoramento;

@@ -52,6 +52,8 @@ int main(int argc, char **argv)
         QDir().mkpath(casa.path() + QStringLiteral("/firebird-travas"));
         qputenv("FIREBIRD_LOCK", c + "/firebird-travas");
     }
+    // Uma nova tentativa de envio sem espera; quem testa as esperas escolhe a sua.
+    qputenv("ZMALVERO_ESPERA_TENTATIVAS_ENVIO", "0");
 
     ::testing::InitGoogleMock(&argc, argv);
     int resultado = 0;

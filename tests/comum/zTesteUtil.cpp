@@ -10,6 +10,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace zTesteUtil {
 
 void Gravar(const QString &_ACaminho, const QByteArray &_AConteudo)
@@ -74,6 +76,19 @@ QList<std::pair<pid_t, QByteArray>> Descendentes(pid_t _APid)
             fila.append(f);
         }
     return r;
+}
+
+void MatarArvore(pid_t _APid, bool _AComRaiz)
+{
+    QList<pid_t> todos;
+    if (_AComRaiz)
+        todos.append(_APid);
+    for (const auto &d : Descendentes(_APid))
+        todos.append(d.first);
+    for (const pid_t p : todos)
+        ::kill(p, SIGKILL);
+    for (const pid_t p : todos)
+        Esperar([p] { return ProcessoAcabou(p); });
 }
 
 bool Esperar(const std::function<bool()> &_ACondicao, int _ALimiteMs)

@@ -27,6 +27,9 @@ char EstadoProcesso(qint64 _APid);
 bool ProcessoAcabou(qint64 _APid);
 // Os descendentes de _APid (filhos, netos...), com o nome de cada um.
 QList<std::pair<pid_t, QByteArray>> Descendentes(pid_t _APid);
+// Derruba por SIGKILL os descendentes de _APid (listados antes, enquanto ainda são filhos dele)
+// e, com _AComRaiz, ele primeiro; volta quando todos acabaram (os sockets deles já fecharam).
+void MatarArvore(pid_t _APid, bool _AComRaiz);
 
 // Consulta a condição até ela valer ou o limite passar; o limite é largo, para uma máquina
 // carregada, e só evita um teste preso. Diz se ela valeu.

@@ -87,19 +87,9 @@ void TzServidorFTPTeste::Matar(bool _AServidorTambem) const
     const pid_t servidor = pid_t(LerTexto(FPasta.filePath(QStringLiteral("pid"))).toInt());
     if (servidor <= 0)
         return;
-    // Só os processos deste servidor: os filhos e os netos do pid que o script guardou, listados
-    // antes de quem escuta morrer (depois os órfãos mudam de pai). Quem escuta morre primeiro:
-    // a reconexão do cliente já encontra a porta fechada.
-    QList<pid_t> todos;
-    if (_AServidorTambem)
-        todos.append(servidor);
-    for (const auto &d : zTesteUtil::Descendentes(servidor))
-        todos.append(d.first);
-    for (const pid_t p : todos)
-        ::kill(p, SIGKILL);
-    // Morto (ou zumbi) já fechou os sockets: o cliente vê a queda a partir daqui.
-    for (const pid_t p : todos)
-        zTesteUtil::Esperar([p] { return zTesteUtil::ProcessoAcabou(p); });
+    // Só os processos deste servidor, pela árvore do pid que o script guardou. Quem escuta morre
+    // primeiro: a reconexão do cliente já encontra a porta fechada.
+    zTesteUtil::MatarArvore(servidor, _AServidorTambem);
 }
 
 int PortaSemServidor()

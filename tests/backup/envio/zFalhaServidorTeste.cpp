@@ -53,6 +53,14 @@ TEST(FalhaServidor, TextoEmPortuguesComHostEPorta)
         {CURLE_RECV_ERROR, 0, "", "",
          "Falha na comunicação com o servidor ftp.exemplo.com porta 21: Failure when "
          "receiving data from the peer"},
+        // SFTP: sem linha de resposta, o código do libcurl diz o que houve.
+        {CURLE_REMOTE_ACCESS_DENIED, 0, "", "",
+         "O servidor ftp.exemplo.com porta 21 recusou o acesso à pasta ou ao arquivo."},
+        {CURLE_REMOTE_FILE_NOT_FOUND, 0, "", "",
+         "O servidor ftp.exemplo.com porta 21 não tem a pasta ou o arquivo pedido."},
+        {CURLE_SSH, 0, "", "",
+         "Falha na sessão SSH com o servidor ftp.exemplo.com porta 21 (numa gravação: disco cheio, "
+         "cota ou queda da conexão): Error in the SSH layer"},
         {CURLE_GOT_NOTHING, 0, "", "Empty reply from server",
          "Falha na comunicação com o servidor ftp.exemplo.com porta 21: Empty reply from server"},
     };

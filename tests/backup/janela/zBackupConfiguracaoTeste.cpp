@@ -7,6 +7,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -452,8 +453,8 @@ TEST_F(ArquivoJob, JobSemAvisarFalhaLeDesmarcadoEAChaveNovaVemDepoisDasOutras)
     j->CheckBoxAvisarFalha->setChecked(true);
     j->GravarConfiguracao(Caminho());
     const QByteArray gravado = Ler(Caminho());
-    EXPECT_TRUE(gravado.contains(
-        "CheckBoxRestore=1\r\nCheckBoxAvisarFalha=1\r\nEditManterDias=\r\nCheckBoxVerificar=1\r\n\r\n[fb_0]"))
+    EXPECT_TRUE(gravado.contains("CheckBoxRestore=1\r\nCheckBoxAvisarFalha=1\r\nEditManterDias=\r\nCheckBoxVerificar="
+                                 "1\r\nComboProtocolo.Items="))
         << gravado.toStdString();
 }
 
@@ -483,6 +484,38 @@ TEST_F(ArquivoJob, UrlDeMonitoramentoNoFimSoQuandoTemValor)
     outra.EditUrlMonitoramento->clear();
     outra.GravarConfiguracao(Caminho());
     EXPECT_TRUE(Ler(Caminho()).contains("\r\nEditUrlMonitoramento=\r\n"));
+}
+
+// O protocolo: ausente (job antigo) é FTP; só a chave, escrita à mão, vale; outro texto é FTP;
+// gravado, fica depois das outras chaves.
+TEST_F(ArquivoJob, ProtocoloLidoDaChaveEGravadoNoFim)
+{
+    const QByteArray base = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
+    const qsizetype fimSecao = base.indexOf("ComboProtocolo.Items=");
+    ASSERT_GT(fimSecao, 0);
+    const QByteArray semProtocolo = base.left(fimSecao) + base.mid(base.indexOf("\r\n[fb_0]") + 2);
+    struct Caso
+    {
+        const char *Linha;
+        const char *Esperado;
+    } casos[] = {{"", "FTP"},
+                 {"ComboProtocolo=SFTP\r\n", "SFTP"},
+                 {"ComboProtocolo=sftp\r\n", "SFTP"},
+                 {"ComboProtocolo=SCP\r\n", "FTP"}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.Linha);
+        QByteArray job = semProtocolo;
+        job.insert(fimSecao, c.Linha);
+        Gravar(Caminho(), job);
+        j->CarregarConfiguracao(Caminho());
+        EXPECT_EQ(j->ComboProtocolo->currentText(), QString::fromLatin1(c.Esperado));
+        EXPECT_EQ(j->ComboProtocolo->count(), 2);
+    }
+    j->ComboProtocolo->setCurrentIndex(1);
+    j->GravarConfiguracao(Caminho());
+    EXPECT_TRUE(Ler(Caminho()).contains("CheckBoxVerificar=1\r\nComboProtocolo.Items=FTP{#13#10}SFTP\r\n"
+                                        "ComboProtocolo.ItemIndex=1\r\nComboProtocolo=SFTP\r\n\r\n[fb_0]"))
+        << Ler(Caminho()).toStdString();
 }
 
 } // namespace

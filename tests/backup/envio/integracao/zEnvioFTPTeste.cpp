@@ -1,8 +1,10 @@
 #include "backup/envio/zEnvioFTP.h"
+#include "platform/zConfiguracoes.h"
 #include "tests/backup/apoio/zDadosEnvioTeste.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
+#include "tests/comum/zVariavelAmbiente.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -161,6 +163,8 @@ TEST_P(EnvioFTP, ArquivoQueFaltaNoMeioDaListaNaoImpedeOsSeguintes)
 
 TEST_P(EnvioFTP, ConexaoCaidaNoMeioDeUmArquivoReconectaEEnviaOSeguinte)
 {
+    // Uma tentativa só: com mais, o arquivo continuaria e chegaria (visto nos testes das tentativas).
+    const TzVariavelAmbiente umaTentativa(zConfiguracoes::AmbienteTentativasEnvio, "1");
     const QByteArray grande = Conteudo(24 * 1024 * 1024, 7), pequeno = Conteudo(2000, 8);
     Gravar(dir + "grande.7z", grande);
     Gravar(dir + "pequeno.7z", pequeno);

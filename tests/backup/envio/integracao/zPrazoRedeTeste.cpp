@@ -95,6 +95,15 @@ TEST_F(PrazoRede, ServidorQueAceitaENuncaResponde)
              p.Senha = "s";
              return EnviarArquivosFTP(p, _ADir, {"a.7z"}).join('\n');
          }},
+        {"SFTP",
+         [](const QString &_AHost, const QString &_ADir) {
+             TzParametrosFTP p;
+             p.Protocolo = TzProtocoloEnvio::SFTP;
+             p.Host = _AHost;
+             p.Usuario = "u";
+             p.Senha = "s";
+             return EnviarArquivosFTP(p, _ADir, {"a.7z"}).join('\n');
+         }},
         {"SMTP",
          [](const QString &_AHost, const QString &_ADir) {
              try {
