@@ -302,9 +302,11 @@ TEST_F(CaixaManterDias, GravadaDepoisDasOutrasChavesELidaDeVolta)
     EXPECT_TRUE(j.FChanged);
     j.GravarConfiguracao(job);
     const TzIniArquivo ini(job);
-    // As chaves novas ficam no fim, na ordem em que chegaram: o prazo, depois a verificação.
-    const QStringList ultimas{QStringLiteral("EditManterDias"), QStringLiteral("CheckBoxVerificar")};
-    EXPECT_EQ(ini.Chaves(QStringLiteral("zfrmBackup")).mid(ini.Chaves(QStringLiteral("zfrmBackup")).size() - 2),
+    // As chaves novas ficam no fim, na ordem em que chegaram: o prazo, a verificação, o protocolo.
+    const QStringList ultimas{QStringLiteral("EditManterDias"), QStringLiteral("CheckBoxVerificar"),
+                              QStringLiteral("ComboProtocolo.Items"), QStringLiteral("ComboProtocolo.ItemIndex"),
+                              QStringLiteral("ComboProtocolo")};
+    EXPECT_EQ(ini.Chaves(QStringLiteral("zfrmBackup")).mid(ini.Chaves(QStringLiteral("zfrmBackup")).size() - 5),
               ultimas);
     EXPECT_EQ(ini.Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditManterDias")), QStringLiteral("14"));
 
@@ -319,7 +321,7 @@ TEST_F(CaixaManterDias, GravadaDepoisDasOutrasChavesELidaDeVolta)
     EXPECT_EQ(m.EditManterDias->text(), QString());
     m.GravarConfiguracao(job);
     const QStringList chaves = TzIniArquivo(job).Chaves(QStringLiteral("zfrmBackup"));
-    EXPECT_EQ(chaves.mid(chaves.size() - 2), ultimas);
+    EXPECT_EQ(chaves.mid(chaves.size() - 5), ultimas);
 }
 
 TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
