@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -55,6 +57,31 @@ void Gravar(const QString &_AArquivo, const QByteArray &_AConteudo)
 {
     zPastaPrivada::Garantir(QFileInfo(_AArquivo).path());
     zArquivoSeguro::GravarNovo(_AArquivo, _AConteudo);
+}
+
+QList<QJsonObject> LerLista(const QString &_AArquivo, const QString &_ANome, const QString &_AChave, QString &_AErro)
+{
+    const QByteArray texto = LerProprio(_AArquivo, _ANome, _AErro);
+    if (!_AErro.isEmpty() || texto.isEmpty())
+        return {};
+    QJsonParseError e{};
+    const QJsonDocument d = QJsonDocument::fromJson(texto, &e);
+    if (e.error != QJsonParseError::NoError || !d.isObject()) {
+        _AErro = QStringLiteral("%1 %2 ilegível: ").arg(_ANome, _AArquivo) + e.errorString();
+        return {};
+    }
+    QList<QJsonObject> r;
+    for (const QJsonValue &v : d.object().value(_AChave).toArray())
+        r.append(v.toObject());
+    return r;
+}
+
+void GravarLista(const QString &_AArquivo, const QString &_AChave, const QList<QJsonObject> &_AItens)
+{
+    QJsonArray lista;
+    for (const QJsonObject &o : _AItens)
+        lista.append(o);
+    Gravar(_AArquivo, QJsonDocument(QJsonObject{{_AChave, lista}}).toJson());
 }
 
 } // namespace zEstadoUsuario

@@ -1,5 +1,7 @@
 #pragma once
 #include <QByteArray>
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 // O que decide o que os programas apagam ou trocam fica na pasta de estado do próprio usuário,
@@ -18,5 +20,11 @@ QByteArray LerProprio(const QString &_AArquivo, const QString &_ANome, QString &
 // Grava o registro inteiro pela gravação segura (0600), criando a pasta 0700 quando falta.
 // EzFalhaArquivo em erro.
 void Gravar(const QString &_AArquivo, const QByteArray &_AConteudo);
+
+// Um registro que é uma lista de objetos JSON sob _AChave, lido por LerProprio; um texto que não
+// é JSON dá o erro e nada.
+QList<QJsonObject> LerLista(const QString &_AArquivo, const QString &_ANome, const QString &_AChave, QString &_AErro);
+// Grava a lista inteira, como Gravar.
+void GravarLista(const QString &_AArquivo, const QString &_AChave, const QList<QJsonObject> &_AItens);
 
 } // namespace zEstadoUsuario

@@ -6,6 +6,7 @@
 #include "backup/envio/zFalhaPassageira.h"
 #include "backup/envio/zPastaFTP.h"
 #include "backup/envio/zRecusaServidor.h"
+#include "backup/envio/zTemporariosServidor.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
@@ -114,6 +115,47 @@ private:
     int FEspera;
 };
 
+// Um temporário que não se apagou e que o servidor já não mostra saiu de outro jeito; uma falha
+// passageira não diz nada, e ele fica para a próxima.
+bool Ausente(TzServidorArquivos &_ACliente, const QString &_ANome)
+{
+    try {
+        return _ACliente.Tamanho(_ANome) < 0;
+    } catch (const std::exception &e) {
+        return !VaGanharOutraVez(e);
+    }
+}
+
+// O que uma execução anterior deste job deixou nesta pasta sai do servidor e do registro;
+// devolve se algo falhou (a sessão pode ter caído).
+bool LimparTemporarios(TzServidorArquivos &_ACliente, TzTemporariosDoJob &_ARegistro, const TzLugarServidor &_ALugar,
+                       const TzEventosFTP &_AEventos)
+{
+    bool falhou = false;
+    for (const QString &nome : _ARegistro.DesteLugar()) {
+        try {
+            _ACliente.Apagar(nome);
+            Avisar(_AEventos.TemporarioApagado,
+                   QStringLiteral("Temporário de uma execução anterior apagado do servidor: ")
+                       + _ALugar.Descricao(nome));
+        } catch (const std::exception &) {
+            falhou = true;
+            if (!Ausente(_ACliente, nome))
+                continue;
+        }
+        _ARegistro.Esquecer(nome);
+    }
+    return falhou;
+}
+
+TzLugarServidor LugarDoEnvio(const TzParametrosFTP &_AParametros, const QString &_APasta)
+{
+    const bool sftp = _AParametros.Protocolo == TzProtocoloEnvio::SFTP;
+    const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, sftp ? 22 : 21);
+    return {sftp ? QStringLiteral("sftp") : QStringLiteral("ftp"), endereco.Host.toLower(), endereco.Porta,
+            _AParametros.Usuario, _APasta};
+}
+
 // Um arquivo: grava com o nome temporário (continuando, numa nova tentativa, do que o servidor
 // já tem), confere o tamanho e só então lhe dá o nome final.
 void EnviarUm(TzServidorArquivos &_ACliente, TzTentativas &_ATentativas, const QString &_ALocal,
@@ -190,6 +232,12 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
         tentativas.Fazer([&](int) { tentativas.Reconectar(); }, {});
         Avisar(_AEventos.Status, rotulo);
         Avisar(_AEventos.PastaComBarras, pasta);
+        const TzLugarServidor lugar = LugarDoEnvio(_AParametros, pasta);
+        TzTemporariosDoJob registro(_AParametros.ArquivoTemporarios, lugar);
+        if (!registro.Erro().isEmpty())
+            erros.append(prefixo + registro.Erro());
+        if (LimparTemporarios(*cliente, registro, lugar, _AEventos))
+            tentativas.Fazer([&](int) { tentativas.Reconectar(); }, {});
         const TzMarcaEnviando marca(_AEventos.Enviando);
         // Uma sessão de comando por arquivo: no TLS 1.3 a conexão de dados retoma a sessão TLS
         // do comando (o vsftpd exige, require_ssl_reuse) com um bilhete que o servidor aceita
@@ -207,7 +255,10 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
             // falha do arquivo.
             const QString temporario = TemporarioFTP(nome);
             try {
+                // Anotado antes do primeiro byte: uma execução morta daqui em diante deixa o rastro.
+                registro.Anotar(temporario);
                 EnviarUm(*cliente, tentativas, _ADirDestino + nome, temporario, nome, status);
+                registro.Esquecer(temporario);
                 if (_AEventos.Enviado)
                     _AEventos.Enviado(nome);
             } catch (const std::exception &e) {
@@ -216,9 +267,10 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
                 tentativas.Fazer([&](int) { tentativas.Reconectar(); }, status);
                 try {
                     cliente->Apagar(temporario);
+                    registro.Esquecer(temporario);
                 } catch (const std::exception &) {
                     // Nada foi gravado com esse nome, ou o servidor não deixa apagar: a
-                    // falha que vale é a do envio.
+                    // falha que vale é a do envio. O registro fica: a próxima execução apaga.
                 }
                 // O DELE não abre conexão de dados: a sessão nova serve ao próximo arquivo.
                 primeiro = true;

@@ -20,6 +20,8 @@ struct TzParametrosFTP
     QString Senha;
     QString Pasta; // níveis separados por "/" (ou "\")
     TzProtocoloEnvio Protocolo = TzProtocoloEnvio::FTP;
+    // Registro dos temporários deste job nos servidores (zTemporariosServidor); vazio: sem registro.
+    QString ArquivoTemporarios;
 };
 
 class TzClienteFTP;
@@ -37,16 +39,18 @@ QString PrefixoEnvio(const TzParametrosFTP &_AParametros);
 // Como a etapa fala com a janela.
 struct TzEventosFTP
 {
-    std::function<void(const QString &)> Status;         // linha de status
-    std::function<void(const QString &)> PastaComBarras; // a pasta reescrita com "/"
-    std::function<void(bool)> Enviando;                  // EmFTP
-    std::function<void(int64_t)> Inicio;                 // tamanho da transferência
-    std::function<void(int64_t)> Progresso;              // bytes enviados
-    std::function<void(const QString &)> Enviado;        // o nome que o servidor aceitou inteiro
-    std::function<void(int)> Esperar;                    // segundos antes de uma nova tentativa
+    std::function<void(const QString &)> Status;            // linha de status
+    std::function<void(const QString &)> PastaComBarras;    // a pasta reescrita com "/"
+    std::function<void(bool)> Enviando;                     // EmFTP
+    std::function<void(int64_t)> Inicio;                    // tamanho da transferência
+    std::function<void(int64_t)> Progresso;                 // bytes enviados
+    std::function<void(const QString &)> Enviado;           // o nome que o servidor aceitou inteiro
+    std::function<void(int)> Esperar;                       // segundos antes de uma nova tentativa
+    std::function<void(const QString &)> TemporarioApagado; // de uma execução anterior, no servidor
 };
 
-// Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor. Cada envio é
+// Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor; antes, apaga dela
+// os temporários que uma execução anterior deste job deixou (pelo registro). Cada envio é
 // tentado até TentativasEnvio vezes, com esperas que crescem, continuando do que o servidor já
 // tem; o tamanho é conferido antes do nome final. Nunca lança: devolve as entradas de erro
 // ("FTP: ..." ou "SFTP: ..."), sem a senha.

@@ -45,6 +45,7 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
         etapa.AtenderTela();
     };
     e.Enviado = _AContexto.Enviado;
+    e.TemporarioApagado = _AContexto.TemporarioApagado;
     // A espera antes de uma nova tentativa não congela a tela.
     e.Esperar = [&etapa](int _ASegundos) {
         const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(_ASegundos);

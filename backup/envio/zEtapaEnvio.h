@@ -17,8 +17,9 @@ struct TzContextoFTP
 {
     TzContextoEtapa Etapa;
     TzParametrosFTP Parametros;
-    std::function<void(const QString &)> PastaComBarras; // a pasta reescrita com "/"
-    std::function<void(const QString &)> Enviado;        // o nome que o servidor aceitou inteiro
+    std::function<void(const QString &)> PastaComBarras;    // a pasta reescrita com "/"
+    std::function<void(const QString &)> Enviado;           // o nome que o servidor aceitou inteiro
+    std::function<void(const QString &)> TemporarioApagado; // de uma execução anterior
 };
 
 void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_AArquivos);

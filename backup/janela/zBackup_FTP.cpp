@@ -1,5 +1,6 @@
 #include "backup/envio/zEtapaEnvio.h"
 #include "backup/janela/zBackup_U.h"
+#include "backup/retencao/zGuardadosJob.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
     c.Etapa.EmCurso = &EmFTP;
     c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = EditDiretorio->text();
+    c.Parametros.ArquivoTemporarios = ArquivoTemporariosServidor(FIdentidadeJob);
     FRegistro.FtpServidor = c.Parametros.Host;
     c.PastaComBarras = [this](const QString &_APasta) {
         EditDiretorio->setText(_APasta);
@@ -33,5 +35,6 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
         ++FEnviadosFTP;
         FRegistro.EnviadosFtp.append(_ANome);
     };
+    c.TemporarioApagado = [this](const QString &_ATexto) { FRegistro.Avisos.append(_ATexto); };
     ExecutarEtapaFTP(c, _AArquivos);
 }

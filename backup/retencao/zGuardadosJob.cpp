@@ -72,11 +72,22 @@ std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, 
 
 QString PastaEstadoZmalvero() { return zEstadoUsuario::Pasta(); }
 
-QString ArquivoGuardados(const TzIdentidadeJob &_AJob)
+namespace {
+
+QString ArquivoDoJob(const TzIdentidadeJob &_AJob, const QString &_APrefixo)
 {
     const QByteArray chave = (_AJob.Maquina + u'\n' + _AJob.Caminho).toUtf8();
     const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(32);
-    return PastaEstadoZmalvero() + QStringLiteral("retencao-") + QString::fromLatin1(resumo) + QStringLiteral(".json");
+    return PastaEstadoZmalvero() + _APrefixo + QString::fromLatin1(resumo) + QStringLiteral(".json");
+}
+
+} // namespace
+
+QString ArquivoGuardados(const TzIdentidadeJob &_AJob) { return ArquivoDoJob(_AJob, QStringLiteral("retencao-")); }
+
+QString ArquivoTemporariosServidor(const TzIdentidadeJob &_AJob)
+{
+    return ArquivoDoJob(_AJob, QStringLiteral("temporarios-"));
 }
 
 QByteArray TextoGuardados(const TzIdentidadeJob &_AJob, const QList<TzGuardado> &_AGuardados)

@@ -47,6 +47,9 @@ std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, 
 QString PastaEstadoZmalvero();
 // O arquivo do job nela.
 QString ArquivoGuardados(const TzIdentidadeJob &_AJob);
+// O registro dos temporários que os envios do job deixam nos servidores (zTemporariosServidor),
+// ao lado, pela mesma identidade.
+QString ArquivoTemporariosServidor(const TzIdentidadeJob &_AJob);
 
 struct TzLeituraGuardados
 {

@@ -1,4 +1,7 @@
+#include "backup/envio/zEnderecoServidor.h"
 #include "backup/envio/zEnvioFTP.h"
+#include "backup/envio/zPastaFTP.h"
+#include "backup/envio/zTemporariosServidor.h"
 #include "platform/zConfiguracoes.h"
 #include "tests/backup/apoio/zDadosEnvioTeste.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
@@ -123,6 +126,65 @@ TEST_P(RetomadaEnvio, ServidorQueCaiNoMeioEVoltaRecebeSoOResto)
     EXPECT_EQ(dados.size() - noServidorNaQueda, servidor.GravadosAoContinuar(temporario));
     EXPECT_EQ(dados, Ler(servidor.Pasta("noite/grande.7z")));
     EXPECT_EQ(QDir(servidor.Pasta("noite")).entryList(QDir::Files | QDir::Hidden), QStringList{"grande.7z"});
+}
+
+// Um envio que morre com o servidor (uma tentativa só) deixa o temporário lá e no registro do
+// job; a execução seguinte o apaga e diz isso, esquece o anotado que já não está lá, e não
+// toca no ".zmtmp-" de outro job nem no que o registro tem de outro servidor.
+TEST_P(RetomadaEnvio, OTemporarioDeixadoSaiNaExecucaoSeguinteEODosOutrosFica)
+{
+    TzServidorQueCai servidor(GetParam());
+    ASSERT_TRUE(servidor.NoAr());
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString dir = local.path() + "/";
+    Gravar(dir + "grande.7z", Conteudo(2 * 1024 * 1024, 5));
+    Gravar(dir + "b.7z", "pequeno");
+    const TzVariavelAmbiente teto(zConfiguracoes::AmbienteLimiteEnvio, "512");
+    const TzVariavelAmbiente prazo(zConfiguracoes::AmbienteTempoLimiteRede, "10");
+    const TzVariavelAmbiente umaSo(zConfiguracoes::AmbienteTentativasEnvio, "1");
+    TzParametrosFTP p = servidor.Parametros("noite");
+    p.ArquivoTemporarios = dir + "estado/temporarios.json";
+    const QString pasta = servidor.Pasta("noite/");
+    const auto temporarios = [&] { return QDir(pasta).entryList({".zmtmp-*"}, QDir::Files | QDir::Hidden); };
+
+    TzEventosFTP queda;
+    bool caiu = false;
+    queda.Progresso = [&](int64_t _AFeitos) {
+        if (!caiu && _AFeitos >= 512 * 1024) {
+            caiu = true;
+            servidor.Derrubar();
+        }
+    };
+    ASSERT_FALSE(EnviarArquivosFTP(p, dir, {"grande.7z"}, queda).isEmpty());
+    ASSERT_TRUE(caiu);
+    const QStringList deixados = temporarios();
+    ASSERT_EQ(1, deixados.size());
+    const TzLugarServidor lugar{GetParam() == TzProtocoloEnvio::FTP ? "ftp" : "sftp", "127.0.0.1",
+                                SepararHostPorta(p.Host, 0).Porta, p.Usuario, PastaFTPComBarras(p.Pasta)};
+    ASSERT_EQ(TzTemporariosDoJob(p.ArquivoTemporarios, lugar).DesteLugar(), deixados)
+        << Ler(p.ArquivoTemporarios).toStdString();
+
+    // O de outro job na mesma pasta, um anotado que já saiu e um de outro servidor.
+    Gravar(pasta + ".zmtmp-outro.7z", "de outro job");
+    TzLugarServidor outroServidor = lugar;
+    outroServidor.Porta = 1;
+    TzTemporariosDoJob(p.ArquivoTemporarios, lugar).Anotar(".zmtmp-sumiu.7z");
+    TzTemporariosDoJob(p.ArquivoTemporarios, outroServidor).Anotar(deixados[0]);
+    ASSERT_TRUE(servidor.Religar());
+
+    TzEventosFTP e;
+    QStringList apagados;
+    e.TemporarioApagado = [&](const QString &_ATexto) { apagados.append(_ATexto); };
+    const QStringList erros = EnviarArquivosFTP(p, dir, {"b.7z"}, e);
+
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(temporarios(), QStringList{".zmtmp-outro.7z"});
+    EXPECT_EQ("pequeno", Ler(pasta + "b.7z"));
+    ASSERT_EQ(1, apagados.size());
+    EXPECT_TRUE(apagados[0].endsWith(lugar.Descricao(deixados[0]))) << apagados[0].toStdString();
+    EXPECT_TRUE(TzTemporariosDoJob(p.ArquivoTemporarios, lugar).DesteLugar().isEmpty());
+    EXPECT_EQ(TzTemporariosDoJob(p.ArquivoTemporarios, outroServidor).DesteLugar(), deixados);
 }
 
 } // namespace
