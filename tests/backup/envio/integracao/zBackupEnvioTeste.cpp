@@ -1,3 +1,5 @@
+#include "backup/envio/zEnderecoServidor.h"
+#include "backup/envio/zTemporariosServidor.h"
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/zBackup_U.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
@@ -6,6 +8,7 @@
 #include "tests/comum/zTesteUtil.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +73,41 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     EXPECT_FALSE(j->EmFTP);
     EXPECT_EQ(4, j->ProgressBarzBackup->maximum());
     EXPECT_EQ(4, j->ProgressBarzBackup->value());
+}
+
+// O temporário que o registro deste job tem na pasta sai do servidor e vira uma linha do
+// registro da execução; o de outro job fica.
+TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
+{
+    TzServidorFTPTeste servidor;
+    ASSERT_TRUE(servidor.NoAr());
+    Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
+    j->EditHost->setText(servidor.Host());
+    j->CheckBoxModoPassivo->setChecked(true);
+    j->EditUsuario->setText(servidor.Usuario());
+    j->EditSenhaServidor->setText(servidor.Senha());
+    j->EditDiretorio->setText("noite");
+    j->FIdentidadeJob = IdentidadeDoJob(local.filePath("job.zbk"));
+    const QString pasta = servidor.Raiz() + "/noite/";
+    // A pasta feita pelo servidor, como numa noite anterior.
+    j->EnviarFTP(lista);
+    ASSERT_TRUE(QFileInfo::exists(pasta + "2401011200_docs.7z")) << j->FErro.toStdString();
+    ASSERT_TRUE(QFile::remove(pasta + "2401011200_docs.7z"));
+    j->FErro.clear();
+    Gravar(pasta + ".zmtmp-velho-2401011200_docs.7z", "metade");
+    Gravar(pasta + ".zmtmp-alheio-2401011200_docs.7z", "de outro job");
+    const TzLugarServidor lugar{"ftp", "127.0.0.1", SepararHostPorta(servidor.Host(), 0).Porta, servidor.Usuario(),
+                                "noite"};
+    TzTemporariosDoJob(ArquivoTemporariosServidor(j->FIdentidadeJob), lugar).Anotar(".zmtmp-velho-2401011200_docs.7z");
+
+    j->EnviarFTP(lista);
+
+    EXPECT_FALSE(QFileInfo::exists(pasta + ".zmtmp-velho-2401011200_docs.7z"));
+    EXPECT_TRUE(QFileInfo::exists(pasta + ".zmtmp-alheio-2401011200_docs.7z"));
+    EXPECT_EQ("docs", Ler(pasta + "2401011200_docs.7z")) << j->FErro.toStdString();
+    EXPECT_EQ(j->FRegistro.Avisos, QStringList{"Temporário de uma execução anterior apagado do servidor: "
+                                               + lugar.Descricao(".zmtmp-velho-2401011200_docs.7z")});
+    EXPECT_TRUE(TextoRegistroExecucao(j->FRegistro).contains(".zmtmp-velho-2401011200_docs.7z"));
 }
 
 TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
