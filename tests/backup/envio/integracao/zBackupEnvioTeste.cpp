@@ -39,6 +39,15 @@ protected:
         lista.push_back(std::move(b));
     }
 
+    void LigarServidor(const TzServidorFTPTeste &_AServidor, const QString &_APasta) const
+    {
+        j->EditHost->setText(_AServidor.Host());
+        j->CheckBoxModoPassivo->setChecked(true);
+        j->EditUsuario->setText(_AServidor.Usuario());
+        j->EditSenhaServidor->setText(_AServidor.Senha());
+        j->EditDiretorio->setText(_APasta);
+    }
+
     QTemporaryDir local;
     std::unique_ptr<TzfrmBackup> j;
     TBackupFileLista lista;
@@ -51,11 +60,7 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     const QByteArray grande(3 * 1024 * 1024 + 7, 'g');
     Gravar(j->FDirDestino + "2401011200.7z", grande);
     Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
-    j->EditHost->setText(servidor.Host());
-    j->CheckBoxModoPassivo->setChecked(true);
-    j->EditUsuario->setText(servidor.Usuario());
-    j->EditSenhaServidor->setText(servidor.Senha());
-    j->EditDiretorio->setText("backup\\diario");
+    LigarServidor(servidor, "backup\\diario");
     j->FErro = "Não Copiado: [1]/outro/2401011200.7z";
     bool enviandoNoProgresso = false;
     QObject::connect(j->ProgressBarzBackup, &QProgressBar::valueChanged, [&](int) { enviandoNoProgresso |= j->EmFTP; });
@@ -82,11 +87,7 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
     TzServidorFTPTeste servidor;
     ASSERT_TRUE(servidor.NoAr());
     Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
-    j->EditHost->setText(servidor.Host());
-    j->CheckBoxModoPassivo->setChecked(true);
-    j->EditUsuario->setText(servidor.Usuario());
-    j->EditSenhaServidor->setText(servidor.Senha());
-    j->EditDiretorio->setText("noite");
+    LigarServidor(servidor, "noite");
     j->FIdentidadeJob = IdentidadeDoJob(local.filePath("job.zbk"));
     const QString pasta = servidor.Raiz() + "/noite/";
     // A pasta feita pelo servidor, como numa noite anterior.

@@ -83,8 +83,22 @@ private:
     std::unique_ptr<TzServidorSFTPTeste> FSFTP;
 };
 
+// Um servidor do protocolo e uma pasta local; o teto faz um envio durar o bastante para uma
+// queda pegar o meio.
 class RetomadaEnvio : public ::testing::TestWithParam<TzProtocoloEnvio>
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(servidor.NoAr());
+        ASSERT_TRUE(local.isValid());
+    }
+
+    TzServidorQueCai servidor{GetParam()};
+    QTemporaryDir local;
+    const QString dir = local.path() + "/";
+    const TzVariavelAmbiente teto{zConfiguracoes::AmbienteLimiteEnvio, "512"};
+    const TzVariavelAmbiente prazo{zConfiguracoes::AmbienteTempoLimiteRede, "10"};
 };
 
 INSTANTIATE_TEST_SUITE_P(Protocolos, RetomadaEnvio, ::testing::Values(TzProtocoloEnvio::FTP, TzProtocoloEnvio::SFTP),
@@ -94,16 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Protocolos, RetomadaEnvio, ::testing::Values(TzProtocol
 // servidor mostra quanto), e o arquivo chega igual, com o nome final e sem temporário.
 TEST_P(RetomadaEnvio, ServidorQueCaiNoMeioEVoltaRecebeSoOResto)
 {
-    TzServidorQueCai servidor(GetParam());
-    ASSERT_TRUE(servidor.NoAr());
-    QTemporaryDir local;
-    ASSERT_TRUE(local.isValid());
-    const QString dir = local.path() + "/";
     const QByteArray dados = Conteudo(3 * 1024 * 1024, 11);
     Gravar(dir + "grande.7z", dados);
-    // O teto faz o envio durar o bastante para a queda pegar o meio.
-    const TzVariavelAmbiente teto(zConfiguracoes::AmbienteLimiteEnvio, "512");
-    const TzVariavelAmbiente prazo(zConfiguracoes::AmbienteTempoLimiteRede, "10");
     QString temporario;
     qint64 noServidorNaQueda = -1;
     TzEventosFTP e;
@@ -133,15 +139,8 @@ TEST_P(RetomadaEnvio, ServidorQueCaiNoMeioEVoltaRecebeSoOResto)
 // toca no ".zmtmp-" de outro job nem no que o registro tem de outro servidor.
 TEST_P(RetomadaEnvio, OTemporarioDeixadoSaiNaExecucaoSeguinteEODosOutrosFica)
 {
-    TzServidorQueCai servidor(GetParam());
-    ASSERT_TRUE(servidor.NoAr());
-    QTemporaryDir local;
-    ASSERT_TRUE(local.isValid());
-    const QString dir = local.path() + "/";
     Gravar(dir + "grande.7z", Conteudo(2 * 1024 * 1024, 5));
     Gravar(dir + "b.7z", "pequeno");
-    const TzVariavelAmbiente teto(zConfiguracoes::AmbienteLimiteEnvio, "512");
-    const TzVariavelAmbiente prazo(zConfiguracoes::AmbienteTempoLimiteRede, "10");
     const TzVariavelAmbiente umaSo(zConfiguracoes::AmbienteTentativasEnvio, "1");
     TzParametrosFTP p = servidor.Parametros("noite");
     p.ArquivoTemporarios = dir + "estado/temporarios.json";
