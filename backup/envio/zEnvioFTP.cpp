@@ -127,25 +127,24 @@ bool Ausente(TzServidorArquivos &_ACliente, const QString &_ANome)
 }
 
 // O que uma execução anterior deste job deixou nesta pasta sai do servidor e do registro;
-// devolve se algo falhou (a sessão pode ter caído).
+// devolve se havia algo (a sessão usada, ou caída, não serve ao primeiro arquivo).
 bool LimparTemporarios(TzServidorArquivos &_ACliente, TzTemporariosDoJob &_ARegistro, const TzLugarServidor &_ALugar,
                        const TzEventosFTP &_AEventos)
 {
-    bool falhou = false;
-    for (const QString &nome : _ARegistro.DesteLugar()) {
+    const QStringList nomes = _ARegistro.DesteLugar();
+    for (const QString &nome : nomes) {
         try {
             _ACliente.Apagar(nome);
             Avisar(_AEventos.TemporarioApagado,
                    QStringLiteral("Temporário de uma execução anterior apagado do servidor: ")
                        + _ALugar.Descricao(nome));
         } catch (const std::exception &) {
-            falhou = true;
             if (!Ausente(_ACliente, nome))
                 continue;
         }
         _ARegistro.Esquecer(nome);
     }
-    return falhou;
+    return !nomes.isEmpty();
 }
 
 TzLugarServidor LugarDoEnvio(const TzParametrosFTP &_AParametros, const QString &_APasta)
