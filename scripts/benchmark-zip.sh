@@ -7,10 +7,13 @@
 #   arvore   instalação: ~2.000 arquivos mistos (textos, binários, alguns grandes), ~120 MB
 #   backup   um arquivo de backup de 512 MiB, metade comprimível
 #   pequenos 50.000 arquivos pequenos
+#   pastas   50.000 arquivos pequenos, cada um na sua pasta
 #   listagem só a listagem da árvore de pequenos, contra o find (com e sem o tamanho)
 # Uso: scripts/benchmark-zip.sh [cargas...]   (ZM_BUILD: pasta de build sem sanitizadores,
 #      padrão build/; ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_THREADS_ZIP: threads do nosso;
-#      ZM_BENCH_NUCLEOS: núcleos para o taskset, p.ex. 8-14, longe dos de outras tarefas)
+#      ZM_BENCH_NUCLEOS: núcleos para o taskset, p.ex. 8-14, longe dos de outras tarefas;
+#      ZM_BENCH_FERRAMENTAS: as medidas, padrão "zip nosso 7z", a primeira é a régua; "tN" é o
+#      nosso com N threads; "antes" é o zZipPasta de ZM_BENCH_ANTES, de outra versão)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
@@ -55,6 +58,8 @@ rodar() {
       sync
       case "$n" in
         nosso) medir "$zzip" "$pasta" "$trabalho/$n.zip" ;;
+        t[0-9]*) ZMALVERO_THREADS_ZIP="${n#t}" medir "$zzip" "$pasta" "$trabalho/$n.zip" ;;
+        antes) medir "$ZM_BENCH_ANTES" "$pasta" "$trabalho/$n.zip" ;;
         zip) (cd "$(dirname "$pasta")" && medir zip -r -6 -q "$trabalho/$n.zip" "$(basename "$pasta")") ;;
         7z) medir 7z a -tzip -mx=5 -bd "$trabalho/$n.zip" "$pasta" ;;
         listar) medir "$zzip" --listar "$pasta" ;;
@@ -87,29 +92,40 @@ relatorio() {
 }
 
 conferir() {
-  unzip -tq "$trabalho/nosso.zip" >/dev/null || { echo "O zip do zZipPasta não passou no unzip -t." >&2; exit 1; }
+  local z
+  for z in "$trabalho"/nosso.zip "$trabalho"/t[0-9]*.zip; do
+    [[ -f "$z" ]] || continue
+    unzip -tq "$z" >/dev/null || { echo "O zip do zZipPasta ($z) não passou no unzip -t." >&2; exit 1; }
+  done
 }
+read -r -a ferramentas <<<"${ZM_BENCH_FERRAMENTAS:-zip nosso 7z}"
 
 for carga in "${cargas[@]}"; do
   case "$carga" in
     arvore)
       gerar arvore
       echo "Árvore: $(find "$trabalho/arvore" -type f | wc -l) arquivos, $(du -sh --apparent-size "$trabalho/arvore" | cut -f1)"
-      rodar "$trabalho/arvore" zip nosso 7z; conferir
-      relatorio "instalação: ~2.000 arquivos mistos (× = razão contra o zip -r -6)" zip nosso 7z
+      rodar "$trabalho/arvore" "${ferramentas[@]}"; conferir
+      relatorio "instalação: ~2.000 arquivos mistos (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/arvore" ;;
     backup)
       gerar backup
       echo "Backup: $(du -sh --apparent-size "$trabalho/backup" | cut -f1), metade comprimível"
-      rodar "$trabalho/backup" zip nosso 7z; conferir
-      relatorio "um arquivo de backup, metade comprimível" zip nosso 7z
+      rodar "$trabalho/backup" "${ferramentas[@]}"; conferir
+      relatorio "um arquivo de backup, metade comprimível (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/backup" ;;
     pequenos)
       gerar pequenos
       echo "Pequenos: $(find "$trabalho/pequenos" -type f | wc -l) arquivos"
-      rodar "$trabalho/pequenos" zip nosso 7z; conferir
-      relatorio "arquivos pequenos" zip nosso 7z
+      rodar "$trabalho/pequenos" "${ferramentas[@]}"; conferir
+      relatorio "arquivos pequenos (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/pequenos" ;;
+    pastas)
+      gerar pastas
+      echo "Pastas: $(find "$trabalho/pastas" -type f | wc -l) arquivos, $(find "$trabalho/pastas" -type d | wc -l) pastas"
+      rodar "$trabalho/pastas" "${ferramentas[@]}"; conferir
+      relatorio "um arquivo por pasta (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
+      rm -rf "$trabalho/pastas" ;;
     listagem)
       gerar pequenos
       # O find -type f só lê as pastas; a listagem traz também o tamanho de cada arquivo, um
