@@ -186,5 +186,8 @@ curl_socket_t TzClienteFTP::AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_
 int TzClienteFTP::AoTransferir(void *_AEu, int64_t, int64_t, int64_t, int64_t _AEnviado)
 {
     auto *eu = static_cast<TzClienteFTP *>(_AEu);
+    // Durante o Conectar a sessão ainda não é do cliente, e nada está sendo enviado.
+    if (!eu->FSessao)
+        return 0;
     return ProgressoEnvioCurl(*eu->FSessao, eu->FEnviando, eu->AoProgredir, _AEnviado);
 }

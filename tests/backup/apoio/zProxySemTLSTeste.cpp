@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 TzProxySemTLSTeste::TzProxySemTLSTeste(int _APortaServidor, const char *_AModo)
     : FPasta(QDir::tempPath() + QStringLiteral("/zm-proxy-XXXXXX"))
 {
     if (!FPasta.isValid())
         return;
     FProcesso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Um teste que morre sem o destrutor (um sanitizador que aborta) não deixa o proxy vivo
+    // segurando a saída que o ctest espera fechar.
+    FProcesso.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     FProcesso.start(QStringLiteral("/usr/bin/python3"),
                     {QStringLiteral(ZM_RAIZ "/scripts/proxy-sem-tls-teste.py"), FPasta.path(),
                      QString::number(_APortaServidor), QString::fromLatin1(_AModo)});
