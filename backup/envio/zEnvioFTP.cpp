@@ -180,9 +180,15 @@ void EnviarUm(TzServidorArquivos &_ACliente, TzTentativas &_ATentativas, const Q
 
 TzProtocoloEnvio ProtocoloDoTexto(const QString &_ATexto)
 {
-    return _ATexto.trimmed().compare(QLatin1String("SFTP"), Qt::CaseInsensitive) == 0 ? TzProtocoloEnvio::SFTP
-                                                                                      : TzProtocoloEnvio::FTP;
+    const QString t = _ATexto.trimmed();
+    if (t.compare(QLatin1String("SFTP"), Qt::CaseInsensitive) == 0)
+        return TzProtocoloEnvio::SFTP;
+    if (t.compare(QLatin1String("S3"), Qt::CaseInsensitive) == 0)
+        return TzProtocoloEnvio::S3;
+    return TzProtocoloEnvio::FTP;
 }
+
+QStringList TextosProtocolos() { return {QStringLiteral("FTP"), QStringLiteral("SFTP"), QStringLiteral("S3")}; }
 
 void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros)
 {
@@ -201,6 +207,8 @@ std::unique_ptr<TzServidorArquivos> NovoClienteServidor(const TzParametrosFTP &_
         PrepararClienteFTP(*c, _AParametros);
         return c;
     }
+    if (_AParametros.Protocolo != TzProtocoloEnvio::SFTP)
+        throw EzErro(QStringLiteral("S3 não é um servidor de arquivos: vai pela etapa do S3"));
     auto c = std::make_unique<TzClienteSFTP>();
     const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 22);
     c->Host = endereco.Host;

@@ -6,10 +6,13 @@
 #include <memory>
 
 // Como os arquivos vão ao servidor ("Protocolo" da página FTP; ComboProtocolo no job).
-enum class TzProtocoloEnvio { FTP, SFTP };
+// O S3 não passa pelo envio de FTP: vai pela etapa do S3 (zEnvioS3.h).
+enum class TzProtocoloEnvio { FTP, SFTP, S3 };
 
-// "SFTP" (sem diferença de caixa) é SFTP; qualquer outro texto, e a chave ausente, FTP.
+// "SFTP" e "S3" (sem diferença de caixa) são eles; qualquer outro texto, e a chave ausente, FTP.
 TzProtocoloEnvio ProtocoloDoTexto(const QString &_ATexto);
+// Os textos da escolha, na ordem da caixa.
+QStringList TextosProtocolos();
 
 // O que a etapa de FTP lê da janela.
 struct TzParametrosFTP

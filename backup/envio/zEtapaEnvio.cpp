@@ -12,6 +12,26 @@ void AdicionarErros(const TzContextoEtapa &_AEtapa, const QStringList &_AErros)
         _AEtapa.AdicionarErro(erro);
 }
 
+// A barra é de int: arquivos acima de 2 GiB andam em passos maiores.
+template <typename TEventos> void LigarAndamento(TEventos &_AEventos, const TzContextoEtapa &_AEtapa, int64_t &_AEscala)
+{
+    _AEventos.Status = [&_AEtapa](const QString &_ATexto) { _AEtapa.MostrarStatus(_ATexto); };
+    _AEventos.Enviando = [&_AEtapa](bool _AEnviando) {
+        if (_AEtapa.EmCurso)
+            *_AEtapa.EmCurso = _AEnviando;
+    };
+    _AEventos.Inicio = [&_AEtapa, &_AEscala](int64_t _ATamanho) {
+        _AEscala = _ATamanho / INT_MAX + 1;
+        _AEtapa.Maximo(int(_ATamanho / _AEscala));
+        _AEtapa.Valor(0);
+    };
+    // A tela atende enquanto o arquivo vai: repinta e o botão de cancelar responde.
+    _AEventos.Progresso = [&_AEtapa, &_AEscala](int64_t _AFeitos) {
+        _AEtapa.Valor(int(_AFeitos / _AEscala));
+        _AEtapa.AtenderTela();
+    };
+}
+
 } // namespace
 
 QStringList NomesDosArquivos(const TBackupFileLista &_AArquivos)
@@ -25,25 +45,10 @@ QStringList NomesDosArquivos(const TBackupFileLista &_AArquivos)
 void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_AArquivos)
 {
     const TzContextoEtapa &etapa = _AContexto.Etapa;
-    // A barra é de int: arquivos acima de 2 GiB andam em passos maiores.
     int64_t escala = 1;
     TzEventosFTP e;
-    e.Status = [&etapa](const QString &_ATexto) { etapa.MostrarStatus(_ATexto); };
+    LigarAndamento(e, etapa, escala);
     e.PastaComBarras = _AContexto.PastaComBarras;
-    e.Enviando = [&etapa](bool _AEnviando) {
-        if (etapa.EmCurso)
-            *etapa.EmCurso = _AEnviando;
-    };
-    e.Inicio = [&etapa, &escala](int64_t _ATamanho) {
-        escala = _ATamanho / INT_MAX + 1;
-        etapa.Maximo(int(_ATamanho / escala));
-        etapa.Valor(0);
-    };
-    // A tela atende enquanto o arquivo vai: repinta e o botão de cancelar responde.
-    e.Progresso = [&etapa, &escala](int64_t _AFeitos) {
-        etapa.Valor(int(_AFeitos / escala));
-        etapa.AtenderTela();
-    };
     e.Enviado = _AContexto.Enviado;
     e.TemporarioApagado = _AContexto.TemporarioApagado;
     // A espera antes de uma nova tentativa não congela a tela.
@@ -55,6 +60,16 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
         }
     };
     AdicionarErros(etapa, EnviarArquivosFTP(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
+}
+
+void ExecutarEtapaS3(const TzContextoS3 &_AContexto, const TBackupFileLista &_AArquivos)
+{
+    const TzContextoEtapa &etapa = _AContexto.Etapa;
+    int64_t escala = 1;
+    TzEventosS3 e;
+    LigarAndamento(e, etapa, escala);
+    e.Enviado = _AContexto.Enviado;
+    AdicionarErros(etapa, EnviarArquivosS3(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
 }
 
 void ExecutarEtapaEmail(const TzContextoEmail &_AContexto, const TBackupFileLista &_AArquivos)

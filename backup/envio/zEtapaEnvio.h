@@ -1,13 +1,14 @@
 #pragma once
 #include "backup/envio/zEnvioEmail.h"
 #include "backup/envio/zEnvioFTP.h"
+#include "backup/envio/zEnvioS3.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
 
 #include <functional>
 
-// As etapas de envio: cada arquivo da execução (DirDestino + nome), na ordem, pelo FTP ou por
-// e-mail. Nunca lançam: cada falha vira uma entrada de Erros.
+// As etapas de envio: cada arquivo da execução (DirDestino + nome), na ordem, pelo FTP, pelo S3
+// ou por e-mail. Nunca lançam: cada falha vira uma entrada de Erros.
 
 // Os nomes de todos os arquivos, na ordem.
 QStringList NomesDosArquivos(const TBackupFileLista &_AArquivos);
@@ -23,6 +24,15 @@ struct TzContextoFTP
 };
 
 void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_AArquivos);
+
+struct TzContextoS3
+{
+    TzContextoEtapa Etapa;
+    TzParametrosS3 Parametros;
+    std::function<void(const TzEnviadoS3 &)> Enviado; // o objeto que chegou inteiro e foi conferido
+};
+
+void ExecutarEtapaS3(const TzContextoS3 &_AContexto, const TBackupFileLista &_AArquivos);
 
 // Parametros.Corpo é montado aqui: as conexões (sem senha) e os textos dos memos.
 struct TzContextoEmail

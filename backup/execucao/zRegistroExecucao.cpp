@@ -130,6 +130,10 @@ QString TextoRegistroExecucao(const TzRegistroExecucao &_ARegistro)
     }
     for (const QString &nome : _ARegistro.EnviadosFtp)
         r += QStringLiteral("Enviado FTP: ") + nome + Fim;
+    if (!_ARegistro.EnviadosS3.isEmpty())
+        r += QStringLiteral("S3: ") + _ARegistro.FtpServidor + QStringLiteral(", bucket ") + _ARegistro.FtpPasta + Fim;
+    for (const QString &nome : _ARegistro.EnviadosS3)
+        r += QStringLiteral("Enviado S3: ") + nome + Fim;
     for (const QString &linha : _ARegistro.Retencao)
         r += linha + Fim;
     r += QStringLiteral("Email: ") + (_ARegistro.Email.isEmpty() ? QStringLiteral("não pedido") : _ARegistro.Email)

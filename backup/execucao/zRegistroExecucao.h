@@ -53,6 +53,7 @@ struct TzRegistroExecucao
     QString FtpServidor; // como digitado no job; escrito só quando algo foi enviado
     QString FtpPasta;    // com "/"
     QStringList EnviadosFtp;
+    QStringList EnviadosS3; // com FtpServidor o endpoint e FtpPasta o bucket/prefixo
     // O que a retenção apagou e o que não conseguiu apagar, uma linha cada.
     QStringList Retencao;
     QStringList Avisos; // o que não é falha mas quem dá suporte precisa saber (senha sem TLS)

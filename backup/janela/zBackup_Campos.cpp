@@ -24,10 +24,18 @@ std::optional<QString> ProblemaDivisaoAnexo(const QString &_AValor)
                                                      "0 manda o arquivo inteiro."));
 }
 
+std::optional<QString> ProblemaImutavelDias(const QString &_AValor)
+{
+    return ProblemaInteiroNaoNegativo(QStringLiteral("Imutável por (dias)"), _AValor,
+                                      QStringLiteral("Informe um número inteiro de dias; vazio ou 0 desliga o Object "
+                                                     "Lock."));
+}
+
 // Os campos que se conferem sozinhos, pelo valor: no começo da execução e ao sair deles.
 std::vector<std::pair<QLineEdit *, TzConferencia>> CamposConferidos(const TzfrmBackup &_AJanela)
 {
     return {{_AJanela.EditManterDias, &ProblemaManterDias},
+            {_AJanela.EditImutavelDias, &ProblemaImutavelDias},
             {_AJanela.EditDivdirAnexo, &ProblemaDivisaoAnexo},
             {_AJanela.EditUrlMonitoramento, &ProblemaUrlMonitoramento}};
 }

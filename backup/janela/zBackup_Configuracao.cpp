@@ -31,13 +31,31 @@ QStringList ChavesNoFim()
             ChaveProtocolo + QStringLiteral(".ItemIndex"), ChaveProtocolo};
 }
 
-// Os itens são sempre os dois e o texto da chave decide (um job sem ela, ou escrito à mão só com
+// Os itens são sempre os mesmos e o texto da chave decide (um job sem ela, ou escrito à mão só com
 // ela, também): ausente ou outro texto é FTP.
 void LerProtocolo(QComboBox *_ACombo, const QString &_AValor)
 {
     _ACombo->clear();
-    _ACombo->addItems({QStringLiteral("FTP"), QStringLiteral("SFTP")});
-    _ACombo->setCurrentIndex(ProtocoloDoTexto(_AValor) == TzProtocoloEnvio::SFTP ? 1 : 0);
+    _ACombo->addItems(TextosProtocolos());
+    _ACombo->setCurrentIndex(static_cast<int>(ProtocoloDoTexto(_AValor)));
+}
+
+// As do S3, na ordem em que entraram; só num job que usa o S3 ou que já as tinha.
+QStringList ChavesS3()
+{
+    return {QStringLiteral("EditRegiao"), QStringLiteral("CheckBoxS3Caminho"), QStringLiteral("EditImutavelDias")};
+}
+
+// Uma chave ausente não mexe na caixa: sem isto ficaria o valor do job aberto antes.
+void PadroesS3(const TzfrmBackup &_AJanela, const TzIniArquivo &_AIni)
+{
+    const QString s = _AJanela.objectName();
+    if (!_AIni.ExisteChave(s, _AJanela.EditRegiao->objectName()))
+        _AJanela.EditRegiao->setText(QStringLiteral("us-east-1"));
+    if (!_AIni.ExisteChave(s, _AJanela.CheckBoxS3Caminho->objectName()))
+        _AJanela.CheckBoxS3Caminho->setChecked(true);
+    if (!_AIni.ExisteChave(s, _AJanela.EditImutavelDias->objectName()))
+        _AJanela.EditImutavelDias->setText(QStringLiteral("0"));
 }
 
 bool EhSecaoBase(const QString &_ASecao) { return _ASecao.startsWith(QLatin1String("fb_"), Qt::CaseInsensitive); }
@@ -99,6 +117,7 @@ bool TzfrmBackup::AplicarConfiguracao(TzIniArquivo _AIni)
         // Um valor que não se lê conta como o arquivo ilegível: carrega como vazio.
         _AIni = TzIniArquivo();
     }
+    PadroesS3(*this, _AIni);
     AplicarRegraFTP();
     if (!_AIni.ExisteSecao(objectName())) {
         AdicionarBase();
@@ -205,8 +224,12 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
         TzIniArquivo ini(copia);
         ini.ApagarChave(objectName(), ChaveFirebirdAntiga);
         // Chaves novas: depois das que os jobs já tinham, também num arquivo novo.
+        const bool s3 = UsaS3();
         for (const QString &chave : ChavesNoFim()) {
-            const QString valor = ini.Ler(objectName(), chave);
+            QString valor = ini.Ler(objectName(), chave);
+            // Os itens só ganham o S3 num job que o usa: os de FTP e SFTP ficam com os mesmos bytes.
+            if (chave.endsWith(QLatin1String(".Items")) && !s3)
+                valor = CodificarQuebras(TextosProtocolos().mid(0, 2).join(QStringLiteral("\r\n")));
             ini.ApagarChave(objectName(), chave);
             ini.Gravar(objectName(), chave, valor);
         }
@@ -217,6 +240,14 @@ void TzfrmBackup::GravarConfiguracao(const QString &_AArquivo)
         ini.ApagarChave(objectName(), ChaveUrlMonitoramento);
         if (tinha || !url.isEmpty())
             ini.Gravar(objectName(), ChaveUrlMonitoramento, url);
+        // As do S3 por último: um job de FTP que nunca as teve fica com os mesmos bytes.
+        for (const QString &chave : ChavesS3()) {
+            const QString valor = ini.Ler(objectName(), chave);
+            const bool tinhaS3 = job.ExisteChave(objectName(), chave);
+            ini.ApagarChave(objectName(), chave);
+            if (tinhaS3 || s3)
+                ini.Gravar(objectName(), chave, valor);
+        }
         ini.Salvar();
     }
 

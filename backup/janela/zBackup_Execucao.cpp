@@ -223,8 +223,13 @@ void TzfrmBackup::ExecutarBackup()
         if (CheckBoxCopiarServidor->isChecked()) {
             FAndamento.Entrar(QStringLiteral("envio FTP"));
             const QString antes = FErro;
-            EnviarFTP(arquivos);
+            const bool s3 = UsaS3();
+            if (s3)
+                EnviarS3(arquivos);
+            else
+                EnviarFTP(arquivos);
             FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(NomesDosArquivos(arquivos).size())
+                            + (s3 ? QStringLiteral(" ao S3") : QString())
                             + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
         }
         if (CheckBoxEnviarEmail->isChecked()) {

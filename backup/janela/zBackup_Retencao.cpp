@@ -1,6 +1,7 @@
 #include "backup/envio/zEtapaEnvio.h"
 #include "backup/envio/zPastaFTP.h"
 #include "backup/envio/zRetencaoFTP.h"
+#include "backup/envio/zRetencaoS3.h"
 #include "backup/janela/zBackup_U.h"
 #include "backup/retencao/zRetencao.h"
 #include "shared/zDialogos.h"
@@ -52,16 +53,24 @@ void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
         pastas.insert(p.Pasta(), &p);
     const TzParametrosFTP p = ParametrosFTP();
     const bool comFtp = CheckBoxCopiarServidor->isChecked();
+    const bool s3 = UsaS3();
+    const TzParametrosS3 ps3 = ParametrosS3();
     const QString localFtp = LocalFTPDoJob(p, EditDiretorio->text());
+    const QString localS3 = LocalS3(ps3.Endpoint, ps3.BucketPrefixo);
     QSet<QString> locais(pastas.keyBegin(), pastas.keyEnd());
     if (comFtp)
-        locais.insert(localFtp);
+        locais.insert(s3 ? localS3 : localFtp);
     const QStringList nomes = NomesDosArquivos(_AArquivos);
     QStringList noFtp;
+    QList<TzObjetoS3Guardado> noS3;
     for (const TzGuardado &a : AlvosRetencao(lidos.Guardados, FRegistro.Inicio.addDays(-*dias),
                                              QSet<QString>(nomes.cbegin(), nomes.cend()), locais)) {
         if (EhLocalFTP(a.Local)) {
             noFtp.append(a.Nome);
+            continue;
+        }
+        if (EhLocalS3(a.Local)) {
+            noS3.append({a.Nome, a.Versao, a.ETag, a.Tamanho});
             continue;
         }
         const TzPastaDestino &pasta = *pastas.value(a.Local);
@@ -100,6 +109,36 @@ void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
                 FSaidosHoje.insert(localFtp + u'\n' + r.Nome);
         }
     }
+
+    // No S3 só a versão que a execução enviou, e nunca uma ainda travada pelo Object Lock.
+    if (!noS3.isEmpty()) {
+        Label7->setText(QStringLiteral("Apagando no S3: ") + localS3);
+        Label7->repaint();
+        for (const TzApagadoS3 &r : ApagarNoS3(ps3, noS3)) {
+            const QString objeto = localS3 + r.Nome;
+            switch (r.Situacao) {
+            case TzApagamentoS3::Apagado:
+                FRegistro.Retencao.append(QStringLiteral("Apagado do S3: ") + objeto);
+                break;
+            case TzApagamentoS3::Travado:
+                FRegistro.Retencao.append(QStringLiteral("Mantido no S3 (imutável): ") + objeto + QStringLiteral(": ")
+                                          + r.Motivo);
+                break;
+            case TzApagamentoS3::Trocado:
+                falhou(QStringLiteral("Não apagado do S3: ") + objeto + QStringLiteral(": ") + r.Motivo
+                       + QStringLiteral("; deixado no lugar e esquecido"));
+                break;
+            case TzApagamentoS3::Falha:
+                falhou(QStringLiteral("Não apagado do S3: ") + objeto + QStringLiteral(": ") + r.Motivo);
+                break;
+            case TzApagamentoS3::Ausente:
+                break;
+            }
+            // Travado fica no registro para uma execução depois da data; uma falha, para a próxima.
+            if (r.Situacao != TzApagamentoS3::Falha && r.Situacao != TzApagamentoS3::Travado)
+                FSaidosHoje.insert(localS3 + u'\n' + r.Nome);
+        }
+    }
     avisar();
 }
 
@@ -117,7 +156,7 @@ void TzfrmBackup::AtualizarGuardados()
     novos += FGuardadosHoje;
     const QString localFtp = LocalFTP(FRegistro.FtpServidor, FRegistro.FtpPasta);
     for (const QString &nome : std::as_const(FRegistro.EnviadosFtp))
-        novos.append({FRegistro.Inicio, localFtp, nome, {}, {}, -1});
+        novos.append({FRegistro.Inicio, localFtp, nome, {}, {}, -1, {}, {}});
     if (novos.isEmpty() && FSaidosHoje.isEmpty())
         return;
     // Um registro que não se lê é trocado: o que ele tinha fica no disco para sempre, nunca

@@ -267,16 +267,29 @@ void TzfrmBackup::CriarControles()
     EditDiretorio = NovaEdicao(TabSheet1, QStringLiteral("EditDiretorio"));
     CheckBoxModoPassivo = NovaMarca(TabSheet1, QStringLiteral("CheckBoxModoPassivo"), QStringLiteral("Modo Passivo"));
     ComboProtocolo = NovoNomeado<QComboBox>(TabSheet1, QStringLiteral("ComboProtocolo"));
-    ComboProtocolo->addItems({QStringLiteral("FTP"), QStringLiteral("SFTP")});
-    ComboProtocolo->setToolTip(QStringLiteral("SFTP: a chave do servidor é conferida no known_hosts; login pela senha "
-                                              "ou pela chave de ArquivoChaveSSH"));
+    ComboProtocolo->addItems(TextosProtocolos());
+    EditRegiao = NovaEdicao(TabSheet1, QStringLiteral("EditRegiao"));
+    EditRegiao->setText(QStringLiteral("us-east-1"));
+    CheckBoxS3Caminho =
+        NovaMarca(TabSheet1, QStringLiteral("CheckBoxS3Caminho"), QStringLiteral("Bucket no caminho (path-style)"));
+    CheckBoxS3Caminho->setChecked(true);
+    CheckBoxS3Caminho->setToolTip(QStringLiteral("Marcado: endpoint/bucket (Ceph, MinIO, Garage); desmarcado: "
+                                                 "bucket.endpoint (AWS, Wasabi, B2)"));
+    EditImutavelDias = NovaEdicao(TabSheet1, QStringLiteral("EditImutavelDias"));
+    EditImutavelDias->setText(QStringLiteral("0"));
+    EditImutavelDias->setToolTip(QStringLiteral("Object Lock: ninguém apaga nem troca o backup no bucket antes desses "
+                                                "dias (o bucket precisa ter sido criado com Object Lock); 0 desliga"));
     MontarGrade(TabSheet1, {{CheckBoxCopiarServidor},
                             {CheckBoxModoPassivo},
                             {QStringLiteral("Protocolo"), ComboProtocolo},
                             {QStringLiteral("Host (Nome ou IP)"), EditHost},
                             {QStringLiteral("Pasta"), EditDiretorio},
                             {QStringLiteral("Usuário"), EditUsuario},
-                            {QStringLiteral("Senha"), EditSenhaServidor}});
+                            {QStringLiteral("Senha"), EditSenhaServidor},
+                            {QStringLiteral("Região"), EditRegiao},
+                            {CheckBoxS3Caminho},
+                            {QStringLiteral("Imutável por (dias)"), EditImutavelDias}});
+    AplicarRotulosProtocolo();
     TabSheet2 = NovoNomeado<QWidget>(nullptr, QStringLiteral("TabSheet2"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Email"));
     CheckBoxEnviarEmail =
@@ -382,16 +395,17 @@ void TzfrmBackup::LigarEventos()
     for (QPlainTextEdit *m : {MemoLinhaComando, MemoBackup, MemoExclusao, EditDestino})
         connect(m, &QPlainTextEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
     // A senha do zip também é gravada no job: mudá-la conta como mudança.
-    for (QLineEdit *e :
-         {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost, EditDiretorio,
-          EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo, EditUrlMonitoramento})
+    for (QLineEdit *e : {EditMascara, EditManterDias, EditSenhaZip, EditSenhaServidor, EditUsuario, EditHost,
+                         EditDiretorio, EditEmailSenha, EditEmailUsuario, EditEmailHost, EditEmails, EditDivdirAnexo,
+                         EditUrlMonitoramento, EditRegiao, EditImutavelDias})
         connect(e, &QLineEdit::textChanged, this, &TzfrmBackup::MarcarAlterado);
-    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha, CheckBoxVerificar})
+    for (QCheckBox *c : {CheckBoxDelLocal, CheckBoxHibernar, CheckBoxAvisarFalha, CheckBoxVerificar, CheckBoxS3Caminho})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::MarcarAlterado);
     for (QCheckBox *c : {CheckBoxCopiarServidor, CheckBoxModoPassivo, CheckBoxEnviarEmail})
         connect(c, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxServidorClick);
     connect(CheckBoxUsar7Zip, &QCheckBox::toggled, this, &TzfrmBackup::CheckBoxUsar7ZipClick);
     connect(ComboProtocolo, &QComboBox::currentIndexChanged, this, &TzfrmBackup::MarcarAlterado);
+    connect(ComboProtocolo, &QComboBox::currentIndexChanged, this, &TzfrmBackup::AplicarRegraFTP);
 
     connect(ButtonAdd, &QPushButton::clicked, this, &TzfrmBackup::ButtonAddClick);
     connect(ButtonDel, &QPushButton::clicked, this, &TzfrmBackup::ButtonDelClick);
@@ -488,6 +502,11 @@ void TzfrmBackup::AplicarRegraFTP()
     for (QLineEdit *e : {EditHost, EditDiretorio, EditUsuario, EditSenhaServidor})
         e->setEnabled(ftp);
     ComboProtocolo->setEnabled(ftp);
+    const bool s3 = UsaS3();
+    for (QWidget *w : std::initializer_list<QWidget *>{EditRegiao, CheckBoxS3Caminho, EditImutavelDias})
+        w->setEnabled(ftp && s3);
+    CheckBoxModoPassivo->setEnabled(!s3);
+    AplicarRotulosProtocolo();
 }
 
 void TzfrmBackup::CheckBoxUsar7ZipClick()

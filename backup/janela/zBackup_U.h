@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/envio/zEnvioFTP.h"
+#include "backup/envio/zEnvioS3.h"
 #include "backup/execucao/zAndamentoExecucao.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
@@ -77,6 +78,10 @@ public:
     QLineEdit *EditHost;
     QLineEdit *EditDiretorio;
     QCheckBox *CheckBoxModoPassivo;
+    // Só no S3, no job depois das outras chaves e só quando o job usa o S3 ou já as tinha.
+    QLineEdit *EditRegiao;
+    QCheckBox *CheckBoxS3Caminho; // endereçamento "host/bucket" (senão "bucket.host")
+    QLineEdit *EditImutavelDias;  // "Imutável por (dias)": Object Lock; 0 é sem
     QWidget *TabSheet2;
     QCheckBox *CheckBoxEnviarEmail;
     QLineEdit *EditEmailSenha;
@@ -144,6 +149,9 @@ public:
     TzContextoEtapa ContextoEtapa();
     // Servidor, modo, usuário e senha da página FTP: o envio e a retenção falam com o mesmo.
     TzParametrosFTP ParametrosFTP() const;
+    // Com o protocolo S3, as mesmas caixas: endpoint, bucket/prefixo, chave de acesso e segredo.
+    TzParametrosS3 ParametrosS3() const;
+    bool UsaS3() const;
 
     // As etapas (zEtapa*.h, nas pastas de baixo) não veem a janela: cada método abaixo preenche o
     // contexto de uma com os controles e a roda.
@@ -177,6 +185,7 @@ public:
     // Envio dos arquivos (zBackup_FTP.cpp, zBackup_Email.cpp). Nunca lançam: cada falha vira
     // uma entrada de FErro.
     void EnviarFTP(const TBackupFileLista &_AArquivos);
+    void EnviarS3(const TBackupFileLista &_AArquivos);
     void EnviarEmail(const TBackupFileLista &_AArquivos);
 
     // Execução (zBackup_Execucao.cpp). Cada linha dos destinos com "/" no fim (a vazia vira
@@ -270,6 +279,7 @@ private:
     void CheckBoxServidorClick();
     void CheckBoxUsar7ZipClick();
     void AplicarRegraFTP();
+    void AplicarRotulosProtocolo();
     void FormKeyDown();
     void DestruirBases();
     TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni);

@@ -21,12 +21,18 @@ const QString FormatoData = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QJsonObject Objeto(const TzGuardado &_AG)
 {
-    return {{QStringLiteral("data"), _AG.Data.toString(FormatoData)},
-            {QStringLiteral("local"), _AG.Local},
-            {QStringLiteral("nome"), _AG.Nome},
-            {QStringLiteral("dispositivo"), _AG.Dispositivo},
-            {QStringLiteral("inode"), _AG.Inode},
-            {QStringLiteral("tamanho"), QString::number(_AG.Tamanho)}};
+    QJsonObject o{{QStringLiteral("data"), _AG.Data.toString(FormatoData)},
+                  {QStringLiteral("local"), _AG.Local},
+                  {QStringLiteral("nome"), _AG.Nome},
+                  {QStringLiteral("dispositivo"), _AG.Dispositivo},
+                  {QStringLiteral("inode"), _AG.Inode},
+                  {QStringLiteral("tamanho"), QString::number(_AG.Tamanho)}};
+    // Só no S3: os registros de pastas e do FTP ficam como eram.
+    if (!_AG.Versao.isEmpty())
+        o.insert(QStringLiteral("versao"), _AG.Versao);
+    if (!_AG.ETag.isEmpty())
+        o.insert(QStringLiteral("etag"), _AG.ETag);
+    return o;
 }
 
 std::optional<TzGuardado> Guardado(const QJsonObject &_AO)
@@ -37,6 +43,8 @@ std::optional<TzGuardado> Guardado(const QJsonObject &_AO)
     g.Nome = _AO.value(QStringLiteral("nome")).toString();
     g.Dispositivo = _AO.value(QStringLiteral("dispositivo")).toString();
     g.Inode = _AO.value(QStringLiteral("inode")).toString();
+    g.Versao = _AO.value(QStringLiteral("versao")).toString();
+    g.ETag = _AO.value(QStringLiteral("etag")).toString();
     bool ok = false;
     g.Tamanho = _AO.value(QStringLiteral("tamanho")).toString().toLongLong(&ok);
     if (!g.Data.isValid() || g.Local.isEmpty() || g.Nome.isEmpty() || !ok)
@@ -54,8 +62,14 @@ TzIdentidadeJob IdentidadeDoJob(const QString &_AArquivoJob)
 TzGuardado GuardadoGravado(const QDateTime &_AData, const QString &_ALocal, const QString &_ANome,
                            const zArquivoSeguro::TzGravado &_AGravado)
 {
-    return {_AData,           _ALocal, _ANome, QString::number(_AGravado.Dispositivo), QString::number(_AGravado.Inode),
-            _AGravado.Tamanho};
+    return {_AData,
+            _ALocal,
+            _ANome,
+            QString::number(_AGravado.Dispositivo),
+            QString::number(_AGravado.Inode),
+            _AGravado.Tamanho,
+            {},
+            {}};
 }
 
 std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, const QString &_ALocal,
@@ -89,6 +103,8 @@ QString ArquivoTemporariosServidor(const TzIdentidadeJob &_AJob)
 {
     return ArquivoDoJob(_AJob, QStringLiteral("temporarios-"));
 }
+
+QString ArquivoEnviosS3(const TzIdentidadeJob &_AJob) { return ArquivoDoJob(_AJob, QStringLiteral("s3-envios-")); }
 
 QByteArray TextoGuardados(const TzIdentidadeJob &_AJob, const QList<TzGuardado> &_AGuardados)
 {

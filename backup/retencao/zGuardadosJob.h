@@ -23,8 +23,9 @@ struct TzIdentidadeJob
 TzIdentidadeJob IdentidadeDoJob(const QString &_AArquivoJob);
 
 // Um arquivo posto num lugar (pasta de destino como o job a escreve, com "/" no fim, ou um
-// LocalFTP) por uma execução que começou em Data. Dispositivo, Inode e Tamanho são os do
-// arquivo gravado (vazios no FTP): só ele, e não outro com o mesmo nome, pode sair.
+// LocalFTP ou LocalS3) por uma execução que começou em Data. Dispositivo, Inode e Tamanho são os
+// do arquivo gravado (vazios no FTP); no S3, Versao e ETag os do objeto enviado: só ele, e não
+// outro com o mesmo nome, pode sair.
 struct TzGuardado
 {
     QDateTime Data;
@@ -33,6 +34,8 @@ struct TzGuardado
     QString Dispositivo;
     QString Inode;
     qint64 Tamanho = -1;
+    QString Versao; // só no S3
+    QString ETag;   // só no S3
     QString Chave() const { return Local + u'\n' + Nome; }
 };
 
@@ -50,6 +53,8 @@ QString ArquivoGuardados(const TzIdentidadeJob &_AJob);
 // O registro dos temporários que os envios do job deixam nos servidores (zTemporariosServidor),
 // ao lado, pela mesma identidade.
 QString ArquivoTemporariosServidor(const TzIdentidadeJob &_AJob);
+// O registro dos envios em partes do job no S3 (zPendentesS3), ao lado também.
+QString ArquivoEnviosS3(const TzIdentidadeJob &_AJob);
 
 struct TzLeituraGuardados
 {

@@ -14,6 +14,7 @@
 namespace {
 
 const QString PrefixoFTP = QStringLiteral("ftp://");
+const QString PrefixoS3 = QStringLiteral("s3:");
 
 } // namespace
 
@@ -47,6 +48,21 @@ QString LocalFTP(const QString &_AServidor, const QString &_APasta)
 }
 
 bool EhLocalFTP(const QString &_ALocal) { return _ALocal.startsWith(PrefixoFTP); }
+
+QString LocalS3(const QString &_AEndpoint, const QString &_ABucketPrefixo)
+{
+    QString pasta = _ABucketPrefixo.trimmed();
+    while (pasta.startsWith(u'/'))
+        pasta.remove(0, 1);
+    while (pasta.endsWith(u'/'))
+        pasta.chop(1);
+    QString endpoint = _AEndpoint.trimmed().toLower();
+    while (endpoint.endsWith(u'/'))
+        endpoint.chop(1);
+    return PrefixoS3 + endpoint + u'/' + pasta + u'/';
+}
+
+bool EhLocalS3(const QString &_ALocal) { return _ALocal.startsWith(PrefixoS3); }
 
 bool NomeRetencaoSeguro(const QString &_ANome)
 {

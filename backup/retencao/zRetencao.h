@@ -23,6 +23,9 @@ std::optional<QString> ProblemaManterDias(const QString &_ATexto);
 // como digitado no job) + "/" + pasta + "/" (sem a última "/" quando a pasta é vazia).
 QString LocalFTP(const QString &_AServidor, const QString &_APasta);
 bool EhLocalFTP(const QString &_ALocal);
+// O lugar de um objeto no S3: "s3:" + endpoint (em minúsculas) + "/" + bucket e prefixo + "/".
+QString LocalS3(const QString &_AEndpoint, const QString &_ABucketPrefixo);
+bool EhLocalS3(const QString &_ALocal);
 
 // Um nome que o registro traz e que pode ser apagado: nada de "/", "." e "..", nem de controles.
 bool NomeRetencaoSeguro(const QString &_ANome);

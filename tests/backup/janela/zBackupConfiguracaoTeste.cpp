@@ -501,6 +501,7 @@ TEST_F(ArquivoJob, ProtocoloLidoDaChaveEGravadoNoFim)
     } casos[] = {{"", "FTP"},
                  {"ComboProtocolo=SFTP\r\n", "SFTP"},
                  {"ComboProtocolo=sftp\r\n", "SFTP"},
+                 {"ComboProtocolo=s3\r\n", "S3"},
                  {"ComboProtocolo=SCP\r\n", "FTP"}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.Linha);
@@ -509,13 +510,68 @@ TEST_F(ArquivoJob, ProtocoloLidoDaChaveEGravadoNoFim)
         Gravar(Caminho(), job);
         j->CarregarConfiguracao(Caminho());
         EXPECT_EQ(j->ComboProtocolo->currentText(), QString::fromLatin1(c.Esperado));
-        EXPECT_EQ(j->ComboProtocolo->count(), 2);
+        EXPECT_EQ(j->ComboProtocolo->count(), 3);
     }
     j->ComboProtocolo->setCurrentIndex(1);
     j->GravarConfiguracao(Caminho());
     EXPECT_TRUE(Ler(Caminho()).contains("CheckBoxVerificar=1\r\nComboProtocolo.Items=FTP{#13#10}SFTP\r\n"
                                         "ComboProtocolo.ItemIndex=1\r\nComboProtocolo=SFTP\r\n\r\n[fb_0]"))
         << Ler(Caminho()).toStdString();
+}
+
+// As chaves do S3: um job que não usa o S3 nem as tinha fica com os mesmos bytes (também os
+// itens do protocolo); com o S3 elas vão no fim, voltam lidas, e um job sem elas lido depois
+// volta aos padrões, não aos valores do job aberto antes.
+TEST_F(ArquivoJob, ChavesDoS3SoNoJobQueUsaOS3)
+{
+    const QByteArray base = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
+    Gravar(Caminho(), base);
+    j->CarregarConfiguracao(Caminho());
+    j->ComboProtocolo->setCurrentText(QStringLiteral("S3"));
+    j->EditRegiao->setText(QStringLiteral("sa-east-1"));
+    j->CheckBoxS3Caminho->setChecked(false);
+    j->EditImutavelDias->setText(QStringLiteral("7"));
+    j->GravarConfiguracao(Caminho());
+    EXPECT_TRUE(Ler(Caminho()).contains("CheckBoxVerificar=1\r\nComboProtocolo.Items=FTP{#13#10}SFTP{#13#10}S3\r\n"
+                                        "ComboProtocolo.ItemIndex=2\r\nComboProtocolo=S3\r\nEditRegiao=sa-east-1\r\n"
+                                        "CheckBoxS3Caminho=0\r\nEditImutavelDias=7\r\n\r\n[fb_0]"))
+        << Ler(Caminho()).toStdString();
+
+    TzfrmBackup outra;
+    outra.CarregarConfiguracao(Caminho());
+    EXPECT_TRUE(outra.UsaS3());
+    EXPECT_EQ(outra.EditRegiao->text(), QStringLiteral("sa-east-1"));
+    EXPECT_FALSE(outra.CheckBoxS3Caminho->isChecked());
+    EXPECT_EQ(outra.EditImutavelDias->text(), QStringLiteral("7"));
+    // Com o S3 as caixas do FTP dizem o que guardam.
+    EXPECT_TRUE(outra.EditRegiao->isEnabled());
+    EXPECT_FALSE(outra.CheckBoxModoPassivo->isEnabled());
+
+    // O job sem as chaves, aberto na mesma janela: padrões, e gravado com os mesmos bytes.
+    Gravar(Caminho(QStringLiteral("ftp.zbk")), base);
+    outra.CarregarConfiguracao(Caminho(QStringLiteral("ftp.zbk")));
+    EXPECT_FALSE(outra.UsaS3());
+    EXPECT_EQ(outra.EditRegiao->text(), QStringLiteral("us-east-1"));
+    EXPECT_TRUE(outra.CheckBoxS3Caminho->isChecked());
+    EXPECT_EQ(outra.EditImutavelDias->text(), QStringLiteral("0"));
+    EXPECT_FALSE(outra.EditRegiao->isEnabled());
+    outra.GravarConfiguracao(Caminho(QStringLiteral("ftp.zbk")));
+    EXPECT_EQ(Ler(Caminho(QStringLiteral("ftp.zbk"))), base);
+
+    // Voltar ao FTP não apaga o que o job já tinha.
+    outra.CarregarConfiguracao(Caminho());
+    outra.ComboProtocolo->setCurrentText(QStringLiteral("FTP"));
+    outra.GravarConfiguracao(Caminho());
+    EXPECT_TRUE(Ler(Caminho()).contains("ComboProtocolo=FTP\r\nEditRegiao=sa-east-1\r\n"))
+        << Ler(Caminho()).toStdString();
+}
+
+// Dias do Object Lock que não são um número recusam a gravação e a execução.
+TEST_F(ArquivoJob, ImutavelDiasQueNaoServeRecusado)
+{
+    j->EditImutavelDias->setText(QStringLiteral("sete"));
+    EXPECT_THROW(j->GravarConfiguracao(Caminho()), EzErro);
+    EXPECT_FALSE(QFile::exists(Caminho()));
 }
 
 } // namespace

@@ -80,7 +80,7 @@ const QDateTime Hoje(QDate(2026, 12, 21), QTime(2, 0, 0));
 
 TzGuardado Em(const char *_ALocal, const char *_ANome, int _ADiasAtras)
 {
-    return {Hoje.addDays(-_ADiasAtras), QString::fromUtf8(_ALocal), QString::fromUtf8(_ANome), "1", "2", 3};
+    return {Hoje.addDays(-_ADiasAtras), QString::fromUtf8(_ALocal), QString::fromUtf8(_ANome), "1", "2", 3, {}, {}};
 }
 
 QStringList Alvos(const QList<TzGuardado> &_AGuardados, int _ADias, const QSet<QString> &_AAtuais = {},

@@ -69,12 +69,13 @@ protected:
             const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             ASSERT_GE(fd, 0);
             for (const QString &n : _ANomes)
-                novos.append(GuardadoNaPasta(fd, data, pasta, n).value_or(TzGuardado{data, pasta, n, "0", "0", 0}));
+                novos.append(
+                    GuardadoNaPasta(fd, data, pasta, n).value_or(TzGuardado{data, pasta, n, "0", "0", 0, {}, {}}));
             ::close(fd);
         }
         if (FServidor)
             for (const QString &n : _ANoFtp)
-                novos.append({data, LocalFTP(FServidor->Host(), QStringLiteral("bk/diario")), n, {}, {}, -1});
+                novos.append({data, LocalFTP(FServidor->Host(), QStringLiteral("bk/diario")), n, {}, {}, -1, {}, {}});
         GravarGuardados(job, JuntarGuardados(LerGuardados(job).Guardados, {}, novos));
     }
 
