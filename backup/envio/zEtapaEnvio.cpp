@@ -32,6 +32,15 @@ template <typename TEventos> void LigarAndamento(TEventos &_AEventos, const TzCo
     };
 }
 
+// Os eventos de uma etapa com a barra e o nome que chegou ligados à tela.
+template <typename TEventos, typename TContexto> TEventos EventosDaEtapa(const TContexto &_AContexto, int64_t &_AEscala)
+{
+    TEventos e;
+    LigarAndamento(e, _AContexto.Etapa, _AEscala);
+    e.Enviado = _AContexto.Enviado;
+    return e;
+}
+
 } // namespace
 
 QStringList NomesDosArquivos(const TBackupFileLista &_AArquivos)
@@ -46,10 +55,8 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
 {
     const TzContextoEtapa &etapa = _AContexto.Etapa;
     int64_t escala = 1;
-    TzEventosFTP e;
-    LigarAndamento(e, etapa, escala);
+    TzEventosFTP e = EventosDaEtapa<TzEventosFTP>(_AContexto, escala);
     e.PastaComBarras = _AContexto.PastaComBarras;
-    e.Enviado = _AContexto.Enviado;
     e.TemporarioApagado = _AContexto.TemporarioApagado;
     // A espera antes de uma nova tentativa não congela a tela.
     e.Esperar = [&etapa](int _ASegundos) {
@@ -64,12 +71,10 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
 
 void ExecutarEtapaS3(const TzContextoS3 &_AContexto, const TBackupFileLista &_AArquivos)
 {
-    const TzContextoEtapa &etapa = _AContexto.Etapa;
     int64_t escala = 1;
-    TzEventosS3 e;
-    LigarAndamento(e, etapa, escala);
-    e.Enviado = _AContexto.Enviado;
-    AdicionarErros(etapa, EnviarArquivosS3(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
+    const TzEventosS3 e = EventosDaEtapa<TzEventosS3>(_AContexto, escala);
+    AdicionarErros(_AContexto.Etapa, EnviarArquivosS3(_AContexto.Parametros, _AContexto.Etapa.DirDestino,
+                                                      NomesDosArquivos(_AArquivos), e));
 }
 
 void ExecutarEtapaEmail(const TzContextoEmail &_AContexto, const TBackupFileLista &_AArquivos)
