@@ -2,7 +2,8 @@
 # Servidor FTP (vsftpd) dos testes, um por pasta: start PASTA [CERTIFICADO CHAVE] | stop PASTA |
 # status PASTA | religar PASTA. Com certificado e chave (PEM), o servidor oferece TLS explícito
 # (AUTH TLS) sem exigi-lo: os testes conferem no vsftpd.log que o cliente o usou.
-# FTP_TESTE_TAXA=N (bytes/s) limita cada sessão, para um envio durar o bastante para ser
+# FTP_TESTE_IMPLICITO=1 (com certificado) põe o TLS desde a conexão na porta 990, a do FTPS
+# implícito. FTP_TESTE_TAXA=N (bytes/s) limita cada sessão, para um envio durar o bastante para ser
 # interrompido no meio. religar sobe de novo um servidor que caiu (mesmo usuário, porta e raiz),
 # com a taxa de FTP_TESTE_TAXA do momento.
 # Cada servidor tem seu usuário local temporário (senha aleatória), sua pasta raiz e uma porta
@@ -38,7 +39,7 @@ start() {
   usuario="$(cat "$pasta/usuario")"
   chown "$usuario" "$pasta/raiz"
 
-  porta="$(porta_livre)"
+  if [[ "${FTP_TESTE_IMPLICITO:-0}" == 1 ]]; then porta=990; else porta="$(porta_livre)"; fi
   cat >"$pasta/vsftpd.conf" <<EOF
 listen=YES
 listen_ipv6=NO
@@ -82,6 +83,7 @@ ssl_sslv2=NO
 ssl_sslv3=NO
 debug_ssl=YES
 EOF
+    if [[ "${FTP_TESTE_IMPLICITO:-0}" == 1 ]]; then echo "implicit_ssl=YES" >>"$pasta/vsftpd.conf"; fi
   fi
   echo "$porta" >"$pasta/porta"
 

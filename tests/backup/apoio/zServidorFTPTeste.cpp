@@ -13,12 +13,14 @@ namespace {
 
 QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
 
-int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {}, qint64 _ATaxa = 0)
+int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {}, qint64 _ATaxa = 0,
+          bool _AImplicito = false)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(QStringLiteral("FTP_TESTE_TAXA"), QString::number(_ATaxa));
+    amb.insert(QStringLiteral("FTP_TESTE_IMPLICITO"), _AImplicito ? QStringLiteral("1") : QStringLiteral("0"));
     p.setProcessEnvironment(amb);
     p.start(QStringLiteral("/bin/bash"), QStringList{Script(), _AAcao, _APasta} + _AMais);
     p.waitForFinished(-1);
@@ -40,7 +42,7 @@ TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
         _AOpcoes.Certificado.isEmpty() ? QStringList() : QStringList{_AOpcoes.Certificado, _AOpcoes.Chave};
     if (tls.isEmpty())
         FSemTLS.emplace(zConfiguracoes::AmbienteHostsSemTLS, "127.0.0.1");
-    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa) != 0)
+    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa, _AOpcoes.Implicito) != 0)
         return;
     FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
     FUsuario = LerTexto(FPasta.filePath(QStringLiteral("usuario")));

@@ -16,7 +16,8 @@ public:
     {
         QString Certificado;
         QString Chave;
-        qint64 Taxa = 0; // bytes/s de cada sessão (0: sem limite), para um envio durar
+        qint64 Taxa = 0;        // bytes/s de cada sessão (0: sem limite), para um envio durar
+        bool Implicito = false; // com certificado: TLS desde a conexão, na porta 990
     };
     explicit TzServidorFTPTeste(const QString &_ACertificado = {}, const QString &_AChave = {});
     explicit TzServidorFTPTeste(const Opcoes &_AOpcoes);

@@ -157,6 +157,38 @@ TEST_P(EnvioTLS, FTP)
     }
 }
 
+// Na porta 990 o TLS vem desde a conexão (FTPS implícito), como o 465 do SMTP: nenhum AUTH TLS,
+// e o login e os dados já cifrados.
+TEST(EnvioTLSOferecido, Porta990ETLSDesdeAConexao)
+{
+    TzCertificadosTeste certificados;
+    const TzVariavelAmbiente autoridades(zConfiguracoes::AmbienteAutoridadesTLS, certificados.Autoridade().toUtf8());
+    TzServidorFTPTeste::Opcoes o;
+    o.Certificado = certificados.Certificado();
+    o.Chave = certificados.Chave();
+    o.Implicito = true;
+    TzServidorFTPTeste servidor(o);
+    ASSERT_TRUE(servidor.NoAr()) << "o vsftpd não subiu na porta 990 (outro programa a usa?)";
+    ASSERT_EQ(servidor.Porta(), PortaFTPComTLS);
+    QTemporaryDir t;
+    ASSERT_TRUE(t.isValid());
+    const QString local = t.path() + QLatin1Char('/');
+    const QByteArray dados(50000, 'i');
+    Gravar(local + "a.7z", dados);
+    const TzParametrosFTP p = ParametrosFTP(servidor, true);
+    const QStringList erros = EnviarArquivosFTP(p, local, {"a.7z"});
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(dados, Ler(servidor.Raiz() + "/" + p.Pasta + "/a.7z"));
+    const QStringList sessoes = SessoesFTP(servidor.Log());
+    ASSERT_FALSE(sessoes.isEmpty());
+    for (const QString &s : sessoes) {
+        EXPECT_FALSE(s.contains(QStringLiteral("\"AUTH TLS\""))) << s.toStdString();
+        const qsizetype tls = s.indexOf(QStringLiteral("SSL version: "));
+        const qsizetype user = s.indexOf(QStringLiteral("\"USER "));
+        EXPECT_TRUE(user < 0 || (tls >= 0 && tls < user)) << s.toStdString();
+    }
+}
+
 // Vários arquivos num envio só: com TLS 1.3, cada conexão de dados precisa retomar a sessão TLS
 // (require_ssl_reuse, padrão do vsftpd) com um bilhete que o servidor ainda aceite.
 TEST(EnvioTLSVariosArquivos, TodosChegamComTLSNosDados)
