@@ -52,7 +52,8 @@ QStringList TzfrmBackup::ProblemasDosCampos(bool _AParaExecutar) const
         return r;
     for (const auto &problema :
          {ProblemaServidorVazio(CheckBoxCopiarServidor->isChecked(), CheckBoxCopiarServidor->text(),
-                                QStringLiteral("Host (Nome ou IP)"), EditHost->text()),
+                                UsaS3() ? QStringLiteral("Endpoint") : QStringLiteral("Host (Nome ou IP)"),
+                                EditHost->text()),
           ProblemaServidorVazio(CheckBoxEnviarEmail->isChecked(), CheckBoxEnviarEmail->text(),
                                 QStringLiteral("Host (Nome ou IP)"), EditEmailHost->text())})
         if (problema)
