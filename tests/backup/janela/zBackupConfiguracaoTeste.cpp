@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -519,6 +520,15 @@ TEST_F(ArquivoJob, ProtocoloLidoDaChaveEGravadoNoFim)
         << Ler(Caminho()).toStdString();
 }
 
+// O rótulo que a página mostra ao lado da caixa.
+QString Rotulo(const TzfrmBackup &_AJ, const QWidget *_ACaixa)
+{
+    for (const QLabel *l : _AJ.TabSheet1->findChildren<QLabel *>())
+        if (l->buddy() == _ACaixa)
+            return l->text();
+    return {};
+}
+
 // As chaves do S3: um job que não usa o S3 nem as tinha fica com os mesmos bytes (também os
 // itens do protocolo); com o S3 elas vão no fim, voltam lidas, e um job sem elas lido depois
 // volta aos padrões, não aos valores do job aberto antes.
@@ -544,6 +554,8 @@ TEST_F(ArquivoJob, ChavesDoS3SoNoJobQueUsaOS3)
     EXPECT_FALSE(outra.CheckBoxS3Caminho->isChecked());
     EXPECT_EQ(outra.EditImutavelDias->text(), QStringLiteral("7"));
     // Com o S3 as caixas do FTP dizem o que guardam.
+    EXPECT_EQ(Rotulo(outra, outra.EditHost), QStringLiteral("Endpoint"));
+    EXPECT_EQ(Rotulo(outra, outra.EditSenhaServidor), QStringLiteral("Chave secreta"));
     EXPECT_TRUE(outra.EditRegiao->isEnabled());
     EXPECT_FALSE(outra.CheckBoxModoPassivo->isEnabled());
 
@@ -555,6 +567,7 @@ TEST_F(ArquivoJob, ChavesDoS3SoNoJobQueUsaOS3)
     EXPECT_TRUE(outra.CheckBoxS3Caminho->isChecked());
     EXPECT_EQ(outra.EditImutavelDias->text(), QStringLiteral("0"));
     EXPECT_FALSE(outra.EditRegiao->isEnabled());
+    EXPECT_EQ(Rotulo(outra, outra.EditHost), QStringLiteral("Host (Nome ou IP)"));
     outra.GravarConfiguracao(Caminho(QStringLiteral("ftp.zbk")));
     EXPECT_EQ(Ler(Caminho(QStringLiteral("ftp.zbk"))), base);
 
