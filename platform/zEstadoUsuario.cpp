@@ -19,7 +19,7 @@ namespace zEstadoUsuario {
 QString Pasta()
 {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // A especificação do XDG manda ignorar um caminho relativo.
+    // Um XDG_STATE_HOME relativo dependeria da pasta atual de quem roda: vale o padrão da casa.
     if (!QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return QDir::cleanPath(base) + QStringLiteral("/zmalvero/");
