@@ -276,4 +276,14 @@ void PorNoLugar(const QString &_APronto, const QString &_AFinal, TzAcesso _AAces
     }
 }
 
+std::optional<TzGravado> ArquivoNoCaminho(const QString &_ACaminho)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(_ACaminho).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return TzGravado{st.st_dev, st.st_ino, qint64(st.st_size)};
+}
+
 } // namespace zArquivoSeguro

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 #include <sys/types.h>
 
 // Arquivos gravados sem nunca deixar um pedaço sob o nome final e sem nunca seguir um link:
@@ -77,6 +79,8 @@ struct TzGravado
     ino_t Inode = 0;
     qint64 Tamanho = -1;
 };
+// O arquivo comum que está agora no caminho (sem seguir link); nullopt quando não há um.
+std::optional<TzGravado> ArquivoNoCaminho(const QString &_ACaminho);
 // CopiarNovo de pasta aberta para pasta aberta.
 TzGravado CopiarNovo(const TzLugar &_AOrigem, const TzLugar &_AAlvo, TzAcesso _AAcesso);
 

@@ -19,6 +19,7 @@
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/frmHibernar_U.h"
 #include "backup/retencao/zRetencao.h"
+#include "platform/zArquivoSeguro.h"
 #include "platform/zCaminhos.h"
 #include "shared/zDialogos.h"
 #include "shared/zExcecao.h"
@@ -340,7 +341,11 @@ void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
             TzRegistroExecucao::Arquivo r;
             r.Nome = nome;
             TzVerificacao v;
-            if (!QFileInfo(caminho).isFile()) {
+            const auto a = zArquivoSeguro::ArquivoNoCaminho(caminho);
+            // O de uma execução anterior, que o compactador não trocou, não é o de hoje; fica onde está.
+            const QPair<quint64, quint64> id =
+                a ? qMakePair(quint64(a->Dispositivo), quint64(a->Inode)) : QPair<quint64, quint64>();
+            if (!a || FAnteriores.value(nome, {}) == id) {
                 r.Defeito = QStringLiteral("não foi criado");
                 AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas);
                 FRegistro.Arquivos.append(r);

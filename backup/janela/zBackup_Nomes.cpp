@@ -5,11 +5,10 @@
 #include "backup/execucao/zLocalBackup.h"
 #include "backup/execucao/zMascaraDataHora.h"
 #include "backup/execucao/zMontarArquivos.h"
+#include "platform/zArquivoSeguro.h"
 #include "shared/zUtilTexto.h"
 
 #include <QCheckBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -29,11 +28,14 @@ QString TzfrmBackup::ExtensaoArquivo() const { return ExtensaoPara(CheckBoxUsar7
 void TzfrmBackup::MontarArquivosBackup(TBackupFileLista &_AArquivos)
 {
     MontarArquivos(_AArquivos, LinhasDoTexto(MemoBackup->toPlainText()), NomePorMascara(), ExtensaoArquivo());
-    // Um arquivo de mesmo nome de uma execução anterior é trocado, nunca acrescido.
+    // Um arquivo de mesmo nome de uma execução anterior fica até o novo tomar o lugar dele (os
+    // compactadores gravam num nome temporário e renomeiam): uma execução que falha não apaga o
+    // backup que havia. O inode dele diz depois, na conferência, que ele não é o de hoje.
+    FAnteriores.clear();
     for (const auto &arquivo : _AArquivos)
         for (const QString &nome : arquivo->FileBackup)
-            if (QFileInfo::exists(FDirDestino + nome))
-                QFile::remove(FDirDestino + nome);
+            if (const auto a = zArquivoSeguro::ArquivoNoCaminho(FDirDestino + nome))
+                FAnteriores.insert(nome, {quint64(a->Dispositivo), quint64(a->Inode)});
 }
 
 void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)

@@ -126,6 +126,8 @@ public:
     // Nomes conferidos em outra pasta de destino ou no servidor FTP nesta execução: só estes
     // podem sair da primeira pasta com "Deletar backup da primeira linha do destino".
     QSet<QString> FChegaram;
+    // Dispositivo e inode de cada arquivo que já tinha o nome de um compactado desta execução.
+    QHash<QString, QPair<quint64, quint64>> FAnteriores;
     QMap<int, QSet<QString>> FCopiasConferidas; // linha do destino -> nomes conferidos lá
     int FEnviadosFTP = 0;
     // As pastas de destino abertas uma vez no começo da execução, na ordem das linhas; o job

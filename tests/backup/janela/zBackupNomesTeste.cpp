@@ -41,7 +41,9 @@ TEST_F(NomesDaJanela, MascaraRecusadaFicaMarcadaNaCaixaEValeAPadrao)
     EXPECT_FALSE(j.FChanged);
 }
 
-TEST_F(NomesDaJanela, MontagemApagaOArquivoDeMesmoNomeDeAntes)
+// O arquivo de mesmo nome de uma execução anterior fica até o novo tomar o lugar dele: uma
+// execução que não o refaz não apaga o único backup, nem o conta como o de hoje.
+TEST_F(NomesDaJanela, MontagemDeixaODeAntesQueNaoContaComoDeHoje)
 {
     j.EditMascara->setText(QStringLiteral("'bk'"));
     j.CheckBoxUsar7Zip->setChecked(false);
@@ -55,7 +57,16 @@ TEST_F(NomesDaJanela, MontagemApagaOArquivoDeMesmoNomeDeAntes)
     ASSERT_EQ(lista.size(), 2u);
     EXPECT_EQ(lista[0]->FileBackup, QStringList{"bk_x.zip"});
     EXPECT_EQ(lista[1]->FileBackup, QStringList{"bk.zip"});
-    EXPECT_EQ(QDir(FPasta.path()).entryList(QDir::Files), QStringList{"bk_y.zip"});
+    // Sem a compactação, a conferência não toma os de ontem pelos de hoje e não os apaga.
+    j.FErro.clear();
+    j.VerificarArquivos(lista);
+    EXPECT_TRUE(lista[0]->FileBackup.isEmpty());
+    EXPECT_TRUE(lista[1]->FileBackup.isEmpty());
+    EXPECT_TRUE(
+        j.FErro.contains(QStringLiteral("Arquivo não foi criado: ") + j.FDirDestino + QStringLiteral("bk.zip")));
+    for (const char *nome : {"bk_x.zip", "bk.zip"})
+        EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QString::fromLatin1(nome)), "de ontem") << nome;
+    EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QStringLiteral("bk_y.zip")), "outro");
 }
 
 TEST_F(NomesDaJanela, CopiaParaCadaLinhaDepoisDaPrimeira)
