@@ -84,15 +84,13 @@ std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, 
     return GuardadoGravado(_AData, _ALocal, _ANome, {st.st_dev, st.st_ino, qint64(st.st_size)});
 }
 
-QString PastaEstadoZmalvero() { return zEstadoUsuario::Pasta(); }
-
 namespace {
 
 QString ArquivoDoJob(const TzIdentidadeJob &_AJob, const QString &_APrefixo)
 {
     const QByteArray chave = (_AJob.Maquina + u'\n' + _AJob.Caminho).toUtf8();
     const QByteArray resumo = QCryptographicHash::hash(chave, QCryptographicHash::Sha256).toHex().left(32);
-    return PastaEstadoZmalvero() + _APrefixo + QString::fromLatin1(resumo) + QStringLiteral(".json");
+    return zEstadoUsuario::Pasta() + _APrefixo + QString::fromLatin1(resumo) + QStringLiteral(".json");
 }
 
 } // namespace

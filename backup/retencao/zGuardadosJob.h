@@ -46,9 +46,7 @@ TzGuardado GuardadoGravado(const QDateTime &_AData, const QString &_ALocal, cons
 std::optional<TzGuardado> GuardadoNaPasta(int _APasta, const QDateTime &_AData, const QString &_ALocal,
                                           const QString &_ANome);
 
-// A pasta de estado do programa: $XDG_STATE_HOME/zmalvero/ (sem ela, ~/.local/state/zmalvero/).
-QString PastaEstadoZmalvero();
-// O arquivo do job nela.
+// O arquivo do job na pasta de estado do usuário (zEstadoUsuario::Pasta).
 QString ArquivoGuardados(const TzIdentidadeJob &_AJob);
 // O registro dos temporários que os envios do job deixam nos servidores (zTemporariosServidor),
 // ao lado, pela mesma identidade.

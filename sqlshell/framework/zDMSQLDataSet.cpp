@@ -106,7 +106,8 @@ TzResultadoComando TzDMSQLDataSet::Executar(const QString &_AComando, int _APrim
             r.Escalas << std::max(0, registro.field(c).precision());
         }
         auto cursor = std::make_shared<TzCursorConsulta>(std::move(consulta), int(registro.count()), 0, LimiteLinhas);
-        cursor->Ler(r.Linhas, std::min(_APrimeiras, LimiteLinhas) + (_APrimeiras >= LimiteLinhas ? 1 : 0));
+        // Lida até o limite, uma tentativa a mais diz se a consulta passava dele.
+        cursor->Ler(r.Linhas, _APrimeiras >= LimiteLinhas ? LimiteLinhas + 1 : _APrimeiras);
         r.MaisLinhas = cursor->PassouDoLimite();
         if (cursor->Aberto()) {
             FCursores.append(cursor);
