@@ -178,18 +178,6 @@ void EnviarUm(TzServidorArquivos &_ACliente, TzTentativas &_ATentativas, const Q
 
 } // namespace
 
-TzProtocoloEnvio ProtocoloDoTexto(const QString &_ATexto)
-{
-    const QString t = _ATexto.trimmed();
-    if (t.compare(QLatin1String("SFTP"), Qt::CaseInsensitive) == 0)
-        return TzProtocoloEnvio::SFTP;
-    if (t.compare(QLatin1String("S3"), Qt::CaseInsensitive) == 0)
-        return TzProtocoloEnvio::S3;
-    return TzProtocoloEnvio::FTP;
-}
-
-QStringList TextosProtocolos() { return {QStringLiteral("FTP"), QStringLiteral("SFTP"), QStringLiteral("S3")}; }
-
 void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParametros)
 {
     const TzEnderecoServidor endereco = SepararHostPorta(_AParametros.Host, 21);
