@@ -98,9 +98,3 @@ TzVerificacao Verificar7Zip(const QString &_APrograma7Zip, const QString &_AArqu
     r.Entradas = Entradas7Zip(saida);
     return r;
 }
-
-QString TextoArquivoComDefeito(const QString &_AArquivo, const QString &_AErro)
-{
-    return QStringLiteral("Arquivo com defeito, não copiado nem enviado: ") + _AArquivo + QStringLiteral(" (") + _AErro
-           + QLatin1Char(')');
-}

@@ -15,6 +15,3 @@ TzVerificacao VerificarZip(const QString &_AArquivo);
 
 // 7-Zip: "7z t" com a senha (quando há) pela entrada padrão, nunca na linha de comando.
 TzVerificacao Verificar7Zip(const QString &_APrograma7Zip, const QString &_AArquivo, const QString &_ASenha);
-
-// O texto da entrada de erro de um arquivo que falhou na verificação.
-QString TextoArquivoComDefeito(const QString &_AArquivo, const QString &_AErro);

@@ -1,7 +1,5 @@
 #include "backup/execucao/zContextoEtapa.h"
 
-#include "shared/zUtilMini.h"
-
 #include <utility>
 
 namespace {
@@ -17,7 +15,7 @@ template <typename F, typename... A> void Chamar(const F &_AFuncao, A &&..._AArg
 void TzContextoEtapa::AdicionarErro(const QString &_AErro) const
 {
     if (Erros)
-        AdicionarItemLista(*Erros, _AErro, QStringLiteral("\r\n"));
+        Erros->Adicionar(EtapaFalha, _AErro);
 }
 
 void TzContextoEtapa::MostrarStatus(const QString &_ATexto) const { Chamar(Status, _ATexto); }

@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/execucao/zFalhaExecucao.h"
+
 #include <QString>
 #include <functional>
 
@@ -7,11 +9,12 @@
 // aviso não ligado (nullptr) não faz nada, para que um teste ligue só o que olha.
 struct TzContextoEtapa
 {
-    QString DirDestino;          // primeira linha dos destinos, com "/" no fim
-    bool ModoAutomatico = false; // execução sem usuário (/auto)
-    QString *Erros = nullptr;    // erros da execução (FErro), um por linha, CR LF entre eles
-    bool *EmCurso = nullptr;     // ligado enquanto a etapa pode ser cancelada (EmZip, Em7Zip)
-    bool *Cancelado = nullptr;   // pedido de parada de quem roda a execução
+    QString DirDestino;                               // primeira linha dos destinos, com "/" no fim
+    bool ModoAutomatico = false;                      // execução sem usuário (/auto)
+    TzFalhasExecucao *Erros = nullptr;                // as falhas da execução
+    TzEtapaFalha EtapaFalha = TzEtapaFalha::Execucao; // a etapa de cada falha que esta acrescenta
+    bool *EmCurso = nullptr;                          // ligado enquanto a etapa pode ser cancelada (EmZip, Em7Zip)
+    bool *Cancelado = nullptr;                        // pedido de parada de quem roda a execução
 
     std::function<void(const QString &)> RegistrarLinha; // uma linha de saída de uma ferramenta
     std::function<void(const QString &)> Status;         // linha de situação

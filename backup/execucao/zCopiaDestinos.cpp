@@ -2,16 +2,10 @@
 
 #include "platform/zErroSistema.h"
 #include "shared/zExcecao.h"
-#include "shared/zUtilMini.h"
 
 QString TextoNaoCopiado(int _ALinha, const QString &_AAlvo)
 {
     return QStringLiteral("Não Copiado: [%1]").arg(_ALinha) + _AAlvo;
-}
-
-bool TemFalhaDaLinha(const QString &_AErros, int _ALinha)
-{
-    return _AErros.contains(QStringLiteral(": [%1]").arg(_ALinha));
 }
 
 namespace {
@@ -36,7 +30,7 @@ int Aberta(TzPastaDestino &_APasta, QString &_ACausa)
 } // namespace
 
 void CopiarParaDestino(const TBackupFileLista &_AArquivos, TzPastaDestino &_AOrigem, int _ALinha,
-                       TzPastaDestino &_ADestino, QString &_AErros, const TzChegou &_AChegou)
+                       TzPastaDestino &_ADestino, TzFalhasExecucao &_AErros, const TzChegou &_AChegou)
 {
     QString causa;
     const int origem = Aberta(_AOrigem, causa);
@@ -57,8 +51,7 @@ void CopiarParaDestino(const TBackupFileLista &_AArquivos, TzPastaDestino &_AOri
                 }
             }
             if (!falha.isEmpty()) {
-                AdicionarItemLista(_AErros, TextoNaoCopiado(_ALinha, alvo) + QStringLiteral(": ") + falha,
-                                   QStringLiteral("\r\n"));
+                _AErros.Adicionar({TzEtapaFalha::Copia, _ALinha, alvo, falha, {}});
                 continue;
             }
             // CopiarNovo só volta com todos os bytes gravados, no disco e no nome do alvo.

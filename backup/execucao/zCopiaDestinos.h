@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/execucao/zBackupTipos.h"
+#include "backup/execucao/zFalhaExecucao.h"
 #include "backup/execucao/zPastaDestino.h"
 #include "platform/zArquivoSeguro.h"
 
@@ -10,16 +11,14 @@
 
 // "Não Copiado: [" n "]" seguido do caminho do alvo.
 QString TextoNaoCopiado(int _ALinha, const QString &_AAlvo);
-// O texto de erros tem uma falha de cópia para a linha _ALinha dos destinos (": [n]").
-bool TemFalhaDaLinha(const QString &_AErros, int _ALinha);
 
 // Um nome copiado e conferido, com o arquivo que ficou no lugar.
 using TzChegou = std::function<void(const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado)>;
 
 // Copia cada nome de cada arquivo da pasta _AOrigem (a linha 0) para _ADestino (a linha
 // _ALinha), pelos descritores delas, criando as pastas que faltam e trocando o que houver com o
-// nome. Cada cópia que falha acrescenta a _AErros (CR LF entre as mensagens) TextoNaoCopiado,
-// ": " e a causa (o erro do sistema, ou a recusa da pasta), e as outras continuam. _AChegou
+// nome. Cada cópia que falha acrescenta a _AErros uma falha da cópia (a linha, o alvo e a causa:
+// o erro do sistema, ou a recusa da pasta), e as outras continuam. _AChegou
 // recebe cada nome cuja cópia foi conferida.
 void CopiarParaDestino(const TBackupFileLista &_AArquivos, TzPastaDestino &_AOrigem, int _ALinha,
-                       TzPastaDestino &_ADestino, QString &_AErros, const TzChegou &_AChegou = {});
+                       TzPastaDestino &_ADestino, TzFalhasExecucao &_AErros, const TzChegou &_AChegou = {});

@@ -21,6 +21,7 @@ void TzfrmBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
 {
     TzContexto7Zip c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Compactacao;
     c.Etapa.EmCurso = &Em7Zip;
     c.Etapa.Cancelado = &Cancel7Zip;
     FLogCmd.clear();

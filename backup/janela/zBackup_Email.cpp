@@ -21,6 +21,7 @@ void TzfrmBackup::EnviarEmail(const TBackupFileLista &_AArquivos)
 {
     TzContextoEmail c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Email;
     c.Parametros.Host = EditEmailHost->text();
     c.Parametros.Usuario = EditEmailUsuario->text();
     c.Parametros.Senha = EditEmailSenha->text();

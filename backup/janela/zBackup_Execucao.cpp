@@ -121,7 +121,8 @@ void TzfrmBackup::MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro 
 
 void TzfrmBackup::MostrarFim()
 {
-    Label7->setText(TextoFimExecucao(FResumo, DesfechoDe(FRegistro.Cancelado, false, FErro), FRegistroGravado));
+    Label7->setText(
+        TextoFimExecucao(FResumo, DesfechoDe(FRegistro.Cancelado, false, FFalhas.Texto()), FRegistroGravado));
 }
 
 void TzfrmBackup::ExecutarBackup()
@@ -129,7 +130,7 @@ void TzfrmBackup::ExecutarBackup()
     // Desligado o tratador, outro clique (ou outra chamada) não faz nada até o fim desta.
     if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
         return;
-    FErro.clear();
+    FFalhas.Limpar();
     FAvisos.clear();
     const QString pastaAtual = QDir::currentPath();
     TzDevolucao devolver([this, pastaAtual] {
@@ -170,7 +171,7 @@ void TzfrmBackup::ExecutarBackup()
             ProgressBarzBackup->hide();
         });
 
-        FErro.clear();
+        FFalhas.Limpar();
         // Sem destino tudo iria para a pasta atual, e uma linha em branco viraria a raiz "/":
         // pastas que numa execução agendada ninguém escolheu.
         // Antes de qualquer backup: um campo que não serve recusaria o trabalho só no fim.
@@ -192,7 +193,7 @@ void TzfrmBackup::ExecutarBackup()
         RemoverLinhasVazias(MemoBackup);
         // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
         for (const QString &problema : ProblemasDasOrigens(LinhasDoTexto(MemoBackup->toPlainText())))
-            AdicionarItemLista(FErro, problema, SeparadorLinhas);
+            FFalhas.Adicionar(TzEtapaFalha::Origem, problema);
         if (CheckBoxUsar7Zip->isChecked() && !Localizar7Zip())
             throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
 
@@ -223,7 +224,7 @@ void TzfrmBackup::ExecutarBackup()
         CopiarDestinos(arquivos);
         if (CheckBoxCopiarServidor->isChecked()) {
             FAndamento.Entrar(QStringLiteral("envio FTP"));
-            const QString antes = FErro;
+            const qsizetype antes = FFalhas.Quantidade();
             const bool s3 = UsaS3();
             if (s3)
                 EnviarS3(arquivos);
@@ -231,13 +232,13 @@ void TzfrmBackup::ExecutarBackup()
                 EnviarFTP(arquivos);
             FRegistro.Ftp = QStringLiteral("%1 de %2 enviados").arg(FEnviadosFTP).arg(NomesDosArquivos(arquivos).size())
                             + (s3 ? QStringLiteral(" ao S3") : QString())
-                            + (FErro == antes ? QString() : QStringLiteral(", com falhas"));
+                            + (FFalhas.Quantidade() == antes ? QString() : QStringLiteral(", com falhas"));
         }
         if (CheckBoxEnviarEmail->isChecked()) {
             FAndamento.Entrar(QStringLiteral("envio por e-mail"));
-            const QString antes = FErro;
+            const qsizetype antes = FFalhas.Quantidade();
             EnviarEmail(arquivos);
-            FRegistro.Email = FErro == antes ? QStringLiteral("enviado") : QStringLiteral("com falhas");
+            FRegistro.Email = FFalhas.Quantidade() == antes ? QStringLiteral("enviado") : QStringLiteral("com falhas");
         }
         FAndamento.Entrar(QStringLiteral("fim da execução"));
     } catch (const EzFimSilencioso &) {
@@ -246,11 +247,11 @@ void TzfrmBackup::ExecutarBackup()
     } catch (const std::exception &e) {
         // O erro que encerra a execução também fica no registro (e avisa por e-mail); quem
         // o mostra é quem o recebe.
-        const QString antes = FErro;
-        AdicionarItemLista(FErro, MensagemDaExcecao(e), SeparadorLinhas);
+        const TzFalhasExecucao antes = FFalhas;
+        FFalhas.Adicionar(TzEtapaFalha::Execucao, MensagemDaExcecao(e));
         RegistrarExecucao();
         Label7->setText(TextoFimExecucao(QStringLiteral("Backup não concluído"), TzDesfecho::Falha, FRegistroGravado));
-        FErro = antes;
+        FFalhas = antes;
         throw;
     }
 
@@ -268,12 +269,13 @@ void TzfrmBackup::ExecutarBackup()
             ApagarLocais(arquivos);
         AplicarRetencao(arquivos);
         RegistrarExecucao();
-        FCodigoSaida = CodigoSaida(DesfechoDe(FRegistro.Cancelado, false, FErro));
+        FCodigoSaida = CodigoSaida(DesfechoDe(FRegistro.Cancelado, false, FFalhas.Texto()));
         MostrarFim();
     };
     if (!registrarAntes && CheckBoxHibernar->isChecked())
         OferecerHibernacao(this);
-    FErro = LimparLog7Zip(FErro);
+    FFalhas.LimparTextos(LimparLog7Zip);
+    const QString erros = FFalhas.Texto();
     if (registrarAntes) {
         fechar();
     } else {
@@ -281,10 +283,10 @@ void TzfrmBackup::ExecutarBackup()
         FRegistroGravado = FDirDestino + NomeRegistroExecucao;
         MostrarFim();
     }
-    if (!FErro.isEmpty() || !FAvisos.isEmpty())
-        zDialogos::Informar(FAvisos.isEmpty() ? FErro
-                            : FErro.isEmpty() ? FAvisos
-                                              : FAvisos + SeparadorLinhas + FErro,
+    if (!erros.isEmpty() || !FAvisos.isEmpty())
+        zDialogos::Informar(FAvisos.isEmpty() ? erros
+                            : erros.isEmpty() ? FAvisos
+                                              : FAvisos + SeparadorLinhas + erros,
                             zDialogos::Tipo::Simples, this);
     if (registrarAntes) {
         if (CheckBoxHibernar->isChecked())
@@ -301,9 +303,7 @@ void TzfrmBackup::CopiaConferida(int _ALinha, const QString &_ANome, const zArqu
     // A cópia lida de volta tem de ter os bytes do que ficou na primeira pasta.
     if (const auto h = FSha256.constFind(_ANome); h != FSha256.cend())
         if (const QString m = ConferirSha256(FPastasDestino.at(_ALinha).Abrir(), _ANome, *h); !m.isEmpty()) {
-            AdicionarItemLista(
-                FErro, TextoNaoCopiado(_ALinha, FPastasDestino.at(_ALinha).Pasta() + _ANome) + QStringLiteral(": ") + m,
-                SeparadorLinhas);
+            FFalhas.Adicionar({TzEtapaFalha::Copia, _ALinha, FPastasDestino.at(_ALinha).Pasta() + _ANome, m, {}});
             return;
         }
     FGuardadosHoje.append(GuardadoGravado(FRegistro.Inicio, FPastasDestino.at(_ALinha).Pasta(), _ANome, _AGravado));
@@ -347,7 +347,7 @@ void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
                 a ? qMakePair(quint64(a->Dispositivo), quint64(a->Inode)) : QPair<quint64, quint64>();
             if (!a || FAnteriores.value(nome, {}) == id) {
                 r.Defeito = QStringLiteral("não foi criado");
-                AdicionarItemLista(FErro, QStringLiteral("Arquivo não foi criado: ") + caminho, SeparadorLinhas);
+                FFalhas.Adicionar({TzEtapaFalha::NaoCriado, -1, caminho, {}, {}});
                 FRegistro.Arquivos.append(r);
                 continue;
             }
@@ -361,7 +361,7 @@ void TzfrmBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
                     conferidos << NomeSha256(nome);
             } else {
                 // Nada quebrado fica com o nome de um backup, nem vai adiante.
-                AdicionarItemLista(FErro, TextoArquivoComDefeito(caminho, v.Erro), SeparadorLinhas);
+                FFalhas.Adicionar({TzEtapaFalha::Defeito, -1, caminho, v.Erro, {}});
                 QFile::remove(caminho);
             }
             FRegistro.Arquivos.append(r);
@@ -400,15 +400,13 @@ bool TzfrmBackup::GravarSha256(const QString &_ANome, TzRegistroExecucao::Arquiv
             erro = MensagemDaExcecao(e);
         }
     }
-    AdicionarItemLista(
-        FErro, QStringLiteral("SHA-256 não gravado ao lado de ") + FDirDestino + _ANome + QStringLiteral(": ") + erro,
-        SeparadorLinhas);
+    FFalhas.Adicionar({TzEtapaFalha::Sha256, -1, FDirDestino + _ANome, erro, {}});
     return false;
 }
 
 void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
 {
-    QString mantidos;
+    TzFalhasExecucao mantidos;
     for (const auto &arquivo : _AArquivos)
         for (const QString &nome : arquivo->FileBackup) {
             if (FChegaram.contains(nome)) {
@@ -416,15 +414,12 @@ void TzfrmBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
                 continue;
             }
             // Apagar o único backup que existe não é o que a opção quer dizer.
-            AdicionarItemLista(mantidos,
-                               QStringLiteral("Não apagado da primeira pasta de destino: ") + FDirDestino + nome
-                                   + QStringLiteral(" (não chegou a outra pasta de destino nem ao servidor FTP)"),
-                               SeparadorLinhas);
+            mantidos.Adicionar({TzEtapaFalha::Locais, -1, FDirDestino + nome, {}, {}});
         }
-    if (mantidos.isEmpty())
+    if (mantidos.Vazia())
         return;
-    AdicionarItemLista(FErro, mantidos, SeparadorLinhas);
-    zDialogos::Informar(mantidos, zDialogos::Tipo::Simples, this);
+    FFalhas.Juntar(mantidos);
+    zDialogos::Informar(mantidos.Texto(), zDialogos::Tipo::Simples, this);
 }
 
 void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
@@ -445,17 +440,17 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
         FRegistro.Destinos.append(d);
     }
     FRegistro.Fim = QDateTime::currentDateTime();
-    FRegistro.Erros = FErro;
+    FRegistro.Erros = FFalhas.Texto();
     AtualizarGuardados();
     // Também sem pasta para o registro: o monitor alerta pela falta do aviso de sucesso.
     // Parada por um sinal, quem mandou parar espera pouco.
-    FRegistro.Monitoramento = AvisarMonitoramento(EditUrlMonitoramento->text(), FErro.isEmpty() && !FRegistro.Cancelado,
+    FRegistro.Monitoramento = AvisarMonitoramento(EditUrlMonitoramento->text(), FFalhas.Vazia() && !FRegistro.Cancelado,
                                                   _AAvisarFalha ? TempoAvisoMonitoramento : 3000);
     FRegistroGravado.clear();
     if (FDirDestino.isEmpty())
         return;
 
-    if (_AAvisarFalha && !FErro.isEmpty() && CheckBoxAvisarFalha->isChecked()) {
+    if (_AAvisarFalha && !FFalhas.Vazia() && CheckBoxAvisarFalha->isChecked()) {
         TzParametrosEmail p;
         p.Host = EditEmailHost->text();
         p.Usuario = EditEmailUsuario->text();
@@ -463,7 +458,7 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
         p.Emails = EditEmails->text();
         const QString erro = EnviarAvisoFalha(
             p, AssuntoAvisoFalha(FRegistro.Job, FRegistro.Maquina),
-            CorpoAvisoFalha(FRegistro.Job, FRegistro.Maquina, FErro, TextoRegistroExecucao(FRegistro)));
+            CorpoAvisoFalha(FRegistro.Job, FRegistro.Maquina, FRegistro.Erros, TextoRegistroExecucao(FRegistro)));
         FRegistro.AvisoFalha = erro.isEmpty() ? QStringLiteral("enviado") : erro;
         if (!erro.isEmpty())
             EscreverNoStderr(erro);
@@ -476,20 +471,20 @@ void TzfrmBackup::RegistrarExecucao(bool _AAvisarFalha)
 
 void TzfrmBackup::RepetirCopias(const TBackupFileLista &_AArquivos)
 {
-    while (!FErro.isEmpty()) {
+    while (!FFalhas.Vazia()) {
         zDialogos::Mensagem pergunta;
         pergunta.tipo = zDialogos::Tipo::Confirmacao;
         pergunta.titulo = windowTitle();
-        pergunta.texto = TextoPerguntaRepetirCopias(FErro);
+        pergunta.texto = TextoPerguntaRepetirCopias(FFalhas.Texto());
         pergunta.botoes = {zDialogos::Botao::Sim, zDialogos::Botao::Nao};
         pergunta.padrao = zDialogos::Botao::Nao;
         pergunta.pai = this;
         if (zDialogos::Perguntar(pergunta) != zDialogos::Botao::Sim)
             return;
-        const QString anterior = std::exchange(FErro, QString());
+        const TzFalhasExecucao anterior = std::exchange(FFalhas, TzFalhasExecucao());
         for (int n = 1; n < int(FPastasDestino.size()); ++n)
-            if (TemFalhaDaLinha(anterior, n))
-                CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FErro,
+            if (anterior.CopiaFalhou(n))
+                CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FFalhas,
                                   [this, n](const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado) {
                                       CopiaConferida(n, _ANome, _AGravado);
                                   });

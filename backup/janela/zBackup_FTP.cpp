@@ -83,6 +83,7 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
 {
     TzContextoFTP c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Envio;
     c.Etapa.EmCurso = &EmFTP;
     c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = EditDiretorio->text();
@@ -105,6 +106,7 @@ void TzfrmBackup::EnviarS3(const TBackupFileLista &_AArquivos)
 {
     TzContextoS3 c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Envio;
     c.Etapa.EmCurso = &EmFTP;
     c.Parametros = ParametrosS3();
     FRegistro.FtpServidor = c.Parametros.Endpoint;

@@ -28,6 +28,7 @@ QStringList TzfrmBackup::BackupFirebird()
 {
     TzContextoFirebird c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Firebird;
     for (const TfraFbBase *q : Bases())
         c.Bases.append(ConexaoDoQuadro(*q));
     c.Restore = CheckBoxRestore->isChecked();

@@ -58,7 +58,7 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
 
 void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
 {
-    AdicionarItemLista(FErro, MensagemDaExcecao(_AErro), QStringLiteral("\r\n"));
+    FFalhas.Adicionar(TzEtapaFalha::Execucao, MensagemDaExcecao(_AErro));
     FCodigoSaida = dynamic_cast<const EzJobInvalido *>(&_AErro) ? SaidaJobInvalido
                    : FRegistro.Cancelado                        ? SaidaCancelada
                                                                 : SaidaFalha;

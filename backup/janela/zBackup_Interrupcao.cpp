@@ -20,9 +20,9 @@ void TzfrmBackup::ButtonIniciarzBackupClick()
 void TzfrmBackup::TerminarInterrompido(const EzInterrupcao &_AInterrupcao)
 {
     const QString sinal = zSinaisFim::NomeSinal(_AInterrupcao.Sinal());
-    const QString mensagem =
-        QStringLiteral("Execução interrompida pelo sinal %1 na etapa: %2.").arg(sinal, FAndamento.Atual());
-    AdicionarItemLista(FErro, mensagem, QStringLiteral("\r\n"));
+    const TzFalhaExecucao falha{TzEtapaFalha::Interrupcao, -1, FAndamento.Atual(), sinal, {}};
+    const QString mensagem = TextoFalha(falha);
+    FFalhas.Adicionar(falha);
     FRegistro.Interrupcao = sinal + QStringLiteral(" na etapa: ") + FAndamento.Atual();
     FRegistro.Feitas = FAndamento.Feitas();
     FRegistro.NaoFeitas = FAndamento.NaoFeitas();

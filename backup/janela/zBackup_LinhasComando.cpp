@@ -13,19 +13,20 @@
 
 void TzfrmBackup::ExecutarLinhasComando()
 {
-    for (const QString &linha : LinhasDoTexto(MemoLinhaComando->toPlainText()))
-        if (!linha.isEmpty())
-            ExecutarLinha(linha);
+    const QStringList linhas = LinhasDoTexto(MemoLinhaComando->toPlainText());
+    for (int n = 0; n < linhas.size(); ++n)
+        if (!linhas.at(n).isEmpty())
+            ExecutarLinha(linhas.at(n), n);
 }
 
-void TzfrmBackup::ExecutarLinha(const QString &_ALinha)
+void TzfrmBackup::ExecutarLinha(const QString &_ALinha, int _ANumero)
 {
     const TzLinhaComando c = InterpretarLinhaComando(_ALinha, QDir::currentPath());
     // O que a linha preparava (um serviço parado, arquivos copiados) não aconteceu: é uma falha
     // da execução como as outras.
     if (c.Arquivo.isEmpty() || !QFileInfo(c.Arquivo).isFile()) {
-        AdicionarItemLista(FErro, TextoLinhaNaoIniciada(_ALinha, QStringLiteral("programa não encontrado")),
-                           QStringLiteral("\r\n"));
+        FFalhas.Adicionar(
+            {TzEtapaFalha::LinhaComando, _ANumero, _ALinha, QStringLiteral("programa não encontrado"), {}});
         return;
     }
     TzOpcoesProcesso opcoes;
@@ -42,5 +43,5 @@ void TzfrmBackup::ExecutarLinha(const QString &_ALinha)
         },
         opcoes);
     if (const std::optional<QString> erro = TextoFalhaLinhaComando(_ALinha, status, errno, saida))
-        AdicionarItemLista(FErro, *erro, QStringLiteral("\r\n"));
+        FFalhas.Adicionar({TzEtapaFalha::LinhaComando, _ANumero, _ALinha, {}, *erro});
 }

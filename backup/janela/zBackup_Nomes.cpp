@@ -44,7 +44,7 @@ void TzfrmBackup::CopiarDestinos(const TBackupFileLista &_AArquivos)
     if (FPastasDestino.empty())
         FPastasDestino = AbrirDestinos(LinhasDoTexto(EditDestino->toPlainText()));
     for (int n = 1; n < int(FPastasDestino.size()); ++n)
-        CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FErro,
+        CopiarParaDestino(_AArquivos, FPastasDestino.front(), n, FPastasDestino.at(n), FFalhas,
                           [this, n](const QString &_ANome, const zArquivoSeguro::TzGravado &_AGravado) {
                               CopiaConferida(n, _ANome, _AGravado);
                           });

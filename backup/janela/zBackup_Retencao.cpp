@@ -27,7 +27,7 @@ void TzfrmBackup::AplicarRetencao(const TBackupFileLista &_AArquivos)
 {
     // Numa execução com erro nada sai: o backup de hoje pode não ter ficado inteiro em lugar nenhum.
     const std::optional<int> dias = DiasManter(EditManterDias->text());
-    if (!FErro.isEmpty() || !dias || *dias == 0 || FPastasDestino.empty())
+    if (!FFalhas.Vazia() || !dias || *dias == 0 || FPastasDestino.empty())
         return;
     QStringList falhas;
     const auto falhou = [&](const QString &_ALinha) {

@@ -521,7 +521,7 @@ TzContextoEtapa TzfrmBackup::ContextoEtapa()
     TzContextoEtapa c;
     c.DirDestino = FDirDestino;
     c.ModoAutomatico = FModoAutomatico;
-    c.Erros = &FErro;
+    c.Erros = &FFalhas;
     c.Status = [this](const QString &_ATexto) {
         Label7->setText(_ATexto);
         Label7->repaint();

@@ -4,6 +4,7 @@
 #include "backup/execucao/zAndamentoExecucao.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
+#include "backup/execucao/zFalhaExecucao.h"
 #include "backup/execucao/zPastaDestino.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/retencao/zGuardadosJob.h"
@@ -106,8 +107,8 @@ public:
     QString FDirDestino; // linha 0 dos destinos, com "/" no fim
     QString FLogCmd;     // saída do 7-Zip e das linhas de comando, linhas separadas por CR LF
     QString FFile7Zip;
-    QString FErro;   // erros da execução, um por linha (CR LF entre eles)
-    QString FAvisos; // avisos da execução que não são falhas (destino aberto a outros usuários)
+    TzFalhasExecucao FFalhas; // as falhas da execução, na ordem
+    QString FAvisos;          // avisos da execução que não são falhas (destino aberto a outros usuários)
     QString FPassword;
     bool FModoAutomatico = false;
     bool FChanged = false;
@@ -147,7 +148,7 @@ public:
     // Aviso no banco do ERP com a conexão do primeiro quadro.
     void GravarAviso(const QString &_ATitulo, const QString &_ATexto);
 
-    // O que toda etapa recebe da janela: destino, modo, FErro, linha de situação e barra.
+    // O que toda etapa recebe da janela: destino, modo, as falhas, linha de situação e barra.
     TzContextoEtapa ContextoEtapa();
     // Servidor, modo, usuário e senha da página FTP: o envio e a retenção falam com o mesmo.
     TzParametrosFTP ParametrosFTP() const;
@@ -175,7 +176,7 @@ public:
     void IniciarJob(const QStringList &_AArgumentos);
 
     // Compactação (zBackup_Zip.cpp, zBackup_7Zip.cpp). Cada arquivo que falha vira uma
-    // entrada de FErro e os outros continuam sendo feitos.
+    // falha e os outros continuam sendo feitos.
     // FPassword := EditSenhaZip; depois o 7-Zip ou o zip próprio, conforme "Usar 7 Zip".
     void Compactar(const TBackupFileLista &_AArquivos);
     void CompactarZip(const TBackupFileLista &_AArquivos);
@@ -185,7 +186,7 @@ public:
     void Compactar7Zip(const TBackupFileLista &_AArquivos);
 
     // Envio dos arquivos (zBackup_FTP.cpp, zBackup_Email.cpp). Nunca lançam: cada falha vira
-    // uma entrada de FErro.
+    // uma falha.
     void EnviarFTP(const TBackupFileLista &_AArquivos);
     void EnviarS3(const TBackupFileLista &_AArquivos);
     void EnviarEmail(const TBackupFileLista &_AArquivos);
@@ -237,7 +238,8 @@ public:
 
     // Linhas de comando, uma depois da outra (zBackup_LinhasComando.cpp).
     void ExecutarLinhasComando();
-    void ExecutarLinha(const QString &_ALinha);
+    // _ANumero: a linha no memo, a partir de 0.
+    void ExecutarLinha(const QString &_ALinha, int _ANumero = 0);
 
     // Nomes dos arquivos compactados e cópias para os outros destinos (zBackup_Nomes.cpp).
     QString NomePorMascara();

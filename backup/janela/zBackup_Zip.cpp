@@ -18,6 +18,7 @@ void TzfrmBackup::CompactarZip(const TBackupFileLista &_AArquivos)
 {
     TzContextoZip c;
     c.Etapa = ContextoEtapa();
+    c.Etapa.EtapaFalha = TzEtapaFalha::Compactacao;
     c.Etapa.EmCurso = &EmZip;
     c.Exclusoes = MemoExclusao->toPlainText();
     ExecutarEtapaZip(c, _AArquivos);

@@ -17,7 +17,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "Uso: z7ZipPasta PASTA DESTINO ARQUIVO.7z\n");
         return 2;
     }
-    QString erros;
+    TzFalhasExecucao erros;
     TzContexto7Zip c;
     c.Etapa.DirDestino = QDir::cleanPath(QDir(args[2]).absolutePath()) + u'/';
     c.Etapa.Erros = &erros;
@@ -30,8 +30,8 @@ int main(int argc, char **argv)
     a->FileBackup.append(args[3]);
     arquivos.push_back(std::move(a));
     ExecutarEtapa7Zip(c, arquivos);
-    if (!erros.isEmpty()) {
-        std::fprintf(stderr, "%s\n", erros.toLocal8Bit().constData());
+    if (!erros.Vazia()) {
+        std::fprintf(stderr, "%s\n", erros.Texto().toLocal8Bit().constData());
         return 1;
     }
     return 0;

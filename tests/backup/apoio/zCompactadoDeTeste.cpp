@@ -20,7 +20,7 @@ TBackupFileLista Lista(const QStringList &_AOrigens, const QString &_ANome)
     return arquivos;
 }
 
-TzContextoEtapa Etapa(const QString &_ADestino, QString &_AErros)
+TzContextoEtapa Etapa(const QString &_ADestino, TzFalhasExecucao &_AErros)
 {
     TzContextoEtapa e;
     e.DirDestino = _ADestino;
@@ -28,7 +28,7 @@ TzContextoEtapa Etapa(const QString &_ADestino, QString &_AErros)
     return e;
 }
 
-QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QString &_ANome, QString &_AErros)
+QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QString &_ANome, TzFalhasExecucao &_AErros)
 {
     TzContextoZip c;
     c.Etapa = Etapa(_ADestino, _AErros);

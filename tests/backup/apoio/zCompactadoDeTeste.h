@@ -14,9 +14,9 @@ namespace zCompactadoDeTeste {
 TBackupFileLista Lista(const QStringList &_AOrigens, const QString &_ANome);
 
 // A etapa que grava em _ADestino e junta os erros em _AErros.
-TzContextoEtapa Etapa(const QString &_ADestino, QString &_AErros);
+TzContextoEtapa Etapa(const QString &_ADestino, TzFalhasExecucao &_AErros);
 // O zip _ANome em _ADestino feito pela etapa do zip; devolve o caminho dele.
-QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QString &_ANome, QString &_AErros);
+QString Zip(const QStringList &_AOrigens, const QString &_ADestino, const QString &_ANome, TzFalhasExecucao &_AErros);
 
 // Uma base do ERP em _ABancos com _ARegistros registros em ITENS, copiada pelo gbak para _AFbk
 // (a pasta é criada); vazio quando deu certo, senão o que falhou.

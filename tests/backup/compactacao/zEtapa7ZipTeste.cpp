@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(FPasta.isValid());
         c.Etapa.DirDestino = Caminho(QStringLiteral("destino/"));
         QDir().mkpath(c.Etapa.DirDestino);
-        c.Etapa.Erros = &FErros;
+        c.Etapa.Erros = &FFalhas;
         c.Etapa.EmCurso = &FEmCurso;
         c.Etapa.Cancelado = &FCancelado;
         c.Etapa.Status = [this](const QString &_ATexto) { FStatus << _ATexto; };
@@ -57,12 +57,12 @@ protected:
 
     QString Destino(const QString &_ANome) const { return c.Etapa.DirDestino + _ANome; }
     QString Script() const { return Destino(QStringLiteral("7zcomand.sh")); }
-    QStringList Erros() const { return FErros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
+    QStringList Erros() const { return FFalhas.Texto().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); }
 
     QTemporaryDir FPasta;
     TzContexto7Zip c;
     TBackupFileLista FArquivos;
-    QString FErros;
+    TzFalhasExecucao FFalhas;
     QStringList FStatus, FLinhas;
     bool FEmCurso = false;
     bool FCancelado = false;
@@ -75,7 +75,7 @@ TEST_F(Etapa7Zip, ArquivoFeitoComAsListasEAsLinhasDo7Zip)
 
     ExecutarEtapa7Zip(c, FArquivos);
 
-    EXPECT_EQ(S(FErros), "");
+    EXPECT_EQ(S(FFalhas.Texto()), "");
     EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("1.7z"))), QByteArray("conteudo\n"));
     EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("fi.txt"))), QByteArray("dados/\r\n"));
     EXPECT_EQ(zTesteUtil::Ler(Destino(QStringLiteral("fm.txt"))), QByteArray("sistema/*.fdb\r\n"));
@@ -99,7 +99,7 @@ TEST_F(Etapa7Zip, SenhaPelaEntradaPadrao)
 
     ExecutarEtapa7Zip(c, FArquivos);
 
-    EXPECT_EQ(S(FErros), "");
+    EXPECT_EQ(S(FFalhas.Texto()), "");
     const QStringList recebido =
         QString::fromUtf8(zTesteUtil::Ler(Caminho(QStringLiteral("recebido.txt")))).split(QLatin1Char('\n'));
     ASSERT_GE(recebido.size(), 2);
@@ -141,7 +141,7 @@ TEST_F(Etapa7Zip, StatusDoScript)
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        FErros.clear();
+        FFalhas.Limpar();
         FArquivos.clear();
         QFile::remove(Destino(QStringLiteral("1.7z")));
         SeteZip(QString::fromUtf8(caso.corpo));
@@ -170,13 +170,13 @@ TEST_F(Etapa7Zip, FalhaDeUmNaoImpedeOsOutros)
     EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("ruim.7z"))));
     EXPECT_TRUE(QFileInfo::exists(Destino(QStringLiteral("bom.7z"))));
 
-    FErros.clear();
+    FFalhas.Limpar();
     // Uma pasta que não pode existir: o caminho passa por um arquivo comum.
     zTesteUtil::Gravar(Caminho(QStringLiteral("comum")), "arquivo");
     c.Etapa.DirDestino = Caminho(QStringLiteral("comum/destino/"));
     ExecutarEtapa7Zip(c, FArquivos);
     const QStringList erros = Erros();
-    EXPECT_EQ(erros.size(), 2) << S(FErros) << "uma entrada por arquivo";
+    EXPECT_EQ(erros.size(), 2) << S(FFalhas.Texto()) << "uma entrada por arquivo";
     EXPECT_TRUE(FLinhas.isEmpty()) << "sem script, o 7-Zip não roda";
 }
 
@@ -199,7 +199,7 @@ TEST_F(Etapa7Zip, CancelarParaOArquivoEmCurso)
     ExecutarEtapa7Zip(c, FArquivos);
 
     const QStringList erros = Erros();
-    ASSERT_GE(erros.size(), 1) << S(FErros);
+    ASSERT_GE(erros.size(), 1) << S(FFalhas.Texto());
     EXPECT_EQ(S(erros.first()), S(QStringLiteral("Erro 1223 executando: ") + Script()));
     EXPECT_FALSE(QFileInfo::exists(Destino(QStringLiteral("lento.7z"))));
     EXPECT_TRUE(QFileInfo::exists(Destino(QStringLiteral("depois.7z"))));

@@ -19,7 +19,8 @@ protected:
         FHost = QStringLiteral("127.0.0.1:%1").arg(s.serverPort());
         s.close();
         FEtapa.DirDestino = QStringLiteral("/destino/");
-        FEtapa.Erros = &FErros;
+        FFalhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("de antes"));
+        FEtapa.Erros = &FFalhas;
         FEtapa.EmCurso = &FEmCurso;
         FEtapa.Status = [this](const QString &_ATexto) { FStatus << _ATexto; };
         for (const QStringList &nomes : {QStringList{"1.7z", "1.7z.parte2"}, QStringList{"1_docs.7z"}}) {
@@ -29,12 +30,12 @@ protected:
         }
     }
 
-    QStringList Erros() const { return FErros.split(QStringLiteral("\r\n")); }
+    QStringList Erros() const { return FFalhas.Texto().split(QStringLiteral("\r\n")); }
 
     QString FHost;
     TzContextoEtapa FEtapa;
     TBackupFileLista FArquivos;
-    QString FErros = QStringLiteral("de antes");
+    TzFalhasExecucao FFalhas;
     QStringList FStatus;
     bool FEmCurso = false;
 };
@@ -56,9 +57,9 @@ TEST_F(EtapaEnvio, FTPRecusadoViraUmErro)
 
     ExecutarEtapaFTP(c, FArquivos);
 
-    EXPECT_TRUE(FErros.startsWith(QStringLiteral("de antes\r\nFTP: "))) << S(FErros);
-    EXPECT_EQ(FErros.count(QStringLiteral("FTP: ")), 1) << S(FErros);
-    EXPECT_FALSE(FErros.contains(QStringLiteral("senha-ftp-xyz")));
+    EXPECT_TRUE(FFalhas.Texto().startsWith(QStringLiteral("de antes\r\nFTP: "))) << S(FFalhas.Texto());
+    EXPECT_EQ(FFalhas.Texto().count(QStringLiteral("FTP: ")), 1) << S(FFalhas.Texto());
+    EXPECT_FALSE(FFalhas.Texto().contains(QStringLiteral("senha-ftp-xyz")));
     EXPECT_FALSE(FEmCurso);
 }
 
@@ -77,7 +78,7 @@ TEST_F(EtapaEnvio, EmailRecusadoViraUmErroPorArquivo)
     EXPECT_EQ(erros.first(), QStringLiteral("de antes"));
     for (const char *nome : {"1.7z", "1.7z.parte2", "1_docs.7z"})
         EXPECT_EQ(erros.filter(QStringLiteral("Email: ") + nome + QLatin1Char(' ')).size(), 1) << S(nome);
-    EXPECT_FALSE(FErros.contains(QStringLiteral("senha-smtp-xyz")));
+    EXPECT_FALSE(FFalhas.Texto().contains(QStringLiteral("senha-smtp-xyz")));
     EXPECT_EQ(FStatus, QStringList({"Email", "Email: /destino/1.7z", "Email: /destino/1.7z.parte2",
                                     "Email: /destino/1_docs.7z"}));
 }

@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(FPasta.isValid());
         QDir().mkpath(Caminho(QStringLiteral("bancos")));
         c.Etapa.DirDestino = Caminho(QStringLiteral("destino/"));
-        c.Etapa.Erros = &FErros;
+        c.Etapa.Erros = &FFalhas;
         c.Etapa.Status = [this](const QString &_ATexto) { FStatus << _ATexto; };
         c.Etapa.ProgressoMaximo = [this](int _AMaximo) { FMaximo = _AMaximo; };
         c.Etapa.Progresso = [this](int _AValor) { FValor = _AValor; };
@@ -102,7 +102,7 @@ protected:
 
     QTemporaryDir FPasta;
     TzContextoFirebird c;
-    QString FErros;
+    TzFalhasExecucao FFalhas;
     QStringList FStatus, FLinhas, FPausas, FArquivos;
     QList<TzAviso> FAvisos;
     int FMaximo = -1;
@@ -141,7 +141,7 @@ TEST_F(EtapaFirebird, BackupDeCadaBaseNaPastaFirebird)
     EXPECT_EQ(chamadas[0].count(QStringLiteral("padrao-123")), 1) << S(chamadas[0]);
     EXPECT_TRUE(chamadas[0].startsWith(QStringLiteral("-Backup -z ") + a)) << S(chamadas[0]);
     EXPECT_TRUE(FAvisos.isEmpty());
-    EXPECT_TRUE(FErros.isEmpty());
+    EXPECT_TRUE(FFalhas.Vazia());
 }
 
 TEST_F(EtapaFirebird, AutomaticoAvisaOSucesso)
@@ -248,7 +248,7 @@ TEST_F(EtapaFirebird, RestoreSoDeBaseValidada)
             SCOPED_TRACE(std::string(caso.nome) + (automatico ? " automático" : " manual"));
             c.Bases.clear();
             FAvisos.clear();
-            FErros.clear();
+            FFalhas.Limpar();
             QFile::remove(Caminho(QStringLiteral("chamadas.txt")));
             Gbak(QString::fromLatin1(BackupCopia));
             Gfix(QString::fromUtf8(caso.gfix));
@@ -272,7 +272,7 @@ TEST_F(EtapaFirebird, RestoreSoDeBaseValidada)
                 continue;
             }
             EXPECT_EQ(erro, QString());
-            EXPECT_EQ(S(FErros), S(texto));
+            EXPECT_EQ(S(FFalhas.Texto()), S(texto));
             ASSERT_EQ(FAvisos.size(), 1);
             EXPECT_EQ(FAvisos[0].Titulo, QStringLiteral("Falha ao realizar o Restore Automático"));
             EXPECT_EQ(S(FAvisos[0].Texto),

@@ -77,7 +77,7 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
 
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com 0,00 kb Em ")))
         << j.Label7->text().toStdString();
-    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(j.FFalhas.Texto(), QString());
     EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
     // Nenhum arquivo compactado: na pasta só o registro da execução, nada copiado.
     EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList{NomeRegistroExecucao});
@@ -239,7 +239,7 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
     j.ButtonIniciarzBackupClick();
 
-    EXPECT_EQ(j.FErro, falhas);
+    EXPECT_EQ(j.FFalhas.Texto(), falhas);
     ASSERT_EQ(Roteiro().mensagens.size(), 2);
     EXPECT_EQ(Roteiro().mensagens[0].texto, falhas);
     EXPECT_EQ(Roteiro().mensagens[0].botoes, QList<Botao>{Botao::Ok});
@@ -279,7 +279,7 @@ TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
 
     ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
     EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
-    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(j.FFalhas.Texto(), QString());
     // A repetição deu certo: a linha de situação fica só com o resumo.
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")))
         << j.Label7->text().toStdString();
@@ -297,7 +297,7 @@ TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
 {
     QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(j.FFalhas.Texto(), QString());
     for (const QString &pasta : {FDestino + QStringLiteral("/"), FRuim, FBom})
         for (const char *nome : {"fixo.zip.sha256", "fixo_a.zip.sha256"}) {
             zTesteUtil::TzOpcoesPrograma o;
@@ -322,10 +322,11 @@ TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
     const auto guardados = j.FRegistro.Guardados.size();
     j.FCopiasConferidas.clear();
     j.CopiaConferida(2, QStringLiteral("fixo.zip"), {});
-    EXPECT_TRUE(j.FErro.startsWith(QStringLiteral("Não Copiado: [2]") + FBom
-                                   + QStringLiteral("fixo.zip: a cópia lida de volta difere do original (SHA-256 ")))
-        << j.FErro.toStdString();
-    EXPECT_TRUE(TemFalhaDaLinha(j.FErro, 2));
+    EXPECT_TRUE(
+        j.FFalhas.Texto().startsWith(QStringLiteral("Não Copiado: [2]") + FBom
+                                     + QStringLiteral("fixo.zip: a cópia lida de volta difere do original (SHA-256 ")))
+        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.FFalhas.CopiaFalhou(2));
     EXPECT_EQ(j.FRegistro.Guardados.size(), guardados);
     EXPECT_TRUE(j.FCopiasConferidas.isEmpty());
 }
@@ -349,7 +350,7 @@ TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
     zDialogos::Instalar(std::move(anterior));
 
     ASSERT_EQ(vistas, 2);
-    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(j.FFalhas.Texto(), QString());
     EXPECT_EQ(QDir(FBom).entryList(QDir::Files), ComSha256);
     ASSERT_EQ(j.FRegistro.Destinos.size(), 3);
     for (int n = 1; n < 3; ++n) {

@@ -480,7 +480,7 @@ TEST_F(Janela, ContextoDasEtapasLigadoAosControles)
 {
     j->FDirDestino = QStringLiteral("/destino/");
     j->FModoAutomatico = true;
-    j->FErro = QStringLiteral("antes");
+    j->FFalhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
     const TzContextoEtapa c = j->ContextoEtapa();
     EXPECT_EQ(c.DirDestino, QStringLiteral("/destino/"));
     EXPECT_TRUE(c.ModoAutomatico);
@@ -492,7 +492,7 @@ TEST_F(Janela, ContextoDasEtapasLigadoAosControles)
     EXPECT_EQ(j->Label7->text(), QStringLiteral("GBAK: erp.fdb"));
     EXPECT_EQ(j->ProgressBarzBackup->maximum(), 7);
     EXPECT_EQ(j->ProgressBarzBackup->value(), 3);
-    EXPECT_EQ(j->FErro, QStringLiteral("antes\r\ndepois"));
+    EXPECT_EQ(j->FFalhas.Texto(), QStringLiteral("antes\r\ndepois"));
     EXPECT_FALSE(c.PedidoCancelamento()) << "cada etapa liga a sua marca";
 }
 

@@ -100,7 +100,7 @@ TEST_F(LinhasComando, OQueNaoIniciaNaoRodaEViraUmErroDaExecucao)
                         + QStringLiteral(" (programa não encontrado)");
     esperado << QStringLiteral("Linha de comando não iniciada: ") + semPermissao
                     + QStringLiteral(" (Erro do sistema 13 - Permission denied)");
-    EXPECT_EQ(j.FErro.split(QStringLiteral("\r\n")), esperado);
+    EXPECT_EQ(j.FFalhas.Texto().split(QStringLiteral("\r\n")), esperado);
 }
 
 TEST_F(LinhasComando, CodigoDeSaidaDiferenteDeZeroViraErroComOFimDaSaida)
@@ -109,9 +109,9 @@ TEST_F(LinhasComando, CodigoDeSaidaDiferenteDeZeroViraErroComOFimDaSaida)
     const QString morto = Script(QStringLiteral("morto.sh"), QStringLiteral("kill -9 $$"));
     const QString zero = Script(QStringLiteral("zero.sh"), QStringLiteral("echo tudo certo"));
     Executar({tres, morto, zero});
-    EXPECT_EQ(j.FErro, QStringLiteral("Linha de comando terminou com o código 3: ") + tres
-                           + QStringLiteral("\r\nparando o servico\r\n")
-                           + QStringLiteral("Linha de comando terminou por um sinal: ") + morto);
+    EXPECT_EQ(j.FFalhas.Texto(), QStringLiteral("Linha de comando terminou com o código 3: ") + tres
+                                     + QStringLiteral("\r\nparando o servico\r\n")
+                                     + QStringLiteral("Linha de comando terminou por um sinal: ") + morto);
 }
 
 TEST_F(LinhasComando, SaidaVaiParaFLogCmdEAEntradaFicaFechada)

@@ -58,12 +58,12 @@ TEST_F(NomesDaJanela, MontagemDeixaODeAntesQueNaoContaComoDeHoje)
     EXPECT_EQ(lista[0]->FileBackup, QStringList{"bk_x.zip"});
     EXPECT_EQ(lista[1]->FileBackup, QStringList{"bk.zip"});
     // Sem a compactação, a conferência não toma os de ontem pelos de hoje e não os apaga.
-    j.FErro.clear();
+    j.FFalhas.Limpar();
     j.VerificarArquivos(lista);
     EXPECT_TRUE(lista[0]->FileBackup.isEmpty());
     EXPECT_TRUE(lista[1]->FileBackup.isEmpty());
-    EXPECT_TRUE(
-        j.FErro.contains(QStringLiteral("Arquivo não foi criado: ") + j.FDirDestino + QStringLiteral("bk.zip")));
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Arquivo não foi criado: ") + j.FDirDestino
+                                           + QStringLiteral("bk.zip")));
     for (const char *nome : {"bk_x.zip", "bk.zip"})
         EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QString::fromLatin1(nome)), "de ontem") << nome;
     EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QStringLiteral("bk_y.zip")), "outro");
@@ -78,11 +78,11 @@ TEST_F(NomesDaJanela, CopiaParaCadaLinhaDepoisDaPrimeira)
     TBackupFileLista lista;
     lista.push_back(std::make_unique<TBackupFile>());
     lista.back()->FileBackup << QStringLiteral("bk.7z");
-    j.FErro = QStringLiteral("antes");
+    j.FFalhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
     // A execução abre as pastas de destino no começo; as cópias gravam por elas.
     j.FPastasDestino = AbrirDestinos(LinhasDoTexto(j.EditDestino->toPlainText()));
     j.CopiarDestinos(lista);
-    EXPECT_EQ(j.FErro, QStringLiteral("antes"));
+    EXPECT_EQ(j.FFalhas.Texto(), QStringLiteral("antes"));
     EXPECT_EQ(zTesteUtil::Ler(b + QStringLiteral("bk.7z")), "7z");
     EXPECT_EQ(zTesteUtil::Ler(c + QStringLiteral("bk.7z")), "7z");
 }

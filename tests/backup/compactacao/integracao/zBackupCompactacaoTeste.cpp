@@ -57,7 +57,7 @@ protected:
         FArquivos.push_back(std::move(a));
     }
 
-    QStringList ErrosDaExecucao() const { return j->FErro.split(QStringLiteral("\r\n")); }
+    QStringList ErrosDaExecucao() const { return j->FFalhas.Texto().split(QStringLiteral("\r\n")); }
 
     QTemporaryDir t;
     std::unique_ptr<TzfrmBackup> j;
@@ -112,7 +112,7 @@ TEST_F(Compactacao, ZipComExclusoesENomesUtf8)
 
     j->Compactar(FArquivos);
 
-    EXPECT_EQ(S(j->FErro), "");
+    EXPECT_EQ(S(j->FFalhas.Texto()), "");
     EXPECT_EQ(j->FPassword, "nao-usada-no-zip");
     EXPECT_FALSE(j->EmZip);
     EXPECT_EQ(j->ProgressBarzBackup->maximum(), 100);
@@ -152,7 +152,7 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
     j->Compactar(FArquivos);
 
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_EQ(erros.size(), 2) << S(j->FErro);
+    ASSERT_EQ(erros.size(), 2) << S(j->FFalhas.Texto());
     EXPECT_TRUE(
         erros[0].startsWith("CompactarZip: 1.zip Não foi possível ler o arquivo \"" + Linha("b/memoria.dat") + "\"."))
         << S(erros[0]);
@@ -180,7 +180,7 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
 
     j->Compactar(FArquivos);
 
-    EXPECT_EQ(S(j->FErro), "");
+    EXPECT_EQ(S(j->FFalhas.Texto()), "");
     EXPECT_FALSE(j->Em7Zip);
     const QString arquivo = Destino() + "2403281435.7z";
     const TzSaida certa = Rodar("7z", {"t", "-p" + senha, arquivo});
@@ -221,7 +221,7 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
 
     j->Compactar7Zip(FArquivos);
 
-    EXPECT_EQ(S(j->FErro), "");
+    EXPECT_EQ(S(j->FFalhas.Texto()), "");
     EXPECT_FALSE(QFileInfo::exists(Destino() + "fe.txt")) << "sem exclusões não há lista de exclusões";
     EXPECT_EQ(S(Nomes7z(Destino() + "1_clientes.7z")), S(Linha("clientes/a.txt").mid(1)));
     EXPECT_EQ(S(Nomes7z(Destino() + "1.7z")),
@@ -253,11 +253,11 @@ TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
     j->VerificarArquivos(FArquivos);
 
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_GE(erros.size(), 2) << S(j->FErro);
+    ASSERT_GE(erros.size(), 2) << S(j->FFalhas.Texto());
     EXPECT_EQ(S(erros.first()), S("Erro 1223 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1_a.7z"))
         << "o pedaço interrompido não fica";
-    EXPECT_EQ(j->FErro.count(QStringLiteral("não foi criado")), 1) << S(j->FErro);
+    EXPECT_EQ(j->FFalhas.Texto().count(QStringLiteral("não foi criado")), 1) << S(j->FFalhas.Texto());
     EXPECT_EQ(Rodar("7z", {"t", Destino() + "1.7z"}).Codigo, 0) << "o próximo é feito normalmente";
     EXPECT_FALSE(j->Cancel7Zip);
     EXPECT_FALSE(j->Em7Zip);
@@ -281,8 +281,8 @@ TEST_F(Compactacao, SemSeteZip)
     j->CheckBoxUsar7Zip->setChecked(true);
     j->VerificarArquivos(FArquivos);
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_GE(erros.size(), 2) << S(j->FErro);
+    ASSERT_GE(erros.size(), 2) << S(j->FFalhas.Texto());
     EXPECT_EQ(S(erros.first()), S("Erro 127 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1.7z"));
-    EXPECT_EQ(j->FErro.count(QStringLiteral("não foi criado")), 1) << S(j->FErro);
+    EXPECT_EQ(j->FFalhas.Texto().count(QStringLiteral("não foi criado")), 1) << S(j->FFalhas.Texto());
 }

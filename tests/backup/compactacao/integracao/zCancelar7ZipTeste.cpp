@@ -74,7 +74,8 @@ TEST_F(Cancelar7Zip, RespondeLogoMesmoComO7ZipCalado)
     // Sem atender com o filho calado a resposta só viria no fim dos 512 GiB; a folga é para
     // uma máquina carregada, o atendimento é a cada 100 ms.
     EXPECT_LT(desdeOClique.elapsed(), 10000);
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Erro 1223 executando: "))) << j.FErro.toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Erro 1223 executando: ")))
+        << j.FFalhas.Texto().toStdString();
     // O que ficou pela metade não fica com o nome do arquivo.
     EXPECT_FALSE(QFile::exists(destino + QStringLiteral("bk.7z")));
 }

@@ -52,7 +52,7 @@ protected:
         return Nomes(compactado);
     }
 
-    QString Compactar(const QStringList &_AOrigens, const QString &_AExclusao, QString *_AErros)
+    QString Compactar(const QStringList &_AOrigens, const QString &_AExclusao, TzFalhasExecucao *_AErros)
     {
         TzContexto7Zip c;
         c.Etapa.DirDestino = t.path() + "/destino/";
@@ -88,9 +88,9 @@ TEST_F(Etapa7ZipOrigens, NomesDeSempreSemOQueFicaAoLado)
     EXPECT_EQ(antes, QStringList({b + "a/arq.fdb", b + "a/src", b + "a/src/f.txt", b + "a/src/h.fdb", b + "a/src/sub",
                                   b + "a/src/sub/g.fdb", b + "b/outra/x.fdb", b + "b/y.fdb"}));
 
-    QString erros;
+    TzFalhasExecucao erros;
     const QString compactado = Compactar(origens, "*.tmp", &erros);
-    EXPECT_EQ(S(erros), "");
+    EXPECT_EQ(S(erros.Texto()), "");
     EXPECT_EQ(Nomes(compactado), antes);
     const QString script = QString::fromUtf8(zTesteUtil::Ler(t.path() + "/destino/7zcomand.sh"));
     EXPECT_TRUE(script.contains(" -mmt=2")) << S(script);
@@ -100,9 +100,9 @@ TEST_F(Etapa7ZipOrigens, NomesDeSempreSemOQueFicaAoLado)
     Criar("a/vizinha/src/intrusa.txt");
     Criar("a/vizinha/arq.fdb");
     EXPECT_EQ(NomesDoCuringaDaRaiz(origens, "*.tmp").size(), antes.size() + 3) << "o curinga da raiz os leva";
-    erros.clear();
+    erros.Limpar();
     EXPECT_EQ(Nomes(Compactar(origens, "*.tmp", &erros)), antes);
-    EXPECT_EQ(S(erros), "");
+    EXPECT_EQ(S(erros.Texto()), "");
 }
 
 // Uma linha que não existe ao lado de uma que existe: o 7-Zip avisa (status 1), o compactado
@@ -110,9 +110,9 @@ TEST_F(Etapa7ZipOrigens, NomesDeSempreSemOQueFicaAoLado)
 TEST_F(Etapa7ZipOrigens, LinhaQueNaoExisteEAvisada)
 {
     Criar("a/f.txt");
-    QString erros;
+    TzFalhasExecucao erros;
     const QString compactado = Compactar({Base() + "a/", Base() + "nao-existe/"}, "*.tmp", &erros);
-    EXPECT_TRUE(erros.startsWith("Erro 1 executando: ")) << S(erros);
-    EXPECT_TRUE(erros.contains("nao-existe")) << S(erros);
+    EXPECT_TRUE(erros.Texto().startsWith("Erro 1 executando: ")) << S(erros.Texto());
+    EXPECT_TRUE(erros.Texto().contains("nao-existe")) << S(erros.Texto());
     EXPECT_EQ(Nomes(compactado), QStringList({Base().mid(1) + "a", Base().mid(1) + "a/f.txt"}));
 }

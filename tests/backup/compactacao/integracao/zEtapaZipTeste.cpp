@@ -23,7 +23,7 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
     TzContextoZip c;
     c.Etapa.DirDestino = pasta.filePath("destino/");
     QDir().mkpath(c.Etapa.DirDestino);
-    QString erros;
+    TzFalhasExecucao erros;
     bool emCurso = false;
     QStringList status;
     QList<int> valores;
@@ -41,7 +41,7 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
 
     ExecutarEtapaZip(c, arquivos);
 
-    EXPECT_EQ(erros.toStdString(), "");
+    EXPECT_EQ(erros.Texto().toStdString(), "");
     EXPECT_FALSE(emCurso);
     EXPECT_EQ(Rodar("unzip", {"-tq", c.Etapa.DirDestino + "1.zip"}).Codigo, 0);
     EXPECT_EQ(LerCentral(zTesteUtil::Ler(c.Etapa.DirDestino + "1.zip")).size(), 2001 + 21) << "e as 21 pastas";

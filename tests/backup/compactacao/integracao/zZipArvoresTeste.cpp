@@ -213,7 +213,7 @@ TEST_F(ZipArvores, SeteZipSegueALinhaEGuardaOsAtalhosDeDentro)
     const QString linha = t.path() + "/linha";
     ASSERT_EQ(::symlink("origem", N(linha).constData()), 0);
     TzContexto7Zip c;
-    QString erros;
+    TzFalhasExecucao erros;
     c.Etapa.DirDestino = t.path() + "/destino/";
     QDir().mkpath(c.Etapa.DirDestino);
     c.Etapa.Erros = &erros;
@@ -227,7 +227,7 @@ TEST_F(ZipArvores, SeteZipSegueALinhaEGuardaOsAtalhosDeDentro)
 
     ExecutarEtapa7Zip(c, arquivos);
 
-    EXPECT_EQ(S(erros), "");
+    EXPECT_EQ(S(erros.Texto()), "");
     EXPECT_TRUE(zTesteUtil::Ler(c.Etapa.DirDestino + "7zcomand.sh").contains(" -mmemuse=256m"));
     const QString x = t.path() + "/x7z";
     Extrair(x, "7z", {"x", "-snl", "-snld", "-o" + x, c.Etapa.DirDestino + "bk.7z"});

@@ -61,7 +61,7 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     Gravar(j->FDirDestino + "2401011200.7z", grande);
     Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
     LigarServidor(servidor, "backup\\diario");
-    j->FErro = "Não Copiado: [1]/outro/2401011200.7z";
+    j->FFalhas.Adicionar({TzEtapaFalha::Copia, 1, "/outro/2401011200.7z", {}, {}});
     bool enviandoNoProgresso = false;
     QObject::connect(j->ProgressBarzBackup, &QProgressBar::valueChanged, [&](int) { enviandoNoProgresso |= j->EmFTP; });
 
@@ -70,9 +70,9 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     EXPECT_EQ(grande, Ler(servidor.Raiz() + "/backup/diario/2401011200.7z"));
     EXPECT_EQ("docs", Ler(servidor.Raiz() + "/backup/diario/2401011200_docs.7z"));
     EXPECT_EQ("backup/diario", j->EditDiretorio->text());
-    EXPECT_TRUE(j->FErro.startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
-        << j->FErro.toStdString();
-    EXPECT_EQ(1, j->FErro.count("\r\n"));
+    EXPECT_TRUE(j->FFalhas.Texto().startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
+        << j->FFalhas.Texto().toStdString();
+    EXPECT_EQ(1, j->FFalhas.Texto().count("\r\n"));
     EXPECT_EQ("FTP: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
     EXPECT_TRUE(enviandoNoProgresso);
     EXPECT_FALSE(j->EmFTP);
@@ -92,9 +92,9 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
     const QString pasta = servidor.Raiz() + "/noite/";
     // A pasta feita pelo servidor, como numa noite anterior.
     j->EnviarFTP(lista);
-    ASSERT_TRUE(QFileInfo::exists(pasta + "2401011200_docs.7z")) << j->FErro.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(pasta + "2401011200_docs.7z")) << j->FFalhas.Texto().toStdString();
     ASSERT_TRUE(QFile::remove(pasta + "2401011200_docs.7z"));
-    j->FErro.clear();
+    j->FFalhas.Limpar();
     Gravar(pasta + ".zmtmp-velho-2401011200_docs.7z", "metade");
     Gravar(pasta + ".zmtmp-alheio-2401011200_docs.7z", "de outro job");
     const TzLugarServidor lugar{"ftp", "127.0.0.1", SepararHostPorta(servidor.Host(), 0).Porta, servidor.Usuario(),
@@ -105,7 +105,7 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
 
     EXPECT_FALSE(QFileInfo::exists(pasta + ".zmtmp-velho-2401011200_docs.7z"));
     EXPECT_TRUE(QFileInfo::exists(pasta + ".zmtmp-alheio-2401011200_docs.7z"));
-    EXPECT_EQ("docs", Ler(pasta + "2401011200_docs.7z")) << j->FErro.toStdString();
+    EXPECT_EQ("docs", Ler(pasta + "2401011200_docs.7z")) << j->FFalhas.Texto().toStdString();
     EXPECT_EQ(j->FRegistro.Avisos, QStringList{"Temporário de uma execução anterior apagado do servidor: "
                                                + lugar.Descricao(".zmtmp-velho-2401011200_docs.7z")});
     EXPECT_TRUE(TextoRegistroExecucao(j->FRegistro).contains(".zmtmp-velho-2401011200_docs.7z"));
@@ -133,7 +133,7 @@ TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
 
     j->EnviarEmail(lista);
 
-    EXPECT_TRUE(j->FErro.isEmpty()) << j->FErro.toStdString();
+    EXPECT_TRUE(j->FFalhas.Texto().isEmpty()) << j->FFalhas.Texto().toStdString();
     const QList<QJsonObject> m = servidor.Mensagens();
     ASSERT_EQ(3, m.size());
     const QString corpo = m[0]["corpo"].toString().replace("\r\n", "\n");

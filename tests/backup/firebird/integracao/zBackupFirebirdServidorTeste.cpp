@@ -309,7 +309,7 @@ TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaGuardaAVelha)
             QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
             QStringList({QStringLiteral("viva.fdb"), QStringLiteral("viva.fdb.log"), QStringLiteral("vivavelho.fdb")}));
         anterior = depois.st_ino;
-        j.FErro.clear();
+        j.FFalhas.Limpar();
     }
     const QList<TzAviso> avisos = AvisosDe(a);
     ASSERT_EQ(avisos.size(), 2);
@@ -496,8 +496,8 @@ TEST_F(EtapaFirebirdServidor, BaseDanificadaNuncaETrocada)
 
     EXPECT_EQ(Inode(a), inode);
     EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("danificadavelho.fdb"))));
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("gfix -v -full -n"))) << j.FErro.toStdString();
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Use o DbMender"))) << j.FErro.toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("gfix -v -full -n"))) << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Use o DbMender"))) << j.FFalhas.Texto().toStdString();
     EXPECT_EQ(QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("danificada.fdb")});
 }
 
@@ -519,7 +519,8 @@ TEST_F(EtapaFirebirdServidor, ContagensDiferentesRecusamATroca)
     EXPECT_EQ(Inode(a), inode);
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300"))) << Resumo(a).toStdString();
     EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("contadavelho.fdb"))));
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("ITENS: 300 no backup, 120 no restore"))) << j.FErro.toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("ITENS: 300 no backup, 120 no restore")))
+        << j.FFalhas.Texto().toStdString();
     const QList<TzAviso> avisos = AvisosDe(a);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Falha ao realizar o Restore Automático"));
@@ -533,7 +534,7 @@ TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
     for (const bool fica : {false, true}) {
         SCOPED_TRACE(fica ? "conectada na troca" : "gravou e saiu");
         qDeleteAll(j.Bases());
-        j.FErro.clear();
+        j.FFalhas.Limpar();
         const QString a = CriarBanco(fica ? QStringLiteral("fica.fdb") : QStringLiteral("saiu.fdb"));
         const ino_t inode = Inode(a);
         Quadro(a);
@@ -552,8 +553,9 @@ TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
         outra.reset();
 
         EXPECT_EQ(Inode(a), inode);
-        EXPECT_TRUE(j.FErro.contains(fica ? QStringLiteral("Há outra conexão à base") : QStringLiteral("conexão(ões)")))
-            << j.FErro.toStdString();
+        EXPECT_TRUE(j.FFalhas.Texto().contains(fica ? QStringLiteral("Há outra conexão à base")
+                                                    : QStringLiteral("conexão(ões)")))
+            << j.FFalhas.Texto().toStdString();
         const QString linhas = Isql(Conexao(a), QStringLiteral("select TEXTO from ITENS where N = 5000;\n"));
         EXPECT_TRUE(linhas.contains(QStringLiteral("durante o backup"))) << linhas.toStdString();
     }

@@ -108,7 +108,7 @@ TEST_F(VerificacaoBackup, BackupBomVerificadoComAsContagensEORascunhoSai)
 
     const QStringList arquivos = j.BackupFirebird();
     ASSERT_EQ(arquivos.size(), 1);
-    EXPECT_TRUE(j.FErro.isEmpty()) << j.FErro.toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().isEmpty()) << j.FFalhas.Texto().toStdString();
     const QString linha = j.FVerificacoes.value(0);
     EXPECT_TRUE(linha.startsWith(QStringLiteral("verificado: "))) << linha.toStdString();
     EXPECT_TRUE(linha.contains(QStringLiteral(" registros, 00:"))) << linha.toStdString();
@@ -178,10 +178,10 @@ TEST_F(VerificacaoBackup, BackupQueNaoVoltaFalhaComAvisoProprio)
 
     const QStringList arquivos = j.BackupFirebird();
     ASSERT_EQ(arquivos.size(), 1);
-    EXPECT_TRUE(j.FErro.startsWith(QStringLiteral("Verificação do backup:\r\nlocalhost/3050:") + a))
-        << j.FErro.toStdString();
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("O backup não pôde ser restaurado (gbak -c, código ")))
-        << j.FErro.toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().startsWith(QStringLiteral("Verificação do backup:\r\nlocalhost/3050:") + a))
+        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("O backup não pôde ser restaurado (gbak -c, código ")))
+        << j.FFalhas.Texto().toStdString();
     EXPECT_TRUE(j.FVerificacoes.value(0).startsWith(QStringLiteral("não verificado: O backup não pôde")));
     EXPECT_EQ(Avisos(a), QStringList{QStringLiteral("Falha na verificação do backup Automático")});
     EXPECT_TRUE(Temporarios().isEmpty()) << Temporarios().join(' ').toStdString();
@@ -207,10 +207,11 @@ TEST_F(VerificacaoBackup, SemEspacoParaORascunhoFalhaDizendoQuanto)
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
 
     const QStringList arquivos = j.BackupFirebird();
-    ASSERT_TRUE(QFileInfo(arquivos.value(0)).isFile()) << j.FErro.toStdString();
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("Espaço livre insuficiente em ") + PastaFirebird().chopped(1)))
-        << j.FErro.toStdString();
-    EXPECT_TRUE(j.FErro.contains(QStringLiteral("livres, cerca de "))) << j.FErro.toStdString();
+    ASSERT_TRUE(QFileInfo(arquivos.value(0)).isFile()) << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(
+        j.FFalhas.Texto().contains(QStringLiteral("Espaço livre insuficiente em ") + PastaFirebird().chopped(1)))
+        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("livres, cerca de "))) << j.FFalhas.Texto().toStdString();
     EXPECT_TRUE(Temporarios().isEmpty());
 }
 

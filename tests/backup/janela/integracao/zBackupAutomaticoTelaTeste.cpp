@@ -304,7 +304,7 @@ TEST_F(AutomaticoComTela, BarraDo7ZipAndaComOPercentualENomeiaOArquivo)
         }
     });
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FErro, QString());
+    EXPECT_EQ(j.FFalhas.Texto(), QString());
     ASSERT_TRUE(QFileInfo::exists(FDestino + QStringLiteral("bk.7z")));
     const bool noMeio = std::any_of(valores.cbegin(), valores.cend(), [](int _A) { return _A > 0 && _A < 100; });
     EXPECT_TRUE(noMeio) << "a barra não andou";

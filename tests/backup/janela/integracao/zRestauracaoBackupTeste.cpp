@@ -90,7 +90,7 @@ protected:
     QString Zip()
     {
         const QString zip = zCompactadoDeTeste::Zip({FOrigem}, FDestino, QStringLiteral("b.zip"), FErros);
-        EXPECT_EQ(FErros.toStdString(), "");
+        EXPECT_EQ(FErros.Texto().toStdString(), "");
         return zip;
     }
 
@@ -102,7 +102,8 @@ protected:
     }
 
     QTemporaryDir FPasta;
-    QString FOrigem, FDestino, FErros;
+    QString FOrigem, FDestino;
+    TzFalhasExecucao FErros;
 };
 
 TEST_F(RestauracaoBackup, ZipDaEtapaVoltaIgual)
@@ -129,7 +130,7 @@ TEST_F(RestauracaoBackup, SeteZipComSenhaDaEtapa)
     c.Programa = QStringLiteral("7z");
     c.Senha = QStringLiteral("s3nh@ boa");
     ExecutarEtapa7Zip(c, Lista(FOrigem, QStringLiteral("b.7z")));
-    ASSERT_EQ(FErros.toStdString(), "");
+    ASSERT_EQ(FErros.Texto().toStdString(), "");
     const QString arquivo = FDestino + QStringLiteral("b.7z");
 
     const auto errada = Restaurar(arquivo, FPasta.filePath(QStringLiteral("e")), QStringLiteral("outra"));
@@ -259,7 +260,7 @@ TEST_F(RestauracaoBackup, BancoDoZipVoltaNumBancoNovoConferido)
     TzContextoZip c;
     c.Etapa = Etapa();
     ExecutarEtapaZip(c, Lista(fbk, QStringLiteral("banco.zip")));
-    ASSERT_EQ(FErros.toStdString(), "");
+    ASSERT_EQ(FErros.Texto().toStdString(), "");
 
     const QString alvo = FPasta.filePath(QStringLiteral("r"));
     const auto s = Restaurar(FDestino + QStringLiteral("banco.zip"), alvo);

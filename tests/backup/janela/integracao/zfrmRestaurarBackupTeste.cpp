@@ -44,7 +44,7 @@ protected:
         c.Programa = SeteZip();
         c.Senha = _ASenha;
         ExecutarEtapa7Zip(c, zCompactadoDeTeste::Lista({FOrigem}, QStringLiteral("b.7z")));
-        EXPECT_EQ(FErros.toStdString(), "");
+        EXPECT_EQ(FErros.Texto().toStdString(), "");
         return FDestino + QStringLiteral("b.7z");
     }
 
@@ -65,7 +65,7 @@ protected:
     QString Zip(const QStringList &_AOrigens)
     {
         const QString zip = zCompactadoDeTeste::Zip(_AOrigens, FDestino, QStringLiteral("b.zip"), FErros);
-        EXPECT_EQ(FErros.toStdString(), "");
+        EXPECT_EQ(FErros.Texto().toStdString(), "");
         return zip;
     }
 
@@ -113,7 +113,8 @@ protected:
     }
 
     QTemporaryDir FPasta;
-    QString FOrigem, FDestino, FErros;
+    QString FOrigem, FDestino;
+    TzFalhasExecucao FErros;
 };
 
 // Só o que foi marcado volta, com os bytes de antes; a barra chega ao total do que foi marcado.
