@@ -151,6 +151,35 @@ TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_
     return Comando(l, p.Senha);
 }
 
+bool ServidorDestaMaquina(const TzConexaoGbak &_AConexao)
+{
+    const QString s = _AConexao.Servidor.trimmed().toLower();
+    return s == QLatin1String("localhost") || s == QLatin1String("127.0.0.1") || s == QLatin1String("::1")
+           || s == QLatin1String("[::1]");
+}
+
+TzComandoGbak ComandoBackupGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                       const QString &_ASenhaPadrao)
+{
+    // A base vai sem o servidor: o serviço já é dele.
+    TzConexaoGbak base = _AConexao;
+    base.Servidor.clear();
+    base.Porta.clear();
+    const TzPartesConexao p = PartesConexao(base, _ASenhaPadrao);
+    QString servidor = _AConexao.Servidor.trimmed();
+    if (servidor.contains(QLatin1Char(':')) && !servidor.startsWith(QLatin1Char('[')))
+        servidor = QLatin1Char('[') + servidor + QLatin1Char(']');
+    if (!_AConexao.Porta.isEmpty())
+        servidor += QLatin1Char('/') + _AConexao.Porta;
+    TzPecasGbak l;
+    l.Junta(QStringLiteral("-Backup -z -se ") + servidor + QStringLiteral(":service_mgr "));
+    l.Junta(p.Conexao.Exibida, p.Conexao.Executada);
+    l.Junta(QStringLiteral(" \"") + _AArquivoBackup + QStringLiteral("\" "));
+    l.Junta(p.Padroes.Exibida, p.Padroes.Executada);
+    l.Junta(QStringLiteral(" -v"));
+    return Comando(l, p.Senha);
+}
+
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
                                  const QString &_ASenhaPadrao, const QString &_ARelatorio)
 {

@@ -61,6 +61,14 @@ QString NomeBaseVelha(const QString &_ABase);
 // _ASenhaPadrao vale quando a conexão não traz "-pas"; "-USER SYSDBA" quando não traz "-user".
 TzComandoGbak ComandoBackupGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
                                 const QString &_ASenhaPadrao);
+// O servidor da conexão roda nesta máquina (localhost, 127.0.0.1 ou ::1): o gbak pode pedir o
+// backup ao gerenciador de serviços, que lê a base sem passar cada registro pela rede.
+bool ServidorDestaMaquina(const TzConexaoGbak &_AConexao);
+// O backup pelo gerenciador de serviços ("-se servidor/porta:service_mgr"): quem grava
+// _AArquivoBackup é o servidor. Sem "-y", que o servidor gravaria com o usuário dele: o
+// relatório é a saída do gbak (-v), que vem para cá.
+TzComandoGbak ComandoBackupGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                       const QString &_ASenhaPadrao);
 // Restaura _AArquivoBackup em _AConexao.Base; o relatório vai para _ARelatorio (vazio: a base
 // + ".log").
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,

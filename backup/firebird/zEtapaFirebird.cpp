@@ -61,8 +61,7 @@ public:
             preparo = PrepararRestore();
         // Numa pasta privada nova o gbak não encontra relatório (-y) antigo nem link plantado.
         TzSaidaGbak saida(FArquivo);
-        const int status =
-            Rodar(ComandoBackupGbak(FConexao, saida.Arquivo(), FContexto.SenhaPadrao), FContexto.ProgramaGbak);
+        const int status = FazerBackup(saida);
         saida.Concluir(status == 0);
         if (status != 0) {
             Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
@@ -112,6 +111,24 @@ private:
             Avisar(QStringLiteral("Falha na verificação do backup Automático"),
                    QStringLiteral("Ocorreu uma falha ao verificar o backup Automático do sistema: \r\n") + texto);
         return false;
+    }
+
+    // Com o servidor nesta máquina, pelo gerenciador de serviços: o servidor lê a base e grava
+    // o arquivo sem mandar cada registro pela rede. Quando ele não pode gravar ali (uma pasta
+    // acima que ele não atravessa), a forma remota de sempre.
+    int FazerBackup(TzSaidaGbak &_ASaida)
+    {
+        if (ServidorDestaMaquina(FConexao) && _ASaida.AbrirAoServidor()) {
+            // Uma exceção aqui também tira o acesso: o destrutor da saída o desfaz.
+            const int status = Rodar(ComandoBackupGbakServico(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao),
+                                     FContexto.ProgramaGbak);
+            _ASaida.FecharAoServidor();
+            if (status == 0 || !_ASaida.DescartarSeVazio()) {
+                _ASaida.GravarRelatorio(FSaida);
+                return status;
+            }
+        }
+        return Rodar(ComandoBackupGbak(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao), FContexto.ProgramaGbak);
     }
 
     // O tamanho do arquivo da base quando ela está nesta máquina; -1 quando não se sabe.

@@ -1,7 +1,9 @@
 #pragma once
+#include "backup/firebird/zAcessoServidor.h"
 #include "platform/zPastaPrivada.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 // Onde o gbak grava: uma pasta privada nova (nome aleatório, 0700) dentro de "Firebird/", em
@@ -17,6 +19,19 @@ public:
     // O caminho que o gbak recebe; o relatório é este + ".log".
     QString Arquivo() const { return FArquivo; }
 
+    // Para o gerenciador de serviços: o arquivo nasce vazio, do usuário, 0600, e o servidor
+    // desta máquina ganha escrita nele e passagem pelas duas pastas até ele. false quando não
+    // dá (sem o usuário do servidor, pasta acima que ele não atravessa, sistema de arquivos
+    // sem ACL): nada fica concedido e o gbak grava como sempre.
+    bool AbrirAoServidor();
+    // Tira o que foi concedido; EzErro quando não sai (o servidor ainda poderia gravar).
+    void FecharAoServidor();
+    // Depois de uma falha do serviço: true quando o servidor não gravou nada, e o arquivo vazio
+    // saiu para que o gbak tente da forma de sempre.
+    bool DescartarSeVazio();
+    // O relatório feito da saída do gbak (o serviço não grava o -y aqui), no lugar do -y.
+    void GravarRelatorio(const QString &_ASaida);
+
     // O relatório vai para o lugar sempre que existe; o backup só quando o gbak terminou bem.
     void Concluir(bool _ABackupFeito);
 
@@ -24,6 +39,8 @@ private:
     QString FFinal;
     zPastaPrivada::TzPastaTemporaria FTrabalho;
     QString FArquivo;
+    // Na ordem de concessão: a pasta "Firebird/", a de trabalho, o arquivo.
+    std::unique_ptr<zAcessoServidor::TzEntradaAcl> FAcessos[3];
 };
 
 // O relatório (-y) inteiro, decodificado; nada quando não se lê.

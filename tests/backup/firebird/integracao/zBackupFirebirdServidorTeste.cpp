@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 using namespace zFirebirdTeste;
 
@@ -138,6 +139,9 @@ protected:
         ASSERT_TRUE(FPasta.Valida());
         ASSERT_TRUE(FDestino.isValid());
         ASSERT_TRUE(FMarcadores.isValid());
+        // O servidor atravessa o destino, como num destino comum: o backup vai pelo
+        // gerenciador de serviços, com o arquivo gravado por ele.
+        ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), 0711), 0);
         j.FDirDestino = FDestino.path() + QLatin1Char('/');
         // Os marcadores das chaves numa pasta só deste teste.
         FDirConfigAntes = ConfigGlobal().DirPrograma();
@@ -277,6 +281,38 @@ TEST_F(EtapaFirebirdServidor, BackupsNaPastaFirebirdRestauramComAsMesmasLinhas)
     EXPECT_EQ(j.ProgressBarzBackup->value(), 2);
     // Só o modo automático deixa avisos.
     EXPECT_TRUE(AvisosDe(a).isEmpty());
+}
+
+// Destino que o servidor atravessa: o gerenciador de serviços grava o backup (o relatório
+// nomeia a base sem o servidor); destino fechado a ele: a forma remota. Nos dois, o backup e o
+// relatório são do usuário, 0600, sem ACL, e restauram as mesmas linhas.
+TEST_F(EtapaFirebirdServidor, ServicoQuandoOServidorAlcancaODestinoSenaoRemoto)
+{
+    const QString a = CriarBanco(QStringLiteral("servico.fdb"));
+    Quadro(a);
+    for (const bool alcanca : {true, false}) {
+        SCOPED_TRACE(alcanca ? "serviço" : "remoto");
+        ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), alcanca ? 0711 : 0700), 0);
+
+        const QStringList arquivos = j.BackupFirebird();
+
+        ASSERT_EQ(arquivos, QStringList{ArquivoEsperado(a)});
+        const QString log = QString::fromUtf8(zTesteUtil::Ler(arquivos[0] + QStringLiteral(".log")));
+        const QString lida = QStringLiteral("readied database ")
+                             + (alcanca ? QString() : QStringLiteral("localhost/3050:")) + a
+                             + QStringLiteral(" for backup\n");
+        EXPECT_TRUE(log.contains(lida)) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("300 records written"))) << log.toStdString();
+        for (const QString &f : {arquivos[0], arquivos[0] + QStringLiteral(".log")}) {
+            EXPECT_EQ(Estado(f).st_mode & 07777, 0600u) << f.toStdString();
+            EXPECT_EQ(Estado(f).st_uid, ::geteuid()) << f.toStdString();
+        }
+        for (const QString &f : {arquivos[0], QFileInfo(arquivos[0]).path()})
+            EXPECT_LT(::getxattr(QFile::encodeName(f).constData(), "system.posix_acl_access", nullptr, 0), 0)
+                << f.toStdString();
+        EXPECT_EQ(Resumo(RestaurarComGbak(arquivos[0], alcanca ? QStringLiteral("s1.fdb") : QStringLiteral("s2.fdb"))),
+                  Resumo(a));
+    }
 }
 
 // Duas execuções: cada uma troca a base pela restaurada e guarda a anterior no nome velho,
