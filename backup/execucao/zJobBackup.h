@@ -126,9 +126,12 @@ struct TzLeituraJob
 // principal: os padrões com uma base. Uma seção de base com nome que não serve: EzErro.
 TzJobBackup LerJob(const TzIniArquivo &_AIni);
 TzLeituraJob LerJobDetalhado(const TzIniArquivo &_AIni);
+// EzErro que nomeia a seção de base que não serve, quando houve uma.
+void ExigirLeituraCompleta(const TzLeituraJob &_ALeitura);
 // Grava o job por cima do que o arquivo já tem (as outras seções e chaves ficam onde estão),
 // com os bytes de sempre: as chaves novas no fim, as do S3 só num job que o usa ou que já as
 // tinha, as senhas cifradas, as bases em seções "fb_N" no fim do arquivo.
 void GravarJob(const TzJobBackup &_AJob, TzIniArquivo &_AIni);
-// O mesmo num arquivo, trocado de uma vez (um corte no meio deixa o antigo inteiro).
+// O mesmo num arquivo, trocado de uma vez (um corte no meio deixa o antigo inteiro). Um job
+// novo nasce só para o dono (0600); um que já existe guarda as suas permissões.
 void GravarJob(const TzJobBackup &_AJob, const QString &_AArquivo);

@@ -43,10 +43,24 @@ TfraFbBase::TfraFbBase(QWidget *_APai) : QFrame(_APai)
 
 QString TfraFbBase::AsText(bool _AComSenha) const
 {
-    QString senha;
-    if (_AComSenha)
-        senha = FSenha.isEmpty() ? EditSenha->text() : FSenha;
-    return TextoConexao(EditServidor->text(), EditPorta->text(), EditBase->text(), EditUser->text(), senha);
+    const TzBaseJob b = BaseDoJob();
+    return TextoConexao(b.Servidor, b.Porta, b.Base, b.Usuario, _AComSenha ? b.Senha : QString());
+}
+
+TzBaseJob TfraFbBase::BaseDoJob() const
+{
+    return {EditServidor->text(), EditPorta->text(), EditBase->text(), EditUser->text(),
+            FSenha.isEmpty() ? EditSenha->text() : FSenha};
+}
+
+void TfraFbBase::MostrarBase(const TzBaseJob &_ABase)
+{
+    EditServidor->setText(_ABase.Servidor);
+    EditPorta->setText(_ABase.Porta);
+    EditBase->setText(_ABase.Base);
+    EditUser->setText(_ABase.Usuario);
+    EditSenha->setText(_ABase.Senha);
+    OcultarSenha();
 }
 
 void TfraFbBase::OcultarSenha()

@@ -1,11 +1,12 @@
 #pragma once
+#include "backup/execucao/zJobBackup.h"
+
 #include <QFrame>
 #include <QString>
 
 class QLineEdit;
 
-// Uma base do job numa linha: servidor, porta, base, usuário e senha. Tem a sua própria seção
-// no arquivo do job (propriedade "zQuadro").
+// Uma base do job numa linha: servidor, porta, base, usuário e senha.
 class TfraFbBase : public QFrame
 {
     Q_OBJECT
@@ -22,6 +23,10 @@ public:
     QString FSenha;
 
     QString AsText(bool _AComSenha) const;
+    // A base do job que o quadro mostra, com a senha verdadeira.
+    TzBaseJob BaseDoJob() const;
+    // Mostra a base do job, com a senha mascarada.
+    void MostrarBase(const TzBaseJob &_ABase);
     // Troca o texto da caixa de senha por "*" (um por caractere) e guarda a senha em FSenha.
     void OcultarSenha();
     // Devolve a senha guardada à caixa.

@@ -5,6 +5,7 @@
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
 #include "backup/execucao/zFalhaExecucao.h"
+#include "backup/execucao/zJobBackup.h"
 #include "backup/execucao/zPastaDestino.h"
 #include "backup/execucao/zRegistroExecucao.h"
 #include "backup/retencao/zGuardadosJob.h"
@@ -163,6 +164,9 @@ public:
     QStringList BackupFirebird();
 
     // Arquivo do job (zBackup_Configuracao.cpp).
+    // O job que os controles mostram, com as senhas verdadeiras; e o job nos controles.
+    TzJobBackup JobDaJanela() const;
+    void MostrarJob(const TzJobBackup &_AJob);
     // Preenche a janela; true quando bases no formato antigo foram convertidas.
     bool CarregarConfiguracao(const QString &_AArquivo);
     // O mesmo com o job já lido.
@@ -286,8 +290,6 @@ private:
     void AplicarRotulosProtocolo();
     void FormKeyDown();
     void DestruirBases();
-    TfraFbBase *NovaBaseCarregada(const QString &_ANomeSecao, const TzIniArquivo &_AIni);
-    void GravarSecoesBases(const QString &_AArquivo);
     void FalharAutomatico(const std::exception &_AErro);
     void LigarConferenciaCampos();
     // Avisa e devolve false quando o caminho do job não sobrevive à linha da tarefa.

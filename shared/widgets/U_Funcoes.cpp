@@ -5,6 +5,7 @@
 #include "shared/zIniArquivo.h"
 #include "shared/zUtilCripto.h"
 #include "shared/zUtilTexto.h"
+#include "shared/zValorIni.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,23 +17,6 @@
 #include <QTextEdit>
 
 namespace {
-
-const QLatin1String QuebraCodificada("{#13#10}");
-const QLatin1String CrLf("\r\n");
-
-// Uma quebra é uma quebra em qualquer forma: CR ou LF sozinho gravado cru cortaria a linha
-// do arquivo, então vira CR LF (e depois "{#13#10}").
-QString QuebrasCrLf(const QString &_ATexto)
-{
-    if (!_ATexto.contains(QLatin1Char('\r')) && !_ATexto.contains(QLatin1Char('\n')))
-        return _ATexto;
-    QStringList l = LinhasDoTexto(_ATexto);
-    const bool quebraFinal = _ATexto.endsWith(QLatin1Char('\r')) || _ATexto.endsWith(QLatin1Char('\n'));
-    return l.join(CrLf) + (quebraFinal ? CrLf : QLatin1String());
-}
-
-// Memos do Qt separam linhas com LF.
-QString ParaMemo(const QString &_ATexto) { return QuebrasCrLf(_ATexto).replace(CrLf, QLatin1String("\n")); }
 
 bool TextoSomenteLeitura(QWidget *_AW)
 {
@@ -65,9 +49,9 @@ void DefinirTextoDoControle(QWidget *_AW, const QString &_ATexto)
     if (auto *e = qobject_cast<QLineEdit *>(_AW))
         e->setText(_ATexto);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(_AW))
-        p->setPlainText(ParaMemo(_ATexto));
+        p->setPlainText(QuebrasLf(_ATexto));
     else
-        qobject_cast<QTextEdit *>(_AW)->setPlainText(ParaMemo(_ATexto));
+        qobject_cast<QTextEdit *>(_AW)->setPlainText(QuebrasLf(_ATexto));
 }
 
 QStringList ItensDoCombo(const QComboBox *_ACombo)
@@ -239,42 +223,6 @@ void LerComponente(const TzIniArquivo &_AIni, const QString &_ASecao, QWidget *_
 }
 
 } // namespace
-
-QString CodificarQuebras(const QString &_ATexto)
-{
-    QString t = _ATexto;
-    return t.replace(CrLf, QuebraCodificada);
-}
-
-QString DecodificarQuebras(const QString &_ATexto)
-{
-    QString t = _ATexto;
-    return t.replace(QuebraCodificada, CrLf);
-}
-
-std::optional<int> LerInteiro(const QString &_ATexto)
-{
-    // Só dígitos ASCII: toInt/toUInt aceitariam brancos e sinais no meio.
-    const bool hex = _ATexto.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-    const bool sinal = !hex && (_ATexto.startsWith(QLatin1Char('+')) || _ATexto.startsWith(QLatin1Char('-')));
-    const QString digitos = _ATexto.mid(hex ? 2 : sinal ? 1 : 0);
-    if (digitos.isEmpty() || (hex && digitos.size() > 8))
-        return std::nullopt;
-    for (const QChar c : digitos) {
-        const char16_t u = c.unicode();
-        const bool dec = u >= '0' && u <= '9';
-        if (!dec && !(hex && ((u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F'))))
-            return std::nullopt;
-    }
-    bool ok = false;
-    if (hex) {
-        // Como no Delphi, os 32 bits valem com sinal: 0xFFFFFFFF = -1.
-        const uint v = digitos.toUInt(&ok, 16);
-        return ok ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
-    }
-    const int v = _ATexto.toInt(&ok, 10);
-    return ok ? std::optional<int>(v) : std::nullopt;
-}
 
 QString ArquivoComponentes(const QString &_AArquivo)
 {

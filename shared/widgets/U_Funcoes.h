@@ -1,7 +1,8 @@
 #pragma once
+#include "shared/zValorIni.h"
+
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 class TzIniArquivo;
@@ -21,14 +22,6 @@ void GravarComponentes(QWidget *_AContainer, const QString &_AArquivo);
 void LerComponentes(QWidget *_AContainer, const QString &_AArquivo);
 // O mesmo sobre um arquivo já carregado: um job com muitas seções é lido uma vez só.
 void LerComponentes(QWidget *_AContainer, const TzIniArquivo &_AIni);
-
-// Quebras CR LF <-> "{#13#10}"; CR ou LF sozinhos ficam como estão.
-QString CodificarQuebras(const QString &_ATexto);
-QString DecodificarQuebras(const QString &_ATexto);
-
-// Inteiro como no arquivo: decimal com sinal, ou hexadecimal com "0x"/"0X" (até 32 bits,
-// 0xFFFFFFFF = -1). Qualquer outra coisa: nullopt.
-std::optional<int> LerInteiro(const QString &_ATexto);
 
 // Arquivo de fato para um nome dado (vazio: caminho do programa + ".ini").
 QString ArquivoComponentes(const QString &_AArquivo);

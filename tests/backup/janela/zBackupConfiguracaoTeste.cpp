@@ -3,6 +3,7 @@
 #include "platform/zConfiguracoes.h"
 #include "shared/zExcecao.h"
 #include "shared/zIniArquivo.h"
+#include "tests/backup/execucao/zJobCompletoTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
 
@@ -585,6 +586,69 @@ TEST_F(ArquivoJob, ImutavelDiasQueNaoServeRecusado)
     j->EditImutavelDias->setText(QStringLiteral("sete"));
     EXPECT_THROW(j->GravarConfiguracao(Caminho()), EzErro);
     EXPECT_FALSE(QFile::exists(Caminho()));
+}
+
+} // namespace
+
+namespace {
+
+// Cada job de exemplo, aberto na janela e gravado por cima, sai com os bytes de antes, e a
+// janela mostra o job que a leitura dá.
+TEST_F(ArquivoJob, ExemplosAbertosEGravadosPelaJanela)
+{
+    const QString pasta = QStringLiteral(ZM_FIXTURES "/backup/jobs/");
+    const QStringList exemplos = QDir(pasta).entryList({QStringLiteral("*.gravado.zbk")}, QDir::Files, QDir::Name);
+    ASSERT_GE(exemplos.size(), 10);
+    for (const QString &gravado : exemplos) {
+        const QString nome = gravado.chopped(QStringLiteral(".gravado.zbk").size()) + QStringLiteral(".zbk");
+        SCOPED_TRACE(nome.toStdString());
+        const QString arquivo = Caminho(nome);
+        if (QFile::exists(pasta + nome))
+            Gravar(arquivo, Ler(pasta + nome));
+        auto k = Nova();
+        k->CarregarConfiguracao(arquivo);
+        EXPECT_EQ(k->JobDaJanela(), LerJob(TzIniArquivo(arquivo)));
+        k->GravarConfiguracao(arquivo);
+        EXPECT_EQ(Ler(arquivo).toStdString(), Ler(pasta + gravado).toStdString());
+    }
+}
+
+// O valor de cada controle de valor da janela, na ordem em que estão nela.
+QStringList Controles(const TzfrmBackup &_AJ)
+{
+    QStringList r;
+    for (const QWidget *w : _AJ.findChildren<QWidget *>()) {
+        const QString n = w->objectName();
+        if (const auto *e = qobject_cast<const QLineEdit *>(w))
+            r << n + QLatin1Char('=') + e->text();
+        else if (const auto *m = qobject_cast<const QPlainTextEdit *>(w))
+            r << n + QLatin1Char('=') + m->toPlainText();
+        else if (const auto *c = qobject_cast<const QCheckBox *>(w))
+            r << n + QLatin1Char('=') + QString::number(c->isChecked());
+        else if (const auto *b = qobject_cast<const QComboBox *>(w))
+            r << n + QLatin1Char('=') + b->currentText();
+        else if (const auto *t = qobject_cast<const QTabWidget *>(w))
+            r << n + QLatin1Char('=') + QString::number(t->currentIndex());
+    }
+    return r;
+}
+
+// Janela -> job -> outra janela: cada controle volta como estava, também os que não têm o
+// padrão, e as senhas dos quadros (mascaradas nas duas).
+TEST_F(ArquivoJob, IdaEVoltaJanelaJobJanela)
+{
+    const TzJobBackup job = JobCompleto();
+    j->MostrarJob(job);
+    EXPECT_EQ(j->JobDaJanela(), job);
+    EXPECT_EQ(j->EditHost->text(), job.HostServidor);
+    EXPECT_EQ(j->EditUsuario->text(), job.UsuarioServidor);
+    EXPECT_EQ(j->EditDiretorio->text(), job.PastaServidor);
+    EXPECT_EQ(j->Bases()[0]->EditSenha->text(), QStringLiteral("**"));
+
+    auto k = Nova();
+    k->MostrarJob(j->JobDaJanela());
+    EXPECT_EQ(Controles(*k), Controles(*j));
+    EXPECT_EQ(TextosDasBases(*k), TextosDasBases(*j));
 }
 
 } // namespace
