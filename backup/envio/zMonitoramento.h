@@ -6,7 +6,6 @@
 // switch" (healthchecks.io e outros), que alerta quando o aviso não chega: a URL como está num
 // sucesso, com "/fail" no fim do caminho numa falha. O aviso nunca falha nem segura a execução.
 
-inline const QString ChaveUrlMonitoramento = QStringLiteral("EditUrlMonitoramento");
 inline const QString LegendaUrlMonitoramento = QStringLiteral("URL de monitoramento");
 // Tempo máximo do aviso inteiro (conexão, TLS e resposta), em milissegundos.
 inline constexpr long TempoAvisoMonitoramento = 10000;

@@ -11,8 +11,6 @@
 // (zGuardadosJob.h) e que passaram do prazo saem das pastas de destino e do FTP. Só o que o
 // registro diz que o job fez; a data é a da execução no registro, nunca a do arquivo.
 
-inline const QString ChaveManterDias = QStringLiteral("EditManterDias");
-
 // Os dias da caixa: vazio (ou só brancos) é 0, que guarda tudo; nullopt quando não é um número
 // inteiro de 0 para cima.
 std::optional<int> DiasManter(const QString &_ATexto);

@@ -1,4 +1,5 @@
 #include "backup/envio/zMonitoramento.h"
+#include "backup/execucao/zJobBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ TEST(Monitoramento, EnderecosQueServemEOsQueNao)
         EXPECT_EQ(!p.has_value(), c.serve) << c.url;
         if (p) {
             EXPECT_TRUE(p->startsWith(QStringLiteral("Valor inválido em \"URL de monitoramento\""))) << c.url;
-            EXPECT_FALSE(p->contains(ChaveUrlMonitoramento)) << c.url;
+            EXPECT_FALSE(p->contains(zChavesJob::UrlMonitoramento)) << c.url;
         }
     }
 }
