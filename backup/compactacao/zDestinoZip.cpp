@@ -1,5 +1,6 @@
 #include "backup/compactacao/zDestinoZip.h"
 
+#include "backup/execucao/zSha256Arquivo.h"
 #include "platform/zCopiaTrecho.h"
 #include "platform/zErroSistema.h"
 #include "shared/zUtilArquivos.h"
@@ -22,6 +23,47 @@ TzDestinoZip::TzDestinoZip(const QString &_AArquivo) : FArquivo(_AArquivo) {}
 
 TzDestinoZip::~TzDestinoZip() = default;
 
+void TzDestinoZip::Reter(int64_t _APosicao)
+{
+    Desfazer(_APosicao);
+    FRetido = _APosicao;
+}
+
+// Bytes que o hash já somou mudaram: o hash deste arquivo não vale mais.
+void TzDestinoZip::Desfazer(int64_t _APosicao)
+{
+    if (_APosicao < FSomado)
+        FSomaValida = false;
+}
+
+// O que está antes de _ALimite (e do retido) entra no hash: do buffer, ou lido do disco o que
+// já saiu dele enquanto estava retido.
+void TzDestinoZip::SomarAte(int64_t _ALimite)
+{
+    const int64_t limite = std::min({_ALimite, FRetido, FPosicao});
+    std::vector<unsigned char> lido;
+    while (FSomaValida && FSomado < limite) {
+        if (FSomado >= FBase) {
+            FSoma->Somar(FBuffer.data() + (FSomado - FBase), std::size_t(limite - FSomado));
+            FSomado = limite;
+            continue;
+        }
+        lido.resize(TamanhoBuffer);
+        const std::size_t quer =
+            std::size_t(std::min<int64_t>(int64_t(lido.size()), std::min(limite, FBase) - FSomado));
+        const ssize_t n = ::pread(FFd, lido.data(), quer, off_t(FSomado));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Sem o hash agora, ele sai da leitura do arquivo pronto, que diz o erro.
+            FSomaValida = false;
+            return;
+        }
+        FSoma->Somar(lido.data(), std::size_t(n));
+        FSomado += n;
+    }
+}
+
 bool TzDestinoZip::Criar()
 {
     try {
@@ -32,6 +74,7 @@ bool TzDestinoZip::Criar()
         return false;
     }
     FFd = FNovo->Descritor();
+    FSoma = std::make_unique<TzSha256>();
     FBuffer.reserve(TamanhoBuffer + 64 * 1024);
     return true;
 }
@@ -45,6 +88,7 @@ bool TzDestinoZip::Falhar(int _AErro)
 
 bool TzDestinoZip::Descarregar()
 {
+    SomarAte(FPosicao);
     if (!EscreverTudo(FFd, reinterpret_cast<const char *>(FBuffer.data()), int64_t(FBuffer.size()), FBase))
         return Falhar(errno);
     FBase += int64_t(FBuffer.size());
@@ -62,6 +106,12 @@ bool TzDestinoZip::Escrever(const void *_ADados, std::size_t _ATamanho)
             return false;
         if (!EscreverTudo(FFd, static_cast<const char *>(_ADados), int64_t(_ATamanho), FPosicao))
             return Falhar(errno);
+        // Somado da memória: depois só se leria do disco.
+        if (FSomaValida && FSomado == FPosicao && FRetido > FPosicao) {
+            const std::size_t n = std::size_t(std::min<int64_t>(int64_t(_ATamanho), FRetido - FPosicao));
+            FSoma->Somar(_ADados, n);
+            FSomado += int64_t(n);
+        }
         FPosicao += int64_t(_ATamanho);
         FBase = FPosicao;
         return true;
@@ -77,6 +127,7 @@ bool TzDestinoZip::Corrigir(int64_t _APosicao, const void *_ADados, std::size_t 
 {
     if (!Erro.isEmpty())
         return false;
+    Desfazer(_APosicao);
     if (_APosicao >= FBase) {
         std::memcpy(FBuffer.data() + (_APosicao - FBase), _ADados, _ATamanho);
         return true;
@@ -91,6 +142,7 @@ bool TzDestinoZip::Corrigir(int64_t _APosicao, const void *_ADados, std::size_t 
 
 void TzDestinoZip::Voltar(int64_t _APosicao)
 {
+    Desfazer(_APosicao);
     if (_APosicao >= FBase)
         FBuffer.resize(std::size_t(_APosicao - FBase));
     else {
@@ -102,6 +154,7 @@ void TzDestinoZip::Voltar(int64_t _APosicao)
 
 bool TzDestinoZip::Confirmar()
 {
+    Soltar();
     if (!Erro.isEmpty() || !Descarregar())
         return false;
     if (::ftruncate(FFd, off_t(FPosicao)) != 0)
@@ -112,5 +165,7 @@ bool TzDestinoZip::Confirmar()
         Erro = e.Mensagem();
         return false;
     }
+    if (FSomaValida)
+        FSha256 = FSoma->Concluir();
     return true;
 }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_AArquivos)
+QHash<QString, QString> ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_AArquivos)
 {
     const TzContextoEtapa &etapa = _AContexto.Etapa;
     // A barra anda de 0 a 100 pelos bytes das origens já empacotados.
@@ -53,6 +53,7 @@ void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_
         zSinaisFim::VerificarInterrupcao();
     });
     zip.AoEsperar([&etapa] { etapa.AtenderTela(); });
+    QHash<QString, QString> hashes;
     for (std::size_t i = 0; i < _AArquivos.size(); ++i)
         for (const QString &nome : _AArquivos[i]->FileBackup) {
             const TzSelecaoZip &s = selecoes[i];
@@ -70,7 +71,12 @@ void ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_
             antes += s.Bytes;
             for (const QString &erro : r.Erros())
                 etapa.AdicionarErro(prefixo + erro);
+            // O mesmo nome gravado de novo: vale o do arquivo que ficou.
+            hashes.remove(nome);
+            if (!r.Sha256.isEmpty())
+                hashes.insert(nome, r.Sha256);
         }
     situacao.Descarregar();
     etapa.Valor(100);
+    return hashes;
 }

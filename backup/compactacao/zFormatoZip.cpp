@@ -15,6 +15,7 @@ constexpr uint16_t Maximo16 = 0xFFFFu;
 // Unix, versão 6.3 do formato.
 constexpr uint16_t FeitoPor = (3u << 8) | 63u;
 constexpr uint16_t BitUtf8 = 1u << 11;
+constexpr uint16_t BitDescritor = 1u << 3;
 // Acima disto os tamanhos de uma entrada podem passar de 32 bits: o Deflate de dados que não
 // comprimem cresce um pouco, e um arquivo pode crescer enquanto é lido.
 constexpr uint64_t LimiteZip64Local = 0xFF000000u;
@@ -57,7 +58,11 @@ bool Ascii(const QByteArray &_ANome)
 }
 
 // O bit 11 diz UTF-8: só quando é verdade.
-uint16_t Flags(const QByteArray &_ANome) { return Ascii(_ANome) || !zCodificacao::EhUtf8Valido(_ANome) ? 0 : BitUtf8; }
+uint16_t Flags(const QByteArray &_ANome, const TzEntrada &_AEntrada)
+{
+    return (Ascii(_ANome) || !zCodificacao::EhUtf8Valido(_ANome) ? 0 : BitUtf8)
+           | (_AEntrada.Descritor ? BitDescritor : 0);
+}
 
 // O campo de hora estendida (0x5455) como o Info-ZIP o grava, em UTC: no cabeçalho local a
 // modificação e o acesso, no central só a modificação (os bits dizem o que o local tem).
@@ -106,7 +111,7 @@ bool Central(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, const QByteArr
     r.U32(0x02014b50)
         .U16(FeitoPor)
         .U16(Versao(_AEntrada, tamanhos || posicao))
-        .U16(Flags(_ANome))
+        .U16(Flags(_ANome, _AEntrada))
         .U16(Metodo(_AEntrada))
         .U32(_AEntrada.DataDos)
         .U32(_AEntrada.Crc)
@@ -163,7 +168,7 @@ bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_A
     TzRegistro r;
     r.U32(0x04034b50)
         .U16(Versao(_AEntrada, z))
-        .U16(Flags(_ANome))
+        .U16(Flags(_ANome, _AEntrada))
         .U16(Metodo(_AEntrada))
         .U32(_AEntrada.DataDos)
         .U32(0) // CRC e tamanhos: em Terminar
@@ -173,26 +178,46 @@ bool Comecar(TzDestinoZip &_ADestino, TzEntrada &_AEntrada, const QByteArray &_A
         .U16(uint32_t(extra.Dados().size()))
         .Texto(_ANome)
         .Texto(extra.Dados());
+    if (!_AEntrada.Descritor)
+        _ADestino.Reter(int64_t(_AEntrada.Cabecalho));
     return r.Gravar(_ADestino);
 }
 
 bool Terminar(TzDestinoZip &_ADestino, const TzEntrada &_AEntrada, std::size_t _ATamanhoNome)
 {
+    const bool grande = _AEntrada.Tamanho >= Maximo32 || _AEntrada.Comprimido >= Maximo32;
+    if (_AEntrada.Descritor) {
+        // Com o Zip64 no cabeçalho local, os tamanhos do descritor têm 8 bytes.
+        if (grande && !_AEntrada.Zip64Local)
+            return false;
+        TzRegistro d;
+        d.U32(0x08074b50).U32(_AEntrada.Crc);
+        if (_AEntrada.Zip64Local)
+            d.U64(_AEntrada.Comprimido).U64(_AEntrada.Tamanho);
+        else
+            d.U32(_AEntrada.Comprimido).U32(_AEntrada.Tamanho);
+        return d.Gravar(_ADestino);
+    }
     const int64_t base = int64_t(_AEntrada.Cabecalho);
     TzRegistro r;
     r.U32(_AEntrada.Crc);
+    bool feito = false;
     if (!_AEntrada.Zip64Local) {
-        if (_AEntrada.Tamanho >= Maximo32 || _AEntrada.Comprimido >= Maximo32)
+        if (grande)
             return false;
         r.U32(_AEntrada.Comprimido).U32(_AEntrada.Tamanho);
-        return _ADestino.Corrigir(base + 14, r.Dados().constData(), std::size_t(r.Dados().size()));
+        feito = _ADestino.Corrigir(base + 14, r.Dados().constData(), std::size_t(r.Dados().size()));
+    } else {
+        // Os tamanhos de verdade no campo Zip64, logo depois do nome (e da marca e tamanho do campo).
+        TzRegistro tamanhos;
+        tamanhos.U64(_AEntrada.Tamanho).U64(_AEntrada.Comprimido);
+        feito = _ADestino.Corrigir(base + 14, r.Dados().constData(), 4)
+                && _ADestino.Corrigir(base + 30 + int64_t(_ATamanhoNome) + 4, tamanhos.Dados().constData(),
+                                      std::size_t(tamanhos.Dados().size()));
     }
-    // Os tamanhos de verdade no campo Zip64, logo depois do nome (e da marca e tamanho do campo).
-    TzRegistro tamanhos;
-    tamanhos.U64(_AEntrada.Tamanho).U64(_AEntrada.Comprimido);
-    return _ADestino.Corrigir(base + 14, r.Dados().constData(), 4)
-           && _ADestino.Corrigir(base + 30 + int64_t(_ATamanhoNome) + 4, tamanhos.Dados().constData(),
-                                 std::size_t(tamanhos.Dados().size()));
+    if (feito)
+        _ADestino.Soltar();
+    return feito;
 }
 
 bool Fechar(TzDestinoZip &_ADestino, const std::vector<TzEntrada> &_AEntradas, std::size_t _AQuantas,

@@ -126,6 +126,9 @@ private:
         _AEntrada.Modo = uint16_t(info.st_mode);
         // O método sai do primeiro bloco: um arquivo de um bloco só que não diminui vai guardado.
         _AEntrada.Guardada = Bloco->Numero == 0 && Bloco->Ultimo && Bloco->Saida.size() >= Bloco->Lidos;
+        // Os dados de vários blocos passam do buffer: corrigir o cabeçalho depois deles faria
+        // o hash do zip reler tudo do disco.
+        _AEntrada.Descritor = !Bloco->Ultimo;
         const QByteArray nome = NomeEntradaZip({_ACaminho, TzTipoAchado::Arquivo});
         if (!zFormatoZip::Comecar(Destino, _AEntrada, nome, uint64_t(info.st_size), info.st_atime))
             return false;
@@ -281,8 +284,10 @@ TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const
     TzGravacao g(FAoArquivo, FAoProgresso, FAoEsperar, fila, destino, origens);
     g.Gravar();
     // Uma origem que falha fica de fora: as outras entradas ficam, já gravadas.
-    if (destino.Erro.isEmpty() && g.Fechar() && destino.Confirmar())
+    if (destino.Erro.isEmpty() && g.Fechar() && destino.Confirmar()) {
         r.Entradas = g.Gravadas;
+        r.Sha256 = destino.Sha256();
+    }
     r.Falhas = g.Falhas;
     r.ErroDestino = destino.Erro;
     return r;

@@ -16,8 +16,9 @@ QByteArray NomeEntradaZip(const TzOrigemZip &_AOrigem);
 // ordem, e as threads de trabalho comprimem (Deflate nível 6; um arquivo pequeno que não diminui vai sem compressão, um
 // grande é comprimido em blocos paralelos num fluxo só). Cada entrada leva a data do DOS e a
 // hora estendida (UTC), Zip64 quando os tamanhos ou o número de entradas pedem, na ordem da
-// lista. O zip é gravado com outro nome na pasta do destino e só toma o lugar do arquivo final
-// quando fica completo. Os eventos e a gravação rodam na thread de quem chama.
+// lista; a de um arquivo de vários blocos leva o CRC e os tamanhos num descritor depois dos dados. O zip é gravado com
+// outro nome na pasta do destino e só toma o lugar do arquivo final quando fica completo. Os eventos e a gravação rodam
+// na thread de quem chama.
 class TzZipEscritor
 {
 public:
@@ -33,6 +34,9 @@ public:
         qsizetype Entradas = 0; // entradas que ficaram no zip
         QStringList Falhas;     // uma por origem que ficou de fora, nomeando-a
         QString ErroDestino;    // o zip não pôde ser criado ou gravado, e não ficou
+        // SHA-256 do zip que ficou, somado enquanto era gravado; vazio quando não ficou ou
+        // quando só a leitura do arquivo o dá.
+        QString Sha256;
         // Tudo junto; vazio quando tudo entrou.
         QStringList Erros() const { return ErroDestino.isEmpty() ? Falhas : Falhas + QStringList{ErroDestino}; }
         QString Erro() const { return Erros().join(u' '); }

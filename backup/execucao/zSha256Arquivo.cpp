@@ -1,6 +1,7 @@
 #include "backup/execucao/zSha256Arquivo.h"
 
 #include "platform/zErroSistema.h"
+#include "platform/zExcecao.h"
 
 #include <QFile>
 
@@ -20,6 +21,33 @@ struct TzFechar
 
 } // namespace
 
+struct TzSha256::TzEstado
+{
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> Ctx{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+};
+
+// Sem o SHA-256 na libcrypto nada desta execução se confere: é falha de instalação, não de um arquivo.
+TzSha256::TzSha256() : FEstado(std::make_unique<TzEstado>())
+{
+    if (!FEstado->Ctx || EVP_DigestInit_ex(FEstado->Ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw EzErro(QStringLiteral("SHA-256 indisponível na libcrypto"));
+}
+
+TzSha256::~TzSha256() = default;
+
+void TzSha256::Somar(const void *_ADados, std::size_t _ATamanho)
+{
+    EVP_DigestUpdate(FEstado->Ctx.get(), _ADados, _ATamanho);
+}
+
+QString TzSha256::Concluir()
+{
+    unsigned char h[EVP_MAX_MD_SIZE];
+    unsigned int t = 0;
+    EVP_DigestFinal_ex(FEstado->Ctx.get(), h, &t);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(h), int(t)).toHex());
+}
+
 QString NomeSha256(const QString &_ANome) { return _ANome + ExtensaoSha256; }
 
 bool EhArquivoSha256(const QString &_ANome) { return _ANome.endsWith(ExtensaoSha256); }
@@ -32,11 +60,7 @@ QString Sha256NaPasta(int _APasta, const QString &_ANome, QString *_AErro)
         return {};
     }
     const TzFechar fechar{fd};
-    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) {
-        *_AErro = QStringLiteral("SHA-256 indisponível");
-        return {};
-    }
+    TzSha256 sha;
     // Lido em sequência: o arquivo acabou de ser gravado e ainda está no cache do sistema.
     std::unique_ptr<char[]> b(new char[1 << 20]);
     for (;;) {
@@ -49,12 +73,9 @@ QString Sha256NaPasta(int _APasta, const QString &_ANome, QString *_AErro)
             *_AErro = TextoErroSistema(errno);
             return {};
         }
-        EVP_DigestUpdate(ctx.get(), b.get(), std::size_t(n));
+        sha.Somar(b.get(), std::size_t(n));
     }
-    unsigned char h[EVP_MAX_MD_SIZE];
-    unsigned int t = 0;
-    EVP_DigestFinal_ex(ctx.get(), h, &t);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(h), int(t)).toHex());
+    return sha.Concluir();
 }
 
 QByteArray LinhaSha256(const QString &_AHash, const QString &_ANome)

@@ -2,9 +2,30 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
+
 // O SHA-256 de cada arquivo compactado: vai para o registro e para o arquivo "<arquivo>.sha256"
 // ao lado dele, no formato do sha256sum (confere com "sha256sum -c" em qualquer lugar), e é com
 // ele que cada cópia lida de volta é comparada.
+
+// SHA-256 somado aos pedaços, na ordem em que os bytes ficam no arquivo.
+class TzSha256
+{
+public:
+    TzSha256();
+    ~TzSha256();
+    TzSha256(const TzSha256 &) = delete;
+    TzSha256 &operator=(const TzSha256 &) = delete;
+
+    void Somar(const void *_ADados, std::size_t _ATamanho);
+    // Hexadecimal (minúsculas) do que foi somado; depois disso não se soma mais.
+    QString Concluir();
+
+private:
+    struct TzEstado;
+    std::unique_ptr<TzEstado> FEstado;
+};
 
 inline const QString ExtensaoSha256 = QStringLiteral(".sha256");
 

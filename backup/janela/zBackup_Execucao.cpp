@@ -385,7 +385,10 @@ bool TzfrmBackup::GravarSha256(const QString &_ANome, TzRegistroExecucao::Arquiv
     TzPastaDestino &primeira = avulsa ? *avulsa : FPastasDestino.front();
     const int pasta = primeira.Abrir();
     QString erro = pasta < 0 ? primeira.Erro() : QString();
-    const QString hash = pasta < 0 ? QString() : Sha256NaPasta(pasta, _ANome, &erro);
+    // O zip próprio já traz o hash somado enquanto gravava; o do 7-Zip se lê do arquivo.
+    QString hash = pasta < 0 ? QString() : FSha256.value(_ANome);
+    if (pasta >= 0 && hash.isEmpty())
+        hash = Sha256NaPasta(pasta, _ANome, &erro);
     if (!hash.isEmpty()) {
         try {
             const QString lado = NomeSha256(_ANome);

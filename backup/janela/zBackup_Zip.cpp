@@ -21,5 +21,5 @@ void TzfrmBackup::CompactarZip(const TBackupFileLista &_AArquivos)
     c.Etapa.EtapaFalha = TzEtapaFalha::Compactacao;
     c.Etapa.EmCurso = &EmZip;
     c.Exclusoes = MemoExclusao->toPlainText();
-    ExecutarEtapaZip(c, _AArquivos);
+    FSha256 = ExecutarEtapaZip(c, _AArquivos);
 }

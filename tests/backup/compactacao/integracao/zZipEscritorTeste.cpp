@@ -1,4 +1,6 @@
 #include "backup/compactacao/zZipEscritor.h"
+#include "backup/compactacao/zLeituraZip.h"
+#include "backup/compactacao/zVerificarArquivo.h"
 #include "tests/backup/apoio/zZipCentral.h"
 
 #include "tests/comum/zTesteUtil.h"
@@ -60,6 +62,23 @@ QStringList SemBarra(const QStringList &_ACaminhos)
     QStringList r;
     for (const QString &c : _ACaminhos)
         r.append(c.mid(1));
+    return r;
+}
+
+// O hash do arquivo pronto, pelo sha256sum.
+std::string Sha256sum(const QString &_AArquivo) { return S(Rodar("sha256sum", {_AArquivo}).Texto.section(' ', 0, 0)); }
+
+// O que a restauração lê de uma entrada, pelo nome.
+QByteArray LidoPelaRestauracao(const QString &_AZip, const QString &_ANome)
+{
+    const TzZipLido z(LocalizarPecas(_AZip));
+    QByteArray r;
+    for (const TzEntradaArquivo &e : z.Conteudo().Entradas)
+        if (e.Nome == _ANome.toUtf8())
+            z.Ler(e, [&](const char *_ADados, qint64 _ATamanho) {
+                r.append(_ADados, _ATamanho);
+                return true;
+            });
     return r;
 }
 
@@ -244,6 +263,10 @@ TEST_F(ZipEscritor, ArquivoGrandeVaiEmZip64)
     // O unzip descompacta tudo e confere o CRC: os blocos feitos em paralelo são um fluxo só.
     const TzSaida teste = Rodar("unzip", {"-tq", Zip()});
     EXPECT_EQ(teste.Codigo, 0) << S(teste.Texto);
+    // O descritor do Zip64 tem tamanhos de 8 bytes: a libzip (a conferência da execução) o aceita.
+    EXPECT_TRUE(entradas[0].Flags & 0x0008);
+    EXPECT_EQ(S(VerificarZip(Zip()).Erro), "");
+    EXPECT_EQ(r.Sha256.toStdString(), Sha256sum(Zip()));
 }
 
 // Vários arquivos e um grande em blocos, em paralelo: o zip é o mesmo que os leitores aceitam,
@@ -292,6 +315,13 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
     EXPECT_EQ(entradas.last().Metodo, 0) << "vazio";
     EXPECT_EQ(entradas[3].Metodo, 8);
     EXPECT_LT(QFileInfo(Zip()).size(), total * 7 / 10);
+    // O grande leva o CRC e os tamanhos num descritor depois dos dados; o pequeno, no cabeçalho.
+    EXPECT_TRUE(entradas[0].Flags & 0x0008);
+    EXPECT_FALSE(entradas[3].Flags & 0x0008);
+    EXPECT_EQ(r.Sha256.toStdString(), Sha256sum(Zip())) << "o hash somado ao gravar é o do arquivo pronto";
+    const TzVerificacao v = VerificarZip(Zip());
+    EXPECT_EQ(S(v.Erro), "");
+    EXPECT_EQ(v.Entradas, arquivos.size());
 
     const TzSaida unzip = Rodar("unzip", {"-tq", Zip()});
     EXPECT_EQ(unzip.Codigo, 0) << S(unzip.Texto);
@@ -331,6 +361,12 @@ TEST_F(ZipEscritor, ParaleloEmBlocosQueOsLeitoresAceitam)
         EXPECT_TRUE(zTesteUtil::Ler(ler + l.leitor + "/" + grandeNome) == grande) << l.leitor;
         EXPECT_TRUE(zTesteUtil::Ler(ler + l.leitor + "/" + mistoNome) == misto) << l.leitor;
     }
+    EXPECT_TRUE(LidoPelaRestauracao(Zip(), grandeNome) == grande);
+    EXPECT_TRUE(LidoPelaRestauracao(Zip(), mistoNome) == misto);
+    // Lido em fluxo, sem o diretório central, o descritor diz onde cada entrada acaba.
+    const TzSaida fluxo = Rodar("bsdtar", {"-xOf", "-", grandeNome}, zTesteUtil::Ler(Zip()));
+    EXPECT_EQ(fluxo.Codigo, 0);
+    EXPECT_TRUE(fluxo.Texto.toUtf8() == grande) << "bsdtar em fluxo";
     EXPECT_EQ(Destino(), QStringList{"bk.zip"});
 }
 
