@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-// Uma base do job numa linha: servidor, porta, base, usuário e senha.
+// Uma base do job numa linha: servidor, porta, base, usuário e senha. Para a leitura por
+// reflexão (U_Funcoes) é um quadro à parte (propriedade "zQuadro").
 class TfraFbBase : public QFrame
 {
     Q_OBJECT
