@@ -83,6 +83,28 @@ TEST_F(JobBackup, GravadoComOsBytesDaJanela)
     EXPECT_EQ(ini.Bytes().toStdString(), janela.toStdString());
 }
 
+// Cada exemplo, e o que a janela gravou dele, sem uma das suas linhas (uma chave, uma seção que some): o job gravado se
+// lê de volta igual, e gravá-lo de novo não muda um byte.
+TEST_F(JobBackup, GravadoVoltaIgualTambemSemCadaLinha)
+{
+    for (const QString &caso : QDir(Pasta).entryList({QStringLiteral("*.zbk")}, QDir::Files, QDir::Name)) {
+        const QList<QByteArray> linhas = Ler(Pasta + caso).split('\n');
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            SCOPED_TRACE(caso.toStdString() + ", sem a linha " + std::to_string(i + 1));
+            QList<QByteArray> resto = linhas;
+            resto.removeAt(i);
+            TzIniArquivo ini;
+            ini.CarregarBytes(resto.join('\n'));
+            const TzJobBackup lido = LerJob(ini);
+            GravarJob(lido, ini);
+            const QByteArray uma = ini.Bytes();
+            ASSERT_EQ(LerJob(ini), lido);
+            GravarJob(lido, ini);
+            ASSERT_EQ(ini.Bytes().toStdString(), uma.toStdString());
+        }
+    }
+}
+
 TEST_F(JobBackup, ValoresLidosComOSentidoDeCadaChave)
 {
     const TzJobBackup j = LerJob(TzIniArquivo(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk")));
