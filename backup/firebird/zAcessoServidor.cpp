@@ -130,4 +130,49 @@ bool TzEntradaAcl::Desfazer()
     return ok;
 }
 
+TzAcessos::~TzAcessos() { Desfazer(); }
+
+bool TzAcessos::Iniciar(const QString &_APasta)
+{
+    FUsuario = UsuarioServidorFirebird();
+    if (FUsuario && Atravessavel(_APasta, *FUsuario))
+        return true;
+    FUsuario.reset();
+    return false;
+}
+
+bool TzAcessos::SouOServidor() const { return FUsuario && FUsuario->Uid == ::geteuid(); }
+
+bool TzAcessos::Conceder(const QString &_ACaminho, int _APermissoes, bool _ALimpar)
+{
+    if (!FUsuario)
+        return false;
+    if (SouOServidor())
+        return true;
+    const int fd = ::open(QFile::encodeName(_ACaminho).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    auto e = std::make_unique<TzEntradaAcl>();
+    const bool ok = (!_ALimpar || RemoverAcl(fd, 0700)) && e->Conceder(fd, FUsuario->Uid, _APermissoes);
+    ::close(fd);
+    if (ok)
+        FEntradas.push_back(std::move(e));
+    return ok;
+}
+
+bool TzAcessos::Desfazer()
+{
+    bool ok = true;
+    int erro = 0;
+    while (!FEntradas.empty()) {
+        if (!FEntradas.back()->Desfazer()) {
+            ok = false;
+            erro = errno;
+        }
+        FEntradas.pop_back();
+    }
+    errno = erro;
+    return ok;
+}
+
 } // namespace zAcessoServidor

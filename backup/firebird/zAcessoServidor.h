@@ -1,8 +1,10 @@
 #pragma once
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <sys/types.h>
+#include <vector>
 
 // O servidor Firebird desta máquina grava o backup do gerenciador de serviços com o seu próprio
 // usuário. Para que o arquivo continue do usuário da execução, 0600, ele nasce nosso e o
@@ -46,6 +48,33 @@ public:
 private:
     int FDescritor = -1;
     mode_t FModo = 0;
+};
+
+// O que o servidor desta máquina recebe para um gbak pelo gerenciador de serviços: entradas
+// concedidas uma a uma e desfeitas juntas, na ordem inversa (também no destrutor).
+class TzAcessos
+{
+public:
+    TzAcessos() = default;
+    ~TzAcessos();
+    TzAcessos(const TzAcessos &) = delete;
+    TzAcessos &operator=(const TzAcessos &) = delete;
+
+    // O usuário do servidor, quando ele atravessa pelos modos tudo de "/" até _APasta; nada
+    // concedido ainda. false: não há servidor a quem conceder, ou ele não chega lá.
+    bool Iniciar(const QString &_APasta);
+    // Quem roda já é o usuário do servidor: nada a conceder.
+    bool SouOServidor() const;
+    // _APermissoes (rwx) em _ACaminho, aberto sem seguir link. _ALimpar: o caminho é uma
+    // pasta do programa (0700), em que uma ACL só pode ser sobra de uma execução cortada: ela
+    // sai antes, com o modo de volta a 0700.
+    bool Conceder(const QString &_ACaminho, int _APermissoes, bool _ALimpar = false);
+    // Tudo desfeito; false (errno) quando algo não saiu.
+    bool Desfazer();
+
+private:
+    std::optional<TzUsuarioServidor> FUsuario;
+    std::vector<std::unique_ptr<TzEntradaAcl>> FEntradas;
 };
 
 } // namespace zAcessoServidor

@@ -158,26 +158,67 @@ bool ServidorDestaMaquina(const TzConexaoGbak &_AConexao)
            || s == QLatin1String("[::1]");
 }
 
-TzComandoGbak ComandoBackupGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
-                                       const QString &_ASenhaPadrao)
+namespace {
+
+// "-se servidor/porta:service_mgr", com o IPv6 entre colchetes; a base vai sem o servidor, que
+// já é o do serviço.
+struct TzServico
 {
-    // A base vai sem o servidor: o serviço já é dele.
+    QString Chave;
+    TzPartesConexao Partes;
+};
+
+TzServico Servico(const TzConexaoGbak &_AConexao, const QString &_ASenhaPadrao)
+{
     TzConexaoGbak base = _AConexao;
     base.Servidor.clear();
     base.Porta.clear();
-    const TzPartesConexao p = PartesConexao(base, _ASenhaPadrao);
     QString servidor = _AConexao.Servidor.trimmed();
     if (servidor.contains(QLatin1Char(':')) && !servidor.startsWith(QLatin1Char('[')))
         servidor = QLatin1Char('[') + servidor + QLatin1Char(']');
     if (!_AConexao.Porta.isEmpty())
         servidor += QLatin1Char('/') + _AConexao.Porta;
+    return {QStringLiteral("-se ") + servidor + QStringLiteral(":service_mgr "), PartesConexao(base, _ASenhaPadrao)};
+}
+
+} // namespace
+
+TzComandoGbak ComandoBackupGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                       const QString &_ASenhaPadrao)
+{
+    const TzServico s = Servico(_AConexao, _ASenhaPadrao);
     TzPecasGbak l;
-    l.Junta(QStringLiteral("-Backup -z -se ") + servidor + QStringLiteral(":service_mgr "));
-    l.Junta(p.Conexao.Exibida, p.Conexao.Executada);
+    l.Junta(QStringLiteral("-Backup -z ") + s.Chave);
+    l.Junta(s.Partes.Conexao.Exibida, s.Partes.Conexao.Executada);
     l.Junta(QStringLiteral(" \"") + _AArquivoBackup + QStringLiteral("\" "));
-    l.Junta(p.Padroes.Exibida, p.Padroes.Executada);
+    l.Junta(s.Partes.Padroes.Exibida, s.Partes.Padroes.Executada);
     l.Junta(QStringLiteral(" -v"));
-    return Comando(l, p.Senha);
+    return Comando(l, s.Partes.Senha);
+}
+
+TzComandoGbak ComandoRestoreGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                        const QString &_ASenhaPadrao)
+{
+    const TzServico s = Servico(_AConexao, _ASenhaPadrao);
+    TzPecasGbak l;
+    l.Junta(QStringLiteral("-c ") + s.Chave + QStringLiteral("\"") + _AArquivoBackup + QStringLiteral("\" "));
+    l.Junta(s.Partes.Conexao.Exibida, s.Partes.Conexao.Executada);
+    l.Junta(QStringLiteral(" "));
+    l.Junta(s.Partes.Padroes.Exibida, s.Partes.Padroes.Executada);
+    l.Junta(QStringLiteral(" -v"));
+    return Comando(l, s.Partes.Senha);
+}
+
+QString FaltaConclusaoGbakServico(const QString &_ASaida, bool _ARestore)
+{
+    const QLatin1String fim = _ARestore ? QLatin1String("finishing, closing, and going home")
+                                        : QLatin1String("closing file, committing, and finishing");
+    for (const QString &l : LinhasDoTexto(_ASaida))
+        if (l.contains(fim))
+            return {};
+    return QStringLiteral("gbak: o gerenciador de serviços terminou sem a última mensagem do gbak (\"") + fim
+           + QStringLiteral("\"): o ") + (_ARestore ? QStringLiteral("restore") : QStringLiteral("backup"))
+           + QStringLiteral(" não foi até o fim.");
 }
 
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,

@@ -69,6 +69,15 @@ bool ServidorDestaMaquina(const TzConexaoGbak &_AConexao);
 // relatório é a saída do gbak (-v), que vem para cá.
 TzComandoGbak ComandoBackupGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
                                        const QString &_ASenhaPadrao);
+// O restore pelo gerenciador de serviços: o servidor lê _AArquivoBackup e cria a base; sem "-y"
+// pelo mesmo motivo do backup.
+TzComandoGbak ComandoRestoreGbakServico(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,
+                                        const QString &_ASenhaPadrao);
+// O gbak pelo gerenciador de serviços sai com 0 mesmo quando o servidor parou no meio (um
+// backup cortado no restore: o servidor pediria o próximo volume a ninguém). Só a última
+// mensagem do gbak (-v) diz que ele acabou: sem ela na _ASaida, a falha e o texto que vai
+// para o log. Vazio quando concluiu.
+QString FaltaConclusaoGbakServico(const QString &_ASaida, bool _ARestore);
 // Restaura _AArquivoBackup em _AConexao.Base; o relatório vai para _ARelatorio (vazio: a base
 // + ".log").
 TzComandoGbak ComandoRestoreGbak(const TzConexaoGbak &_AConexao, const QString &_AArquivoBackup,

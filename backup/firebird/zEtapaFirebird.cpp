@@ -113,6 +113,20 @@ private:
         return false;
     }
 
+    // Um 0 sem a última mensagem do gbak é uma falha: o motivo vai para a saída (e o relatório).
+    int RodarServico(const TzComandoGbak &_AComando, bool _ARestore)
+    {
+        const int status = Rodar(_AComando, FContexto.ProgramaGbak);
+        if (status != 0)
+            return status;
+        const QString falta = FaltaConclusaoGbakServico(FSaida, _ARestore);
+        if (falta.isEmpty())
+            return 0;
+        AdicionarItemLista(FSaida, falta, QStringLiteral("\r\n"));
+        FContexto.Etapa.Linha(falta);
+        return 1;
+    }
+
     // Com o servidor nesta máquina, pelo gerenciador de serviços: o servidor lê a base e grava
     // o arquivo sem mandar cada registro pela rede. Quando ele não pode gravar ali (uma pasta
     // acima que ele não atravessa), a forma remota de sempre.
@@ -120,8 +134,8 @@ private:
     {
         if (ServidorDestaMaquina(FConexao) && _ASaida.AbrirAoServidor()) {
             // Uma exceção aqui também tira o acesso: o destrutor da saída o desfaz.
-            const int status = Rodar(ComandoBackupGbakServico(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao),
-                                     FContexto.ProgramaGbak);
+            const int status =
+                RodarServico(ComandoBackupGbakServico(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao), false);
             _ASaida.FecharAoServidor();
             if (status == 0 || !_ASaida.DescartarSeVazio()) {
                 _ASaida.GravarRelatorio(FSaida);
@@ -204,6 +218,17 @@ private:
         Relatar(EtapaRestore + QStringLiteral(":\r\n") + FConexao.Texto(false) + QStringLiteral("\r\n") + _AMotivo,
                 QStringLiteral("Falha ao realizar o Restore Automático"),
                 QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
+    }
+
+    // Leitura do backup e passagem por "Firebird/" ao servidor; false quando não dá.
+    bool LiberarBackupAoServidor(zAcessoServidor::TzAcessos &_AAcessos) const
+    {
+        const QString firebird = QFileInfo(FArquivo).path();
+        if (_AAcessos.Iniciar(QFileInfo(firebird).path()) && _AAcessos.Conceder(firebird, 1, true)
+            && _AAcessos.Conceder(FArquivo, 4))
+            return true;
+        _AAcessos.Desfazer();
+        return false;
     }
 
     // Vazio ou o veredito do gfix -v -full -n sobre a base da conexão.
@@ -291,11 +316,28 @@ private:
         // vai para o lado da base só do usuário.
         const zPastaPrivada::TzPastaTemporaria trabalho(QFileInfo(base).path());
         const QString relatorioTrabalho = trabalho.Caminho() + QFileInfo(relatorio).fileName();
-        const TzComandoGbak comando = ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorioTrabalho);
+        // Com o servidor nesta máquina, pelo gerenciador de serviços (o servidor lê o backup,
+        // só o arquivo, enquanto o gbak roda), que não manda cada registro pela rede.
+        zAcessoServidor::TzAcessos acessos;
+        const bool servico = ServidorDestaMaquina(FConexao) && LiberarBackupAoServidor(acessos);
+        const TzComandoGbak comando =
+            servico ? ComandoRestoreGbakServico(destino, FArquivo, FContexto.SenhaPadrao)
+                    : ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorioTrabalho);
         if (pausado)
             Pausa(QStringLiteral("Restaurar \r\nBase: ") + FArquivo + QStringLiteral("\r\n")
                   + QStringLiteral("Backup: ") + comando.Exibicao);
-        const int status = Rodar(comando, FContexto.ProgramaGbak);
+        int status = servico ? RodarServico(comando, true) : Rodar(comando, FContexto.ProgramaGbak);
+        if (servico) {
+            if (!acessos.Desfazer())
+                throw EzErro(QStringLiteral("Não foi possível tirar do servidor Firebird o acesso a ") + FArquivo
+                             + QStringLiteral(": ") + TextoErroSistema(errno));
+            // Sem base criada, o servidor não chegou ao backup: a forma remota de sempre.
+            if (status != 0 && !QFileInfo::exists(temporaria))
+                status = Rodar(ComandoRestoreGbak(destino, FArquivo, FContexto.SenhaPadrao, relatorioTrabalho),
+                               FContexto.ProgramaGbak);
+            else
+                GravarRelatorioGbak(relatorioTrabalho, FSaida);
+        }
         if (QFileInfo::exists(relatorioTrabalho))
             zArquivoSeguro::PorNoLugar(relatorioTrabalho, relatorio, zArquivoSeguro::TzAcesso::Privado);
         if (status != 0) {

@@ -37,30 +37,6 @@ void PorNoLugar(const QString &_AFeito, const QString &_AFinal)
     }
 }
 
-// Descritor sem seguir link; -1 em erro.
-int Abrir(const QString &_ACaminho, int _AFlags, mode_t _AModo = 0)
-{
-    return ::open(QFile::encodeName(_ACaminho).constData(), _AFlags | O_NOFOLLOW | O_CLOEXEC, _AModo);
-}
-
-// Passagem (x) ou escrita e leitura (rw) ao servidor em _ACaminho; nada quando não dá.
-// _ALimpar: a pasta é do programa, e uma ACL ali só pode ser sobra de uma execução cortada.
-std::unique_ptr<zAcessoServidor::TzEntradaAcl> Conceder(const QString &_ACaminho, int _AFlags, uid_t _AUsuario,
-                                                        int _APermissoes, bool _ALimpar = false)
-{
-    const int fd = Abrir(_ACaminho, _AFlags);
-    if (fd < 0)
-        return {};
-    if (_ALimpar && !zAcessoServidor::RemoverAcl(fd, 0700)) {
-        ::close(fd);
-        return {};
-    }
-    auto e = std::make_unique<zAcessoServidor::TzEntradaAcl>();
-    const bool ok = e->Conceder(fd, _AUsuario, _APermissoes);
-    ::close(fd);
-    return ok ? std::move(e) : nullptr;
-}
-
 } // namespace
 
 TzSaidaGbak::TzSaidaGbak(const QString &_AFinal)
@@ -74,36 +50,26 @@ TzSaidaGbak::TzSaidaGbak(const QString &_AFinal)
 
 bool TzSaidaGbak::AbrirAoServidor()
 {
-    const std::optional<zAcessoServidor::TzUsuarioServidor> servidor = zAcessoServidor::UsuarioServidorFirebird();
     const QString firebird = QFileInfo(FFinal).path();
-    if (!servidor || !zAcessoServidor::Atravessavel(QFileInfo(firebird).path(), *servidor))
+    if (!FAcessos.Iniciar(QFileInfo(firebird).path()))
         return false;
-    const int fd = Abrir(FArquivo, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    const int fd =
+        ::open(QFile::encodeName(FArquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     ::close(fd);
-    // Quem já é o servidor não precisa de nada.
-    if (servidor->Uid == ::geteuid())
+    // Passar pelas duas pastas, escrever no arquivo: nem listar, nem criar outro.
+    if (FAcessos.Conceder(firebird, 1, true) && FAcessos.Conceder(FTrabalho.Caminho(), 1)
+        && FAcessos.Conceder(FArquivo, 6))
         return true;
-    FAcessos[0] = Conceder(firebird, O_RDONLY | O_DIRECTORY, servidor->Uid, 1, true);
-    FAcessos[1] = FAcessos[0] ? Conceder(FTrabalho.Caminho(), O_RDONLY | O_DIRECTORY, servidor->Uid, 1) : nullptr;
-    FAcessos[2] = FAcessos[1] ? Conceder(FArquivo, O_RDWR, servidor->Uid, 6) : nullptr;
-    if (FAcessos[2])
-        return true;
-    FecharAoServidor();
+    FAcessos.Desfazer();
     QFile::remove(FArquivo);
     return false;
 }
 
 void TzSaidaGbak::FecharAoServidor()
 {
-    bool ok = true;
-    for (int i = 2; i >= 0; --i)
-        if (FAcessos[i]) {
-            ok = FAcessos[i]->Desfazer() && ok;
-            FAcessos[i].reset();
-        }
-    if (!ok)
+    if (!FAcessos.Desfazer())
         throw EzErro(QStringLiteral("Não foi possível tirar do servidor Firebird o acesso a ") + FArquivo
                      + QStringLiteral(": ") + TextoErroSistema(errno));
 }
@@ -120,13 +86,17 @@ bool TzSaidaGbak::DescartarSeVazio()
 
 void TzSaidaGbak::GravarRelatorio(const QString &_ASaida)
 {
-    // Como o -y: uma linha por mensagem, sem o branco que o serviço deixa no fim.
+    GravarRelatorioGbak(FArquivo + ExtensaoRelatorio, _ASaida);
+}
+
+void GravarRelatorioGbak(const QString &_AArquivo, const QString &_ASaida)
+{
     QByteArray texto;
     for (const QString &l : LinhasDoTexto(_ASaida))
         if (const QString a = AparaBrancosDireita(l); !a.isEmpty())
             texto += a.toUtf8() + '\n';
     try {
-        zArquivoSeguro::GravarNovo(FArquivo + ExtensaoRelatorio, texto, zArquivoSeguro::TzAcesso::Privado);
+        zArquivoSeguro::GravarNovo(_AArquivo, texto, zArquivoSeguro::TzAcesso::Privado);
     } catch (const EzFalhaArquivo &e) {
         throw EzErro(e.Mensagem());
     }

@@ -3,7 +3,6 @@
 #include "platform/zPastaPrivada.h"
 
 #include <QString>
-#include <memory>
 #include <optional>
 
 // Onde o gbak grava: uma pasta privada nova (nome aleatório, 0700) dentro de "Firebird/", em
@@ -29,7 +28,7 @@ public:
     // Depois de uma falha do serviço: true quando o servidor não gravou nada, e o arquivo vazio
     // saiu para que o gbak tente da forma de sempre.
     bool DescartarSeVazio();
-    // O relatório feito da saída do gbak (o serviço não grava o -y aqui), no lugar do -y.
+    // O relatório feito da saída do gbak (GravarRelatorioGbak) no lugar do -y.
     void GravarRelatorio(const QString &_ASaida);
 
     // O relatório vai para o lugar sempre que existe; o backup só quando o gbak terminou bem.
@@ -39,9 +38,13 @@ private:
     QString FFinal;
     zPastaPrivada::TzPastaTemporaria FTrabalho;
     QString FArquivo;
-    // Na ordem de concessão: a pasta "Firebird/", a de trabalho, o arquivo.
-    std::unique_ptr<zAcessoServidor::TzEntradaAcl> FAcessos[3];
+    zAcessoServidor::TzAcessos FAcessos;
 };
+
+// O relatório de um gbak pelo gerenciador de serviços, que gravaria o -y com o usuário do
+// servidor: a saída (-v) como o -y a teria, uma mensagem por linha, sem o branco do fim.
+// EzErro em erro.
+void GravarRelatorioGbak(const QString &_AArquivo, const QString &_ASaida);
 
 // O relatório (-y) inteiro, decodificado; nada quando não se lê.
 std::optional<QString> LerRelatorioGbak(const QString &_AArquivo);

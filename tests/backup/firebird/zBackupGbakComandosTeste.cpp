@@ -200,6 +200,69 @@ TEST(ComandosGbak, CredenciaisSaoAsQueOGbakUsa)
     }
 }
 
+// ---- Gerenciador de serviços ----
+
+TEST(ComandosGbakServico, SoParaEstaMaquinaComABaseSemServidor)
+{
+    const struct
+    {
+        TzConexaoGbak conexao;
+        bool local;
+        const char *backup;
+        const char *restore;
+    } casos[] = {
+        {{"localhost", "3050", "/d/b.fdb", "SYSDBA", "s3"},
+         true,
+         "-Backup -z -se localhost/3050:service_mgr /d/b.fdb -USER SYSDBA \"/b/x.FBK\"  -v",
+         "-c -se localhost/3050:service_mgr \"/b/x.FBK\" /d/b.fdb -USER SYSDBA  -v"},
+        {{"127.0.0.1", "", "/d/b.fdb", "", ""},
+         true,
+         "-Backup -z -se 127.0.0.1:service_mgr /d/b.fdb \"/b/x.FBK\"  -USER SYSDBA  -v",
+         "-c -se 127.0.0.1:service_mgr \"/b/x.FBK\" /d/b.fdb  -USER SYSDBA  -v"},
+        {{"::1", "3051", "erp", "ana", ""},
+         true,
+         "-Backup -z -se [::1]/3051:service_mgr erp -USER ana \"/b/x.FBK\"  -v",
+         "-c -se [::1]/3051:service_mgr \"/b/x.FBK\" erp -USER ana  -v"},
+        {{"LocalHost", "", "/d/b.fdb", "SYSDBA", ""}, true, nullptr, nullptr},
+        {{"srv", "3050", "/d/b.fdb", "SYSDBA", ""}, false, nullptr, nullptr},
+        {{"", "", "/d/b.fdb", "SYSDBA", ""}, false, nullptr, nullptr},
+        {{"localhost.exemplo", "", "/d/b.fdb", "SYSDBA", ""}, false, nullptr, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.conexao.Texto(false).toStdString());
+        EXPECT_EQ(ServidorDestaMaquina(c.conexao), c.local);
+        if (!c.backup)
+            continue;
+        const TzComandoGbak b = ComandoBackupGbakServico(c.conexao, QStringLiteral("/b/x.FBK"), SenhaPadrao);
+        const TzComandoGbak r = ComandoRestoreGbakServico(c.conexao, QStringLiteral("/b/x.FBK"), SenhaPadrao);
+        EXPECT_EQ(b.Parametros, T(c.backup));
+        EXPECT_EQ(r.Parametros, T(c.restore));
+        for (const TzComandoGbak *l : {&b, &r}) {
+            EXPECT_EQ(l->Senha, c.conexao.Senha.isEmpty() ? SenhaPadrao : c.conexao.Senha);
+            EXPECT_FALSE(l->Exibicao.contains(l->Senha));
+            EXPECT_TRUE(l->Exibicao.contains(MascaraSenhaGbak));
+            // O -y seria gravado pelo servidor, com o usuário dele.
+            EXPECT_FALSE(zProcessos::DividirLinhaComando(l->Parametros).contains(QStringLiteral("-y")));
+        }
+    }
+}
+
+TEST(ComandosGbakServico, SemAUltimaMensagemEFalha)
+{
+    const QString backup = QStringLiteral("gbak:writing data for table ITENS \r\n"
+                                          "gbak:closing file, committing, and finishing. 7168 bytes written ");
+    const QString restore =
+        QStringLiteral("gbak:   370000 records restored \r\ngbak:finishing, closing, and going home ");
+    EXPECT_TRUE(FaltaConclusaoGbakServico(backup, false).isEmpty());
+    EXPECT_TRUE(FaltaConclusaoGbakServico(restore, true).isEmpty());
+    // O restore de um backup cortado para no meio, sem erro.
+    EXPECT_TRUE(FaltaConclusaoGbakServico(QStringLiteral("gbak:   370000 records restored "), true)
+                    .contains(QStringLiteral("o restore não foi até o fim")));
+    EXPECT_FALSE(FaltaConclusaoGbakServico(backup, true).isEmpty());
+    EXPECT_FALSE(FaltaConclusaoGbakServico(restore, false).isEmpty());
+    EXPECT_FALSE(FaltaConclusaoGbakServico(QString(), false).isEmpty());
+}
+
 // ---- Textos de falha ----
 
 TEST(FalhaGbak, Texto)

@@ -434,11 +434,26 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
 
     j.BackupFirebird();
 
-    // O restore vai para um nome temporário ao lado da base; o relatório, para uma pasta privada.
+    // O restore vai para um nome temporário ao lado da base, pelo gerenciador de serviços (o
+    // servidor alcança o destino); com o destino fechado a ele, pela forma remota, com o
+    // relatório numa pasta privada.
     const QStringList textos = Roteiro().Textos();
     ASSERT_EQ(textos.size(), 2);
     EXPECT_EQ(textos[0], QStringLiteral("Criar Base velha ") + velha);
     const QRegularExpression restore(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
+                                   + QStringLiteral("\r\nBackup: gbak -c -se localhost/3050:service_mgr \"") + backup
+                                   + QStringLiteral("\" ") + FPasta.Caminho(QStringLiteral(".zmtmp-")))
+        + QStringLiteral("[^ ]+-pausa\\.fdb")
+        + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v"))));
+    EXPECT_TRUE(restore.match(textos[1]).hasMatch()) << textos[1].toStdString();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), 0700), 0);
+    Roteiro().EsperarMensagem().EsperarMensagem();
+    j.BackupFirebird();
+    const QStringList remotos = Roteiro().Textos();
+    ASSERT_EQ(remotos.size(), 4);
+    const QRegularExpression remoto(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(QStringLiteral("Restaurar \r\nBase: ") + backup
                                    + QStringLiteral("\r\nBackup: gbak -c \"") + backup
                                    + QStringLiteral("\" localhost/3050:") + FPasta.Caminho(QStringLiteral(".zmtmp-")))
@@ -446,7 +461,7 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
         + QRegularExpression::escape(QStringLiteral(" -USER SYSDBA -PAS ******  -v -y ")
                                      + FPasta.Caminho(QStringLiteral(".zmtmp-")))
         + QStringLiteral("[^ /]+/pausa\\.fdb\\.log")));
-    EXPECT_TRUE(restore.match(textos[1]).hasMatch()) << textos[1].toStdString();
+    EXPECT_TRUE(remoto.match(remotos[3]).hasMatch()) << remotos[3].toStdString();
     EXPECT_TRUE(QFileInfo::exists(velha));
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300")));
 }
@@ -515,6 +530,10 @@ TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
                                           "Restore:\r\nError cod: 1\r\nlocalhost/3050:")
                            + a + QStringLiteral(" -USER SYSDBA\r\n");
     EXPECT_TRUE(avisos[0].Texto.startsWith(inicio)) << avisos[0].Texto.toStdString();
+    // Pelo gerenciador de serviços o gbak sai com 0 no backup cortado: só a falta da última
+    // mensagem mostra a falha.
+    EXPECT_TRUE(avisos[0].Texto.contains(QStringLiteral("o restore não foi até o fim")))
+        << avisos[0].Texto.toStdString();
 }
 
 // Uma base com páginas danificadas nunca é trocada por uma cópia feita dela: a validação só de
