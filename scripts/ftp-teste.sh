@@ -11,18 +11,13 @@
 # do login), porta, usuario, senha, pid e vsftpd.log.
 set -euo pipefail
 
-uso() { echo "uso: $0 start|stop|status|religar PASTA [CERTIFICADO CHAVE]" >&2; exit 2; }
-[[ $# -eq 2 || ( $# -eq 4 && "$1" == start ) ]] || uso
-acao="$1"
-pasta="$(realpath -m "$2")"
-certificado="${3:-}"
-chave="${4:-}"
 py=/usr/bin/python3
 taxa="${FTP_TESTE_TAXA:-0}"
 [[ "$taxa" =~ ^[0-9]+$ ]] || { echo "ftp-teste.sh: FTP_TESTE_TAXA não é um número: $taxa" >&2; exit 2; }
 
 # shellcheck source=scripts/servidor-teste-comum.sh
 source "$(dirname "$0")/servidor-teste-comum.sh"
+argumentos_servidor "start|stop|status|religar" "$@"
 
 start() {
   if [[ $(id -u) -ne 0 ]]; then echo "ftp-teste.sh: precisa de root" >&2; exit 1; fi
@@ -118,17 +113,7 @@ religar() {
 }
 
 stop() {
-  if [[ -f "$pasta/pid" ]]; then
-    local pid
-    pid="$(cat "$pasta/pid")"
-    kill -TERM -- "-$pid" 2>/dev/null || true
-    for _ in $(seq 1 50); do
-      kill -0 -- "-$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$pid" 2>/dev/null || true
-    rm -f "$pasta/pid"
-  fi
+  encerrar_grupo
   remover_usuario
 }
 
@@ -136,6 +121,6 @@ case "$acao" in
   start) start ;;
   stop) stop ;;
   religar) religar ;;
-  status) if rodando && porta_escutando "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
-  *) uso ;;
+  status) situacao_servidor ;;
+  *) argumentos_servidor "start|stop|status|religar" ;;
 esac

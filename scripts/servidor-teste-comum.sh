@@ -1,5 +1,31 @@
-# Partes comuns dos servidores dos testes (ftp-teste.sh, sftp-teste.sh), lidas com "source".
-# Esperam $pasta (a pasta do servidor) e $py (o python3 do Debian).
+# Partes comuns dos servidores dos testes (ftp-teste.sh, proftpd-teste.sh, sftp-teste.sh), lidas
+# com "source". Esperam $pasta (a pasta do servidor) e $py (o python3 do Debian).
+
+# Os argumentos "AÇÃO PASTA [CERTIFICADO CHAVE]" (os dois últimos só no start) em $acao, $pasta,
+# $certificado e $chave; senão o uso, com as ações em $1.
+argumentos_servidor() {
+  local acoes="$1"
+  shift
+  if ! [[ $# -eq 2 || ( $# -eq 4 && "$1" == start ) ]]; then
+    echo "uso: $0 $acoes PASTA [CERTIFICADO CHAVE]" >&2
+    exit 2
+  fi
+  acao="$1"
+  pasta="$(realpath -m "$2")"
+  certificado="${3:-}"
+  chave="${4:-}"
+}
+
+# A raiz do login (PASTA/raiz) de um usuário novo com o prefixo $1, que o atravessa até ela.
+preparar_raiz() {
+  limpar_orfaos "$1"
+  mkdir -p "$pasta/raiz"
+  chmod 755 "$pasta"
+  local d="$pasta"
+  while [[ "$d" != / ]]; do d="$(dirname "$d")"; chmod o+x "$d" 2>/dev/null || true; done
+  criar_usuario "$1" "$pasta/raiz"
+  chown "$(cat "$pasta/usuario")" "$pasta/raiz"
+}
 
 porta_livre() {
   "$py" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'
@@ -11,6 +37,11 @@ porta_escutando() {
   local hex
   hex="$(printf '%04X' "$1")"
   grep -qE "^ *[0-9]+: (0100007F|7F000001):$hex 00000000:0000 0A " /proc/net/tcp
+}
+
+# "rodando" (vivo e escutando) ou "parado", com o código de saída 1.
+situacao_servidor() {
+  if rodando && porta_escutando "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi
 }
 
 # Vivo: existe e não é zumbi (quem herda um servidor morto pode demorar a recolhê-lo).
@@ -73,4 +104,19 @@ remover_usuario() {
     sleep 0.1
   done
   rm -f "$pasta/usuario"
+}
+
+# Encerra o grupo do servidor (quem escuta e as sessões, lançados com setsid): TERM, e KILL no
+# que não sair a tempo.
+encerrar_grupo() {
+  [[ -f "$pasta/pid" ]] || return 0
+  local pid
+  pid="$(cat "$pasta/pid")"
+  kill -TERM -- "-$pid" 2>/dev/null || true
+  for _ in $(seq 1 50); do
+    kill -0 -- "-$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  rm -f "$pasta/pid"
 }

@@ -17,6 +17,7 @@ pacotes=(
   systemd xdg-utils desktop-file-utils libglib2.0-bin shared-mime-info procps e2fsprogs
   dpkg-dev lintian man-db
   ceph-mon ceph-osd radosgw ceph-common curl
+  libhiredis0.14 libmemcached11 libmemcachedutil2 libpcre2-posix3 libsodium23
 )
 
 faltam=()
@@ -36,6 +37,22 @@ if ((${#faltam[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update
   apt-get install -y --no-install-recommends "${faltam[@]}"
+fi
+
+# O ProFTPD dos testes (o servidor que dá o hash dos arquivos) e o vsftpd se excluem no dpkg (os
+# dois são "ftp-server"): o ProFTPD é aberto numa pasta só dele, de root, fora do dpkg; as
+# bibliotecas de que ele precisa estão na lista acima.
+proftpd_teste=/usr/local/lib/zmalvero-teste/proftpd
+if [[ ! -x "$proftpd_teste/usr/sbin/proftpd" ]]; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "Falta o ProFTPD dos testes em $proftpd_teste. Rode como root (ou com sudo)." >&2
+    exit 1
+  fi
+  debs="$(mktemp -d)"
+  (cd "$debs" && apt-get download proftpd-core proftpd-mod-crypto)
+  mkdir -p "$proftpd_teste"
+  for d in "$debs"/*.deb; do dpkg-deb -x "$d" "$proftpd_teste"; done
+  rm -rf "$debs"
 fi
 
 cmake -S "$raiz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -86,6 +86,44 @@ void TzClienteFTP::Comandos(const QList<QByteArray> &_ALinhas)
     Executar(true);
 }
 
+QByteArray TzClienteFTP::Perguntar(const QList<QByteArray> &_ALinhas)
+{
+    QList<QByteArray> linhas;
+    for (const QByteArray &l : _ALinhas)
+        linhas << "*" + l;
+    try {
+        Comandos(linhas);
+    } catch (const EzRecusaServidor &) {
+        // A recusa fica no código da resposta, para quem pergunta.
+    }
+    return FSessao->LinhaResposta().toUtf8();
+}
+
+QString TzClienteFTP::Sha256(const QString &_ARemoto)
+{
+    ExigirNomeDeUmaLinha(_ARemoto);
+    const QByteArray nome = _ARemoto.toUtf8();
+    if (!FOfertaHash) {
+        Perguntar({"FEAT"});
+        FOfertaHash = FSessao->CodigoResposta() == 211 ? OfertaHashFTP(FSessao->LinhasRecebidas()) : TzOfertaHashFTP();
+    }
+    if (FOfertaHash->Hash) {
+        // O algoritmo escolhido vale para a sessão, e cada arquivo vai numa sessão nova.
+        const QList<QByteArray> comandos = FOfertaHash->Sha256Escolhido
+                                               ? QList<QByteArray>{"HASH " + nome}
+                                               : QList<QByteArray>{"OPTS HASH SHA-256", "HASH " + nome};
+        if (const QString h = Sha256DaRespostaFTP(Perguntar(comandos)); !h.isEmpty())
+            return h;
+    }
+    if (FSemXSha256)
+        return {};
+    const QString h = Sha256DaRespostaFTP(Perguntar({"XSHA256 " + nome}));
+    // 500 e 502: o comando não existe nele; outra recusa pode ser só deste arquivo.
+    const long codigo = FSessao->CodigoResposta();
+    FSemXSha256 = h.isEmpty() && (codigo == 500 || codigo == 502);
+    return h;
+}
+
 void TzClienteFTP::MudarPasta(const QString &_APasta) { Comando(QStringLiteral("CWD"), _APasta); }
 
 void TzClienteFTP::CriarPasta(const QString &_APasta) { Comando(QStringLiteral("MKD"), _APasta); }

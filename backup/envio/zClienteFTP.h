@@ -1,4 +1,5 @@
 #pragma once
+#include "backup/envio/zHashFTP.h"
 #include "backup/envio/zServidorArquivos.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <curl/curl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TzSessaoCurl;
 
@@ -54,6 +56,9 @@ public:
     // Bytes do arquivo remoto na pasta atual pelo SIZE, sem conexão de dados; -1 quando o
     // servidor não diz. Um arquivo que não existe é erro.
     int64_t Tamanho(const QString &_ARemoto) override;
+    // O SHA-256 que o servidor calcula: HASH quando o FEAT o anuncia com SHA-256, senão XSHA256;
+    // vazio quando ele não tem nenhum dos dois (o FEAT é lido uma vez por cliente) ou recusa.
+    QString Sha256(const QString &_ARemoto) override;
     // RNFR e RNTO na mesma sessão, na pasta atual; a recusa é erro.
     void Renomear(const QString &_ADe, const QString &_APara) override;
     // DELE na pasta atual; a recusa sai como EzRecusaServidor.
@@ -66,6 +71,8 @@ private:
     void Comando(const QString &_AComando, const QString &_AArgumento);
     // Comandos seguidos na mesma sessão (CURLOPT_QUOTE).
     void Comandos(const QList<QByteArray> &_ALinhas);
+    // Comandos cuja recusa não é erro; devolve a linha final da resposta ao último.
+    QByteArray Perguntar(const QList<QByteArray> &_ALinhas);
     void Executar(bool _AFalharNaRecusa);
     static curl_socket_t AoAbrirSocket(void *_AEu, curlsocktype _ATipo, curl_sockaddr *_AEndereco);
     static int AoTransferir(void *_AEu, int64_t, int64_t, int64_t _ATotalEnvio, int64_t _AEnviado);
@@ -73,4 +80,6 @@ private:
     std::unique_ptr<TzSessaoCurl> FSessao;
     bool FEnviando = false;
     bool FReabriu = false;
+    std::optional<TzOfertaHashFTP> FOfertaHash;
+    bool FSemXSha256 = false; // o servidor não conhece o XSHA256
 };

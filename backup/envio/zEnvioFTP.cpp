@@ -7,12 +7,14 @@
 #include "backup/envio/zPastaFTP.h"
 #include "backup/envio/zRecusaServidor.h"
 #include "backup/envio/zTemporariosServidor.h"
+#include "backup/execucao/zSha256Arquivo.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zNomeTemporario.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilArquivos.h"
 
 #include <chrono>
+#include <fcntl.h>
 #include <thread>
 
 namespace {
@@ -155,23 +157,56 @@ TzLugarServidor LugarDoEnvio(const TzParametrosFTP &_AParametros, const QString 
             _AParametros.Usuario, _APasta};
 }
 
+// O SHA-256 do arquivo local: o que a execução deu, ou lido dele na primeira vez que se pede.
+class TzHashLocal
+{
+public:
+    TzHashLocal(const QString &_ALocal, const QString &_ADaExecucao) : FLocal(_ALocal), FHash(_ADaExecucao) {}
+    const QString &Valor()
+    {
+        if (FHash.isEmpty()) {
+            QString erro;
+            FHash = Sha256NaPasta(AT_FDCWD, FLocal, &erro);
+            if (FHash.isEmpty())
+                throw EzErro(QStringLiteral("o SHA-256 do arquivo local não pôde ser lido: ") + erro);
+        }
+        return FHash;
+    }
+
+private:
+    QString FLocal;
+    QString FHash;
+};
+
 // Um arquivo: grava com o nome temporário (continuando, numa nova tentativa, do que o servidor
-// já tem), confere o tamanho e só então lhe dá o nome final.
+// já tem), confere o tamanho e o hash (quando o servidor o dá) e só então lhe dá o nome final.
 void EnviarUm(TzServidorArquivos &_ACliente, TzTentativas &_ATentativas, const QString &_ALocal,
-              const QString &_ATemporario, const QString &_ANome, const QString &_AStatus)
+              const QString &_ATemporario, const QString &_ANome, const QString &_AStatus,
+              const TzEventosFTP &_AEventos, TzHashLocal &_AHash)
 {
     const int64_t tamanho = TamanhoArquivo(_ALocal);
+    bool doComeco = false;
     _ATentativas.Fazer(
         [&](int _ATentativa) {
             if (_ATentativa > 1)
                 _ATentativas.Reconectar();
-            _ACliente.Armazenar(_ALocal, _ATemporario, _ATentativa > 1);
+            _ACliente.Armazenar(_ALocal, _ATemporario, _ATentativa > 1 && !doComeco);
+            doComeco = false;
+            // O servidor pode levar um tempo para somar o hash de um arquivo grande.
+            Avisar(_AEventos.Status, _AStatus + QStringLiteral(" (conferindo)"));
             // O que chegou tem de ter o tamanho do que saiu antes de ganhar o nome (-1: o servidor
             // não diz); a diferença é passageira: a tentativa seguinte continua dali.
             if (const int64_t remoto = _ACliente.Tamanho(_ATemporario); remoto >= 0 && remoto != tamanho)
                 throw EzFalhaPassageira(
                     QStringLiteral("chegou ao servidor com %1 bytes, e não %2").arg(remoto).arg(tamanho));
+            // Do mesmo tamanho mas outros bytes: continuar não conserta, vai de novo do começo.
+            if (const QString remoto = _ACliente.Sha256(_ATemporario); !remoto.isEmpty() && remoto != _AHash.Valor()) {
+                doComeco = true;
+                throw EzFalhaPassageira(
+                    QStringLiteral("chegou ao servidor com SHA-256 %1, e não %2").arg(remoto, _AHash.Valor()));
+            }
             _ACliente.Renomear(_ATemporario, _ANome);
+            Avisar(_AEventos.Status, _AStatus);
         },
         _AStatus);
 }
@@ -252,7 +287,8 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
             try {
                 // Anotado antes do primeiro byte: uma execução morta daqui em diante deixa o rastro.
                 registro.Anotar(temporario);
-                EnviarUm(*cliente, tentativas, _ADirDestino + nome, temporario, nome, status);
+                TzHashLocal hash(_ADirDestino + nome, _AParametros.Sha256.value(nome));
+                EnviarUm(*cliente, tentativas, _ADirDestino + nome, temporario, nome, status, _AEventos, hash);
                 registro.Esquecer(temporario);
                 if (_AEventos.Enviado)
                     _AEventos.Enviado(nome);

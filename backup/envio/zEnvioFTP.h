@@ -1,6 +1,7 @@
 #pragma once
 #include "backup/execucao/zProtocoloEnvio.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -18,6 +19,9 @@ struct TzParametrosFTP
     TzProtocoloEnvio Protocolo = TzProtocoloEnvio::FTP;
     // Registro dos temporários deste job nos servidores (zTemporariosServidor); vazio: sem registro.
     QString ArquivoTemporarios;
+    // SHA-256 de cada arquivo pelo nome, o que a execução gravou; um nome que falta é lido do
+    // arquivo, e só quando o servidor dá o hash do que recebeu.
+    QHash<QString, QString> Sha256;
 };
 
 class TzClienteFTP;
@@ -48,7 +52,8 @@ struct TzEventosFTP
 // Envia _ADirDestino + nome de cada nome, na ordem, para a pasta do servidor; antes, apaga dela
 // os temporários que uma execução anterior deste job deixou (pelo registro). Cada envio é
 // tentado até TentativasEnvio vezes, com esperas que crescem, continuando do que o servidor já
-// tem; o tamanho é conferido antes do nome final. Nunca lança: devolve as entradas de erro
+// tem; o tamanho é conferido antes do nome final e, quando o servidor dá o SHA-256 do que
+// recebeu, também o hash (diferente, a tentativa seguinte envia do começo). Nunca lança: devolve as entradas de erro
 // ("FTP: ..." ou "SFTP: ..."), sem a senha.
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
                               const QStringList &_ANomes, const TzEventosFTP &_AEventos = {});

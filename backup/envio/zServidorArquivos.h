@@ -27,6 +27,9 @@ public:
     virtual void Armazenar(const QString &_ALocal, const QString &_ARemoto, bool _AContinuar) = 0;
     // Bytes do arquivo remoto na pasta.
     virtual int64_t Tamanho(const QString &_ARemoto) = 0;
+    // SHA-256 (hexadecimal, minúsculo) do arquivo remoto, calculado pelo servidor; vazio quando
+    // ele não oferece um.
+    virtual QString Sha256(const QString &) { return {}; }
     // Troca o nome na pasta, substituindo um arquivo que já tenha o novo nome.
     virtual void Renomear(const QString &_ADe, const QString &_APara) = 0;
     virtual void Apagar(const QString &_ARemoto) = 0;

@@ -171,6 +171,7 @@ CURLcode TzSessaoCurl::ExecutarUmaVez()
 {
     FErro[0] = '\0';
     FLinha.clear();
+    FLinhas.clear();
     FCodigo = 0;
     FExcecao = nullptr;
     FTLSVisto = false;
@@ -235,6 +236,7 @@ int TzSessaoCurl::AoDepurar(CURL *, curl_infotype _ATipo, char *_ADados, size_t 
         linha.chop(1);
     if (LinhaStartTLS(linha))
         eu->FStartTLSAnunciado = true;
+    eu->FLinhas.append(linha);
     // "NNN texto" encerra uma resposta; "NNN-texto" é linha do meio de uma resposta longa.
     // O 221 responde ao QUIT que o libcurl manda ao desistir: não apaga o motivo.
     if (linha.size() >= 3 && std::isdigit(uchar(linha[0])) && std::isdigit(uchar(linha[1]))

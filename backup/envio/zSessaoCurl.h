@@ -2,6 +2,7 @@
 #include "backup/envio/zRecusaServidor.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <curl/curl.h>
 #include <exception>
@@ -42,6 +43,8 @@ public:
 
     long CodigoResposta() const { return FCodigo; }
     QString LinhaResposta() const;
+    // Todas as linhas que o servidor mandou nesta execução, na ordem, sem o CR LF.
+    const QList<QByteArray> &LinhasRecebidas() const { return FLinhas; }
 
     // EzRecusaServidor quando a última resposta desta execução é uma recusa; EzFalhaPassageira
     // quando outra tentativa pode vencer (FalhaPassageira); senão EzErro; o
@@ -60,6 +63,7 @@ private:
     CURL *FCurl = nullptr;
     char FErro[CURL_ERROR_SIZE] = {};
     QByteArray FLinha;
+    QList<QByteArray> FLinhas;
     long FCodigo = 0;
     int FExecucoes = 0;
     QString FHost;

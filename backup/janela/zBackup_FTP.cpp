@@ -88,6 +88,7 @@ void TzfrmBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
     c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = EditDiretorio->text();
     c.Parametros.ArquivoTemporarios = ArquivoTemporariosServidor(FIdentidadeJob);
+    c.Parametros.Sha256 = FSha256;
     FRegistro.FtpServidor = c.Parametros.Host;
     c.PastaComBarras = [this](const QString &_APasta) {
         EditDiretorio->setText(_APasta);

@@ -11,10 +11,8 @@
 
 namespace {
 
-QString Script() { return QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh"); }
-
-int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {}, qint64 _ATaxa = 0,
-          bool _AImplicito = false)
+int Rodar(const QString &_AScript, const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {},
+          qint64 _ATaxa = 0, bool _AImplicito = false)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -22,7 +20,7 @@ int Rodar(const QString &_AAcao, const QString &_APasta, const QStringList &_AMa
     amb.insert(QStringLiteral("FTP_TESTE_TAXA"), QString::number(_ATaxa));
     amb.insert(QStringLiteral("FTP_TESTE_IMPLICITO"), _AImplicito ? QStringLiteral("1") : QStringLiteral("0"));
     p.setProcessEnvironment(amb);
-    p.start(QStringLiteral("/bin/bash"), QStringList{Script(), _AAcao, _APasta} + _AMais);
+    p.start(QStringLiteral("/bin/bash"), QStringList{_AScript, _AAcao, _APasta} + _AMais);
     p.waitForFinished(-1);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
@@ -36,13 +34,17 @@ TzServidorFTPTeste::TzServidorFTPTeste(const QString &_ACertificado, const QStri
 {}
 
 TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
-    : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX"))
+    : FPasta(QDir::tempPath() + QStringLiteral("/zm-ftp-XXXXXX")),
+      FScript(_AOpcoes.ComHash ? QStringLiteral(ZM_RAIZ "/scripts/proftpd-teste.sh")
+                               : QStringLiteral(ZM_RAIZ "/scripts/ftp-teste.sh")),
+      FLog(_AOpcoes.ComHash ? QStringLiteral("proftpd.log") : QStringLiteral("vsftpd.log"))
 {
     const QStringList tls =
         _AOpcoes.Certificado.isEmpty() ? QStringList() : QStringList{_AOpcoes.Certificado, _AOpcoes.Chave};
     if (tls.isEmpty())
         FSemTLS.emplace(zConfiguracoes::AmbienteHostsSemTLS, "127.0.0.1");
-    if (!FPasta.isValid() || Rodar(QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa, _AOpcoes.Implicito) != 0)
+    if (!FPasta.isValid()
+        || Rodar(FScript, QStringLiteral("start"), FPasta.path(), tls, _AOpcoes.Taxa, _AOpcoes.Implicito) != 0)
         return;
     FPorta = LerTexto(FPasta.filePath(QStringLiteral("porta"))).toInt();
     FUsuario = LerTexto(FPasta.filePath(QStringLiteral("usuario")));
@@ -53,17 +55,14 @@ TzServidorFTPTeste::TzServidorFTPTeste(const Opcoes &_AOpcoes)
 TzServidorFTPTeste::~TzServidorFTPTeste()
 {
     if (FPasta.isValid())
-        Rodar(QStringLiteral("stop"), FPasta.path());
+        Rodar(FScript, QStringLiteral("stop"), FPasta.path());
 }
 
 QString TzServidorFTPTeste::Raiz() const { return FPasta.filePath(QStringLiteral("raiz")); }
 
 QString TzServidorFTPTeste::Host() const { return QStringLiteral("127.0.0.1:%1").arg(FPorta); }
 
-QString TzServidorFTPTeste::Log() const
-{
-    return QString::fromUtf8(zTesteUtil::Ler(FPasta.filePath(QStringLiteral("vsftpd.log"))));
-}
+QString TzServidorFTPTeste::Log() const { return QString::fromUtf8(zTesteUtil::Ler(FPasta.filePath(FLog))); }
 
 void TzServidorFTPTeste::DerrubarSessoes() const { Matar(false); }
 
@@ -71,7 +70,7 @@ void TzServidorFTPTeste::Derrubar() const { Matar(true); }
 
 bool TzServidorFTPTeste::Religar(qint64 _ATaxa) const
 {
-    return Rodar(QStringLiteral("religar"), FPasta.path(), {}, _ATaxa) == 0;
+    return Rodar(FScript, QStringLiteral("religar"), FPasta.path(), {}, _ATaxa) == 0;
 }
 
 void TzServidorFTPTeste::CongelarSessoes() const

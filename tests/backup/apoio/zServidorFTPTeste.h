@@ -18,6 +18,9 @@ public:
         QString Chave;
         qint64 Taxa = 0;        // bytes/s de cada sessão (0: sem limite), para um envio durar
         bool Implicito = false; // com certificado: TLS desde a conexão, na porta 990
+        // Um ProFTPD com mod_digest (scripts/proftpd-teste.sh), que dá o SHA-256 do que recebeu;
+        // sem Taxa, Implicito nem Religar.
+        bool ComHash = false;
     };
     explicit TzServidorFTPTeste(const QString &_ACertificado = {}, const QString &_AChave = {});
     explicit TzServidorFTPTeste(const Opcoes &_AOpcoes);
@@ -31,7 +34,7 @@ public:
     QString Usuario() const { return FUsuario; }
     QString Senha() const { return FSenha; }
     QString Host() const; // "127.0.0.1:porta"
-    QString Log() const;  // conversa registrada pelo vsftpd
+    QString Log() const;  // conversa registrada pelo servidor
 
     // Derruba as sessões abertas (os processos filhos do servidor), como uma queda da rede.
     void DerrubarSessoes() const;
@@ -50,6 +53,8 @@ private:
     // HostsSemTLS, enquanto ele vive (um teste da recusa tira a permissão depois de criá-lo).
     std::optional<TzVariavelAmbiente> FSemTLS;
     QTemporaryDir FPasta;
+    QString FScript;
+    QString FLog;
     bool FNoAr = false;
     int FPorta = 0;
     QString FUsuario;

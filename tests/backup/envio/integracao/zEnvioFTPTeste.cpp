@@ -101,15 +101,21 @@ TEST_P(EnvioFTP, ArquivosChegamInteirosNaPastaAninhadaCriadaNoCaminho)
     EXPECT_EQ(b, Remoto("backup/diario/noite/2401011200_docs.7z"));
     EXPECT_TRUE(ExisteRemoto("backup/diario/noite/vazio.zip"));
     EXPECT_EQ(QStringList{"backup/diario/noite"}, ev.pastas);
-    EXPECT_EQ((QStringList{"FTP", "FTP: " + dir + "2401011200.7z", "FTP: " + dir + "2401011200_docs.7z",
-                           "FTP: " + dir + "vazio.zip"}),
-              ev.status);
+    // Cada arquivo: o envio, a conferência (o servidor pode levar para somar o hash) e o fim.
+    QStringList status{"FTP"};
+    for (const char *nome : {"2401011200.7z", "2401011200_docs.7z", "vazio.zip"})
+        status << "FTP: " + dir + nome << "FTP: " + dir + nome + " (conferindo)"
+               << "FTP: " + dir + nome;
+    EXPECT_EQ(status, ev.status);
     EXPECT_EQ((QList<bool>{true, false}), ev.enviando);
     EXPECT_EQ((QList<int64_t>{a.size(), b.size(), 0}), ev.inicios);
     // Só os níveis que faltavam foram criados, depois da recusa de entrar neles.
     const QString log = servidor.Log();
     EXPECT_FALSE(log.contains("\"MKD backup\""));
     EXPECT_TRUE(log.contains("\"MKD diario\"")) << log.toStdString();
+    // O vsftpd não dá hash: só o tamanho confere, e ele é perguntado uma vez só, não por arquivo.
+    EXPECT_EQ(log.count("\"FEAT\""), 1) << log.toStdString();
+    EXPECT_EQ(log.count("\"XSHA256 "), 1) << log.toStdString();
 }
 
 // Nomes vêm das máscaras do job: espaços, acentos e caracteres especiais de URL chegam como estão.
