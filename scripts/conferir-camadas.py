@@ -2,7 +2,8 @@
 """Confere as regras de inclusão entre as pastas e falha com a linha que as quebra.
 
 platform <- shared <- programas; em backup/, só janela/ usa widgets, e as pastas de baixo
-usam execucao/ (e a si mesmas), nunca umas às outras nem a janela.
+usam execucao/ (e a si mesmas), nunca umas às outras nem a janela; motor/ usa as de baixo,
+nunca a janela.
 Uso: conferir-camadas.py RAIZ [PASTA_QTWIDGETS]
 """
 import os
@@ -46,6 +47,11 @@ def recusa(rel, alvo, aspas):
                 return f'backup/{partes[1]}/ só usa backup/execucao/ e a si mesma'
             if alvo.startswith('shared/widgets/'):
                 return f'backup/{partes[1]}/ não usa widgets'
+        if topo == 'backup' and len(partes) > 2 and partes[1] == 'motor':
+            if alvo.startswith('backup/janela/'):
+                return 'backup/motor/ não usa a janela'
+            if alvo.startswith('shared/widgets/'):
+                return 'backup/motor/ não usa widgets'
     elif eh_widget(alvo):
         if topo == 'platform' or (topo == 'shared' and (len(partes) < 3 or partes[1] != 'widgets')):
             return 'widgets só em shared/widgets/ e nos programas'

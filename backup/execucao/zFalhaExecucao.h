@@ -51,7 +51,7 @@ public:
     qsizetype Quantidade() const { return FLista.size(); }
     const QList<TzFalhaExecucao> &Lista() const { return FLista; }
 
-    // Um texto por falha, e todos numa linha cada (CR LF entre eles): o FErro de sempre.
+    // Um texto por falha, e todos juntos, um por linha (CR LF entre eles), como sempre foram mostrados.
     QStringList Textos() const;
     QString Texto() const;
     // Alguma cópia para a linha _ALinha dos destinos falhou.

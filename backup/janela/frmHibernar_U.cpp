@@ -1,5 +1,6 @@
 #include "backup/janela/frmHibernar_U.h"
 
+#include "backup/execucao/zContextoExecucao.h"
 #include "shared/widgets/zControles.h"
 #include "shared/zDialogos.h"
 #include "shared/zUtilSistema.h"
@@ -80,12 +81,7 @@ void OferecerHibernacao(QWidget *_ADono, bool _ASemTela, const TzPedidoHibernaca
 {
     bool sim = false;
     if (_ASemTela) {
-        zDialogos::Mensagem m;
-        m.tipo = zDialogos::Tipo::Confirmacao;
-        m.titulo = QStringLiteral("zBackup");
-        m.texto = QStringLiteral("Hibernar em?");
-        m.botoes = {zDialogos::Botao::Sim, zDialogos::Botao::Nao};
-        m.padrao = zDialogos::Botao::Nao;
+        zDialogos::Mensagem m = PerguntaHibernacao();
         m.pai = _ADono;
         sim = zDialogos::Perguntar(m) == zDialogos::Botao::Sim;
     } else {

@@ -91,6 +91,6 @@ int main(int argc, char **argv)
         return SaidaCancelada;
     // As caixas do automático já foram para o stderr.
     if (automatico)
-        return janela.FCodigoSaida;
+        return janela.CodigoSaida();
     return r;
 }

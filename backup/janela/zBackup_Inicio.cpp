@@ -58,9 +58,10 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
 
 void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
 {
-    FFalhas.Adicionar(TzEtapaFalha::Execucao, MensagemDaExcecao(_AErro));
+    (FExecucao ? FExecucao->Falhas() : FSemExecucao.Falhas)
+        .Adicionar(TzEtapaFalha::Execucao, MensagemDaExcecao(_AErro));
     FCodigoSaida = dynamic_cast<const EzJobInvalido *>(&_AErro) ? SaidaJobInvalido
-                   : FRegistro.Cancelado                        ? SaidaCancelada
+                   : UltimoResultado().Registro.Cancelado       ? SaidaCancelada
                                                                 : SaidaFalha;
     // O texto vai para a saída de erros (o modo automático não mostra caixas, também com tela);
     // uma janela que ficasse aberta seguraria para sempre a execução agendada.

@@ -5,7 +5,6 @@
 void TzfrmBackup::ButtonRestaurarBackupClick()
 {
     // O 7-Zip é o mesmo da etapa; sem ele um zip ainda se restaura.
-    Localizar7Zip();
-    TzfrmRestaurarBackup janela(FFile7Zip, this);
+    TzfrmRestaurarBackup janela(Localizar7ZipDoBackup(), this);
     janela.exec();
 }

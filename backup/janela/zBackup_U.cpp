@@ -476,18 +476,14 @@ void TzfrmBackup::ButtonProcurarDestinoClick()
 
 void TzfrmBackup::ButtonCancelarzBackupClick()
 {
-    if (!EmZip && !EmFTP && !Em7Zip)
+    if (!FExecucao || !FExecucao->EmEtapaCancelavel())
         return;
     // Numa execução automática a pergunta seguraria a execução até alguém responder: quem
     // clicou está ali, e o clique basta.
     if (!FModoAutomatico
         && zDialogos::PerguntarSimNao(QStringLiteral("Cancelar zBackup?"), false, this) != zDialogos::Botao::Sim)
         return;
-    // Só o 7-Zip sabe parar no meio.
-    if (Em7Zip && !EmZip) {
-        Cancel7Zip = true;
-        FRegistro.Cancelado = true;
-    }
+    FExecucao->Cancelar();
 }
 
 void TzfrmBackup::CheckBoxServidorClick()
@@ -514,39 +510,6 @@ void TzfrmBackup::CheckBoxUsar7ZipClick()
     if (!CheckBoxUsar7Zip->isChecked())
         Label7->setText(QStringLiteral("A malvero recomenda a utilização do 7zip no backup."));
     FChanged = true;
-}
-
-TzContextoEtapa TzfrmBackup::ContextoEtapa()
-{
-    TzContextoEtapa c;
-    c.DirDestino = FDirDestino;
-    c.ModoAutomatico = FModoAutomatico;
-    c.Erros = &FFalhas;
-    c.Status = [this](const QString &_ATexto) {
-        Label7->setText(_ATexto);
-        Label7->repaint();
-    };
-    c.ProgressoMaximo = [this](int _AMaximo) { ProgressBarzBackup->setMaximum(_AMaximo); };
-    c.Progresso = [this](int _AValor) { ProgressBarzBackup->setValue(_AValor); };
-    // Enquanto atende a tela, também o ponto de parada de um sinal de fim.
-    c.Atender = [] {
-        QCoreApplication::processEvents();
-        zSinaisFim::VerificarInterrupcao();
-    };
-    return c;
-}
-
-void TzfrmBackup::GravarAviso(const QString &_ATitulo, const QString &_ATexto)
-{
-    const QList<TfraFbBase *> bases = Bases();
-    if (bases.isEmpty())
-        return;
-    TfraFbBase *q = bases.constFirst();
-    TzSenhaVisivel senha(q);
-    const TzConexaoGbak conexao{q->EditServidor->text(), q->EditPorta->text(), q->EditBase->text(), q->EditUser->text(),
-                                q->EditSenha->text()};
-    const TzCredenciaisGbak c = CredenciaisGbak(conexao, zConfiguracoes::SenhaAdministradorPadrao());
-    TzBackupAviso::GravarErro(conexao.Servidor, conexao.Porta, conexao.Base, c.Usuario, c.Senha, _ATitulo, _ATexto);
 }
 
 void TzfrmBackup::FormKeyDown() { AbrirAjuda(QStringLiteral("zBackup.htm")); }

@@ -77,7 +77,7 @@ TEST_F(Execucao, SemBancosESemPastasNadaSobraERelata0kb)
 
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com 0,00 kb Em ")))
         << j.Label7->text().toStdString();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_TRUE(j.ProgressBarzBackup->isHidden());
     // Nenhum arquivo compactado: na pasta só o registro da execução, nada copiado.
     EXPECT_EQ(QDir(FDestino).entryList(QDir::Files | QDir::Hidden), QStringList{NomeRegistroExecucao});
@@ -92,7 +92,7 @@ TEST_F(Execucao, DestinoSemBarraReescritoEJobMarcadoAlterado)
     j.ButtonIniciarzBackupClick();
     EXPECT_EQ(j.EditDestino->toPlainText(), FDestino + QStringLiteral("/\n") + FPasta.filePath(QStringLiteral("b/"))
                                                 + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c/")));
-    EXPECT_EQ(j.FDirDestino, FDestino + QLatin1Char('/'));
+    EXPECT_EQ(j.UltimoResultado().DirDestino, FDestino + QLatin1Char('/'));
     EXPECT_TRUE(j.FChanged);
 }
 
@@ -239,7 +239,7 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     Roteiro().EsperarMensagem(falhas).Responder(Botao::Nao, falhas);
     j.ButtonIniciarzBackupClick();
 
-    EXPECT_EQ(j.FFalhas.Texto(), falhas);
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), falhas);
     ASSERT_EQ(Roteiro().mensagens.size(), 2);
     EXPECT_EQ(Roteiro().mensagens[0].texto, falhas);
     EXPECT_EQ(Roteiro().mensagens[0].botoes, QList<Botao>{Botao::Ok});
@@ -258,7 +258,7 @@ TEST_F(ExecucaoComArquivos, DestinoQueNaoSeGravaListaCadaArquivoPerguntaEApagaOs
     EXPECT_TRUE(j.Label7->text().endsWith(QStringLiteral(" - COM ERROS: veja o registro ") + FDestino + QLatin1Char('/')
                                           + NomeRegistroExecucao))
         << j.Label7->text().toStdString();
-    EXPECT_EQ(j.FCodigoSaida, 1);
+    EXPECT_EQ(j.CodigoSaida(), 1);
 }
 
 TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
@@ -279,12 +279,12 @@ TEST_F(ExecucaoComArquivos, SimRepeteSoAsLinhasQueFalharamAteNaoSobrarErro)
 
     ASSERT_EQ(vistas.size(), 2) << "a pergunta não volta quando a repetição dá certo";
     EXPECT_TRUE(vistas[1].texto.startsWith(QStringLiteral("Não Copiado: [1]")));
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     // A repetição deu certo: a linha de situação fica só com o resumo.
     EXPECT_TRUE(j.Label7->text().startsWith(QStringLiteral("Backup Finalizado! Com ")))
         << j.Label7->text().toStdString();
     EXPECT_FALSE(j.Label7->text().contains(QStringLiteral("COM ERROS"))) << j.Label7->text().toStdString();
-    EXPECT_EQ(j.FCodigoSaida, 0);
+    EXPECT_EQ(j.CodigoSaida(), 0);
     EXPECT_EQ(QDir(FRuim).entryList(QDir::Files), ComSha256);
     EXPECT_FALSE(QFileInfo::exists(FBom));
     // Sem "Deletar backup da primeira linha", os locais ficam.
@@ -297,7 +297,7 @@ TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
 {
     QFile::remove(FPasta.filePath(QStringLiteral("bloqueio")));
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     for (const QString &pasta : {FDestino + QStringLiteral("/"), FRuim, FBom})
         for (const char *nome : {"fixo.zip.sha256", "fixo_a.zip.sha256"}) {
             zTesteUtil::TzOpcoesPrograma o;
@@ -319,16 +319,19 @@ TEST_F(ExecucaoComArquivos, HashAoLadoDeCadaArquivoConfereComOSha256sum)
     QByteArray outro = zTesteUtil::Ler(FBom + QStringLiteral("fixo.zip"));
     outro[outro.size() / 2] = char(outro[outro.size() / 2] ^ 1);
     zTesteUtil::Gravar(FBom + QStringLiteral("fixo.zip"), outro);
-    const auto guardados = j.FRegistro.Guardados.size();
-    j.FCopiasConferidas.clear();
-    j.CopiaConferida(2, QStringLiteral("fixo.zip"), {});
-    EXPECT_TRUE(
-        j.FFalhas.Texto().startsWith(QStringLiteral("Não Copiado: [2]") + FBom
-                                     + QStringLiteral("fixo.zip: a cópia lida de volta difere do original (SHA-256 ")))
-        << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FFalhas.CopiaFalhou(2));
-    EXPECT_EQ(j.FRegistro.Guardados.size(), guardados);
-    EXPECT_TRUE(j.FCopiasConferidas.isEmpty());
+    // Numa execução nova, com o hash do que ficou na primeira pasta.
+    TzExecucaoBackup &e = j.NovaExecucao();
+    TzRegistroExecucao::Arquivo lido;
+    ASSERT_TRUE(e.GravarSha256(QStringLiteral("fixo.zip"), lido));
+    const auto guardados = j.UltimoResultado().Registro.Guardados.size();
+    e.CopiaConferida(2, QStringLiteral("fixo.zip"), {});
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().startsWith(
+        QStringLiteral("Não Copiado: [2]") + FBom
+        + QStringLiteral("fixo.zip: a cópia lida de volta difere do original (SHA-256 ")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.CopiaFalhou(2));
+    EXPECT_EQ(j.UltimoResultado().Registro.Guardados.size(), guardados);
+    EXPECT_TRUE(j.UltimoResultado().CopiasConferidas.isEmpty());
 }
 
 // Na repetição a linha recebe de novo também o que já tinha chegado: no registro cada arquivo
@@ -350,12 +353,12 @@ TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
     zDialogos::Instalar(std::move(anterior));
 
     ASSERT_EQ(vistas, 2);
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_EQ(QDir(FBom).entryList(QDir::Files), ComSha256);
-    ASSERT_EQ(j.FRegistro.Destinos.size(), 3);
+    ASSERT_EQ(j.UltimoResultado().Registro.Destinos.size(), 3);
     for (int n = 1; n < 3; ++n) {
-        EXPECT_EQ(j.FRegistro.Destinos[n].Copiados, 2) << n;
-        EXPECT_EQ(j.FRegistro.Destinos[n].Pedidos, 2) << n;
+        EXPECT_EQ(j.UltimoResultado().Registro.Destinos[n].Copiados, 2) << n;
+        EXPECT_EQ(j.UltimoResultado().Registro.Destinos[n].Pedidos, 2) << n;
     }
 }
 
@@ -383,7 +386,7 @@ TEST_F(ExecucaoComArquivos, AutomaticoGravaORegistroAntesDeMostrarENaoPergunta)
     EXPECT_TRUE(registroNaPrimeira.contains("Não Copiado: [1]")) << registroNaPrimeira.toStdString();
     for (const zDialogos::Mensagem &m : vistas)
         EXPECT_NE(m.tipo, zDialogos::Tipo::Confirmacao) << m.texto.toStdString();
-    EXPECT_EQ(j.FCodigoSaida, 1);
+    EXPECT_EQ(j.CodigoSaida(), 1);
     EXPECT_TRUE(j.Label7->text().endsWith(QStringLiteral(" - COM ERROS: veja o registro ") + registro))
         << j.Label7->text().toStdString();
     // O que chegou ao destino bom saiu da primeira pasta, como no interativo.

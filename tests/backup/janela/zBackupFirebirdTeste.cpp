@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
 
@@ -18,7 +19,7 @@ protected:
     {
         ComDialogos::SetUp();
         ASSERT_TRUE(FDestino.isValid());
-        j.FDirDestino = FDestino.path() + QLatin1Char('/');
+        j.EditDestino->setPlainText(FDestino.path() + QLatin1Char('/'));
     }
 
     QTemporaryDir FDestino;
@@ -28,7 +29,7 @@ protected:
 TEST_F(FirebirdDaJanela, SemBasesCriaAPastaEDevolveVazio)
 {
     j.ProgressBarzBackup->setMaximum(7);
-    EXPECT_TRUE(j.BackupFirebird().isEmpty());
+    EXPECT_TRUE(j.NovaExecucao().BackupFirebird().isEmpty());
     EXPECT_TRUE(QDir(FDestino.filePath(QStringLiteral("Firebird"))).exists());
     EXPECT_EQ(j.ProgressBarzBackup->maximum(), 0);
 }
@@ -47,7 +48,7 @@ TEST_F(FirebirdDaJanela, GbakAusenteNoModoManual)
 
     QString mensagem;
     try {
-        j.BackupFirebird();
+        j.NovaExecucao().BackupFirebird();
     } catch (const EzErro &e) {
         mensagem = e.Mensagem();
     }

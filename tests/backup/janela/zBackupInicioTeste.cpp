@@ -105,7 +105,7 @@ TEST_P(InicioAutomatico, RodaFechaSemGravarERestorePelosArgumentos)
     EXPECT_FALSE(j->isVisible()) << "a janela fecha quando a execução volta";
     EXPECT_TRUE(j->FChanged);
     EXPECT_EQ(Ler(FJob), antes);
-    EXPECT_TRUE(j->FFalhas.Texto().isEmpty()) << j->FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().isEmpty()) << j->UltimoResultado().Falhas.Texto().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Argumentos, InicioAutomatico,
@@ -122,7 +122,7 @@ TEST_F(Inicio, SoOArgumentoAutoSemJobEErroQueNomeiaOArquivo)
     j->IniciarJob({QStringLiteral("/auto")});
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->FNomeArquivo, QStringLiteral("/auto"));
-    EXPECT_EQ(j->FFalhas.Texto(), QStringLiteral("Arquivo do job não encontrado: /auto"));
+    EXPECT_EQ(j->UltimoResultado().Falhas.Texto(), QStringLiteral("Arquivo do job não encontrado: /auto"));
     EXPECT_FALSE(j->isVisible());
 }
 
@@ -144,7 +144,8 @@ TEST_F(Inicio, ErroNaCargaAutomaticaSemTelaFechaComOErroNoColetor)
     j->IniciarJob({FJob, QStringLiteral("/auto")});
     EXPECT_FALSE(j->isVisible());
     EXPECT_TRUE(j->FModoAutomatico);
-    EXPECT_TRUE(j->FFalhas.Texto().contains(QStringLiteral("fb_x y"))) << j->FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().contains(QStringLiteral("fb_x y")))
+        << j->UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_EQ(Ler(FJob), antes);
 }
 

@@ -1,5 +1,6 @@
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/zBackup_U.h"
+#include "backup/janela/zContextoJanela.h"
 #include "platform/zCaminhos.h"
 #include "platform/zDesktop.h"
 #include "shared/zUtilSistema.h"
@@ -450,17 +451,16 @@ class Cancelar : public Janela, public ::testing::WithParamInterface<CasoCancela
 TEST_P(Cancelar, PerguntaSoComEtapaEmCursoEPedeSoAo7Zip)
 {
     const CasoCancelar c = GetParam();
-    j->EmZip = c.emZip;
-    j->EmFTP = c.emFTP;
-    j->Em7Zip = c.em7Zip;
     j->FModoAutomatico = c.automatico;
+    TzExecucaoBackup &e = j->NovaExecucao();
+    e.EmCurso() = {c.emZip, c.emFTP, c.em7Zip};
     if (c.pergunta)
         Roteiro().Responder(c.resposta, QStringLiteral("Cancelar zBackup?"));
     QTest::mouseClick(j->ButtonCancelarzBackup, Qt::LeftButton);
     EXPECT_EQ(Roteiro().mensagens.size(), c.pergunta ? 1 : 0);
-    EXPECT_EQ(j->Cancel7Zip, c.cancela);
+    EXPECT_EQ(e.CanceladoNo7Zip(), c.cancela);
     // O registro da execução fecha com CANCELADO.
-    EXPECT_EQ(j->FRegistro.Cancelado, c.cancela);
+    EXPECT_EQ(j->UltimoResultado().Registro.Cancelado, c.cancela);
 }
 
 INSTANTIATE_TEST_SUITE_P(Etapas, Cancelar,
@@ -475,25 +475,33 @@ INSTANTIATE_TEST_SUITE_P(Etapas, Cancelar,
                                            CasoCancelar{true, false, false, false, Botao::Nenhum, false, true},
                                            CasoCancelar{false, false, false, false, Botao::Nenhum, false, true}));
 
-// O que as etapas recebem da janela: os avisos delas chegam aos controles e a FErro.
-TEST_F(Janela, ContextoDasEtapasLigadoAosControles)
+// O que a execução mostra chega aos controles da janela; as falhas de uma etapa, às da execução.
+TEST_F(Janela, ContextoDaExecucaoLigadoAosControles)
 {
-    j->FDirDestino = QStringLiteral("/destino/");
-    j->FModoAutomatico = true;
-    j->FFalhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
-    const TzContextoEtapa c = j->ContextoEtapa();
-    EXPECT_EQ(c.DirDestino, QStringLiteral("/destino/"));
-    EXPECT_TRUE(c.ModoAutomatico);
-    c.MostrarStatus(QStringLiteral("GBAK: erp.fdb"));
-    c.Maximo(7);
-    c.Valor(3);
-    c.AdicionarErro(QStringLiteral("depois"));
-    c.AtenderTela();
+    TzContextoJanela c(*j);
+    c.Situacao(QStringLiteral("GBAK: erp.fdb"));
+    c.ProgressoMaximo(7);
+    c.Progresso(3);
+    c.Atender();
     EXPECT_EQ(j->Label7->text(), QStringLiteral("GBAK: erp.fdb"));
     EXPECT_EQ(j->ProgressBarzBackup->maximum(), 7);
     EXPECT_EQ(j->ProgressBarzBackup->value(), 3);
-    EXPECT_EQ(j->FFalhas.Texto(), QStringLiteral("antes\r\ndepois"));
-    EXPECT_FALSE(c.PedidoCancelamento()) << "cada etapa liga a sua marca";
+    EXPECT_EQ(c.Titulo(), j->windowTitle());
+    // Um valor acertado pela execução aparece no controle que tem o nome da chave.
+    c.ValorAcertado(zChavesJob::Destinos, QStringLiteral("/destino/\n/outro/"));
+    c.ValorAcertado(zChavesJob::Mascara, QStringLiteral("Mascara inválida: dd"));
+    EXPECT_EQ(j->EditDestino->toPlainText(), QStringLiteral("/destino/\n/outro/"));
+    EXPECT_EQ(j->EditMascara->text(), QStringLiteral("Mascara inválida: dd"));
+
+    TzFalhasExecucao falhas;
+    falhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
+    TzContextoEtapa etapa;
+    etapa.Erros = &falhas;
+    etapa.EtapaFalha = TzEtapaFalha::Firebird;
+    etapa.AdicionarErro(QStringLiteral("depois"));
+    EXPECT_EQ(falhas.Texto(), QStringLiteral("antes\r\ndepois"));
+    EXPECT_EQ(falhas.Lista().at(1).Etapa, TzEtapaFalha::Firebird);
+    EXPECT_FALSE(etapa.PedidoCancelamento()) << "cada etapa liga a sua marca";
 }
 
 TEST_F(Janela, MudancaNumQuadroMarcaAJanela)
@@ -654,7 +662,7 @@ TEST_F(Janela, FecharSemMudancaNaoPergunta)
 TEST_F(Janela, AvisoSemBasesNaoFazNada)
 {
     ASSERT_TRUE(j->Bases().isEmpty());
-    EXPECT_NO_THROW(j->GravarAviso(QStringLiteral("t"), QStringLiteral("m")));
+    EXPECT_NO_THROW(j->Execucao().GravarAviso(QStringLiteral("t"), QStringLiteral("m")));
 }
 
 } // namespace

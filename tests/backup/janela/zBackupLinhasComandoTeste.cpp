@@ -42,7 +42,7 @@ protected:
     void Executar(const QStringList &_ALinhas)
     {
         j.MemoLinhaComando->setPlainText(_ALinhas.join(QLatin1Char('\n')));
-        j.ExecutarLinhasComando();
+        j.NovaExecucao().ExecutarLinhasComando();
     }
 
     QTemporaryDir FPasta;
@@ -100,7 +100,7 @@ TEST_F(LinhasComando, OQueNaoIniciaNaoRodaEViraUmErroDaExecucao)
                         + QStringLiteral(" (programa não encontrado)");
     esperado << QStringLiteral("Linha de comando não iniciada: ") + semPermissao
                     + QStringLiteral(" (Erro do sistema 13 - Permission denied)");
-    EXPECT_EQ(j.FFalhas.Texto().split(QStringLiteral("\r\n")), esperado);
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto().split(QStringLiteral("\r\n")), esperado);
 }
 
 TEST_F(LinhasComando, CodigoDeSaidaDiferenteDeZeroViraErroComOFimDaSaida)
@@ -109,9 +109,10 @@ TEST_F(LinhasComando, CodigoDeSaidaDiferenteDeZeroViraErroComOFimDaSaida)
     const QString morto = Script(QStringLiteral("morto.sh"), QStringLiteral("kill -9 $$"));
     const QString zero = Script(QStringLiteral("zero.sh"), QStringLiteral("echo tudo certo"));
     Executar({tres, morto, zero});
-    EXPECT_EQ(j.FFalhas.Texto(), QStringLiteral("Linha de comando terminou com o código 3: ") + tres
-                                     + QStringLiteral("\r\nparando o servico\r\n")
-                                     + QStringLiteral("Linha de comando terminou por um sinal: ") + morto);
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QStringLiteral("Linha de comando terminou com o código 3: ") + tres
+                                                      + QStringLiteral("\r\nparando o servico\r\n")
+                                                      + QStringLiteral("Linha de comando terminou por um sinal: ")
+                                                      + morto);
 }
 
 TEST_F(LinhasComando, SaidaVaiParaFLogCmdEAEntradaFicaFechada)
@@ -119,9 +120,8 @@ TEST_F(LinhasComando, SaidaVaiParaFLogCmdEAEntradaFicaFechada)
     // Um filho que lê a entrada não espera por ninguém: lê o fim dela.
     const QString s = Script(QStringLiteral("fala.sh"),
                              QStringLiteral("echo primeira; echo erro >&2; read x; echo \"lido=[$x]\"; exit 3"));
-    j.FLogCmd = QStringLiteral("antes");
     Executar({s});
-    EXPECT_EQ(j.FLogCmd, QStringLiteral("antes\r\nprimeira\r\nerro\r\nlido=[]"));
+    EXPECT_EQ(j.UltimoResultado().Saida, QStringLiteral("primeira\r\nerro\r\nlido=[]"));
 }
 
 } // namespace

@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(FPasta.isValid());
-        j.FDirDestino = FPasta.path() + QLatin1Char('/');
+        j.EditDestino->setPlainText(FPasta.path() + QLatin1Char('/'));
     }
+    QString Dir() const { return FPasta.path() + QLatin1Char('/'); }
+
     QTemporaryDir FPasta;
     TzfrmBackup j;
 };
@@ -30,14 +32,14 @@ TEST_F(NomesDaJanela, MascaraRecusadaFicaMarcadaNaCaixaEValeAPadrao)
 {
     j.EditMascara->setText(QStringLiteral("dd/mm"));
     j.FChanged = false;
-    const QString carimbo = j.NomePorMascara();
+    const QString carimbo = j.NovaExecucao().NomePorMascara();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{10}$")).match(carimbo).hasMatch()) << carimbo.toStdString();
     EXPECT_EQ(j.EditMascara->text(), QStringLiteral("Mascara inválida: dd/mm"));
     EXPECT_TRUE(j.FChanged);
 
     j.EditMascara->setText(QStringLiteral("'x'yyyy"));
     j.FChanged = false;
-    EXPECT_EQ(j.NomePorMascara(), QStringLiteral("x") + QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(j.NovaExecucao().NomePorMascara(), QStringLiteral("x") + QString::number(QDate::currentDate().year()));
     EXPECT_FALSE(j.FChanged);
 }
 
@@ -48,41 +50,41 @@ TEST_F(NomesDaJanela, MontagemDeixaODeAntesQueNaoContaComoDeHoje)
     j.EditMascara->setText(QStringLiteral("'bk'"));
     j.CheckBoxUsar7Zip->setChecked(false);
     j.MemoBackup->setPlainText(QStringLiteral("/a/\n_x\n/b/"));
-    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk_x.zip"), "de ontem");
-    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk.zip"), "de ontem");
-    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk_y.zip"), "outro");
+    zTesteUtil::Gravar(Dir() + QStringLiteral("bk_x.zip"), "de ontem");
+    zTesteUtil::Gravar(Dir() + QStringLiteral("bk.zip"), "de ontem");
+    zTesteUtil::Gravar(Dir() + QStringLiteral("bk_y.zip"), "outro");
     TBackupFileLista lista;
     lista.push_back(std::make_unique<TBackupFile>());
-    j.MontarArquivosBackup(lista);
+    j.Execucao().MontarArquivosBackup(lista);
     ASSERT_EQ(lista.size(), 2u);
     EXPECT_EQ(lista[0]->FileBackup, QStringList{"bk_x.zip"});
     EXPECT_EQ(lista[1]->FileBackup, QStringList{"bk.zip"});
     // Sem a compactação, a conferência não toma os de ontem pelos de hoje e não os apaga.
-    j.FFalhas.Limpar();
-    j.VerificarArquivos(lista);
+    j.Execucao().Falhas().Limpar();
+    j.Execucao().VerificarArquivos(lista);
     EXPECT_TRUE(lista[0]->FileBackup.isEmpty());
     EXPECT_TRUE(lista[1]->FileBackup.isEmpty());
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Arquivo não foi criado: ") + j.FDirDestino
-                                           + QStringLiteral("bk.zip")));
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("Arquivo não foi criado: ") + Dir()
+                                                            + QStringLiteral("bk.zip")));
     for (const char *nome : {"bk_x.zip", "bk.zip"})
-        EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QString::fromLatin1(nome)), "de ontem") << nome;
-    EXPECT_EQ(zTesteUtil::Ler(j.FDirDestino + QStringLiteral("bk_y.zip")), "outro");
+        EXPECT_EQ(zTesteUtil::Ler(Dir() + QString::fromLatin1(nome)), "de ontem") << nome;
+    EXPECT_EQ(zTesteUtil::Ler(Dir() + QStringLiteral("bk_y.zip")), "outro");
 }
 
 TEST_F(NomesDaJanela, CopiaParaCadaLinhaDepoisDaPrimeira)
 {
     const QString b = FPasta.filePath(QStringLiteral("b/"));
     const QString c = FPasta.filePath(QStringLiteral("c/"));
-    j.EditDestino->setPlainText(j.FDirDestino + QLatin1Char('\n') + b + QLatin1Char('\n') + c);
-    zTesteUtil::Gravar(j.FDirDestino + QStringLiteral("bk.7z"), "7z");
+    j.EditDestino->setPlainText(Dir() + QLatin1Char('\n') + b + QLatin1Char('\n') + c);
+    zTesteUtil::Gravar(Dir() + QStringLiteral("bk.7z"), "7z");
     TBackupFileLista lista;
     lista.push_back(std::make_unique<TBackupFile>());
     lista.back()->FileBackup << QStringLiteral("bk.7z");
-    j.FFalhas.Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
+    j.Execucao().Falhas().Adicionar(TzEtapaFalha::Execucao, QStringLiteral("antes"));
     // A execução abre as pastas de destino no começo; as cópias gravam por elas.
-    j.FPastasDestino = AbrirDestinos(LinhasDoTexto(j.EditDestino->toPlainText()));
-    j.CopiarDestinos(lista);
-    EXPECT_EQ(j.FFalhas.Texto(), QStringLiteral("antes"));
+    j.Execucao().AbrirPastasDestino();
+    j.Execucao().CopiarDestinos(lista);
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QStringLiteral("antes"));
     EXPECT_EQ(zTesteUtil::Ler(b + QStringLiteral("bk.7z")), "7z");
     EXPECT_EQ(zTesteUtil::Ler(c + QStringLiteral("bk.7z")), "7z");
 }

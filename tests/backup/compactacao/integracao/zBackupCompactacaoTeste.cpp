@@ -31,7 +31,7 @@ protected:
         ComDialogos::SetUp();
         ASSERT_TRUE(t.isValid());
         j = std::make_unique<TzfrmBackup>();
-        j->FDirDestino = Destino();
+        j->EditDestino->setPlainText(Destino());
         QDir().mkpath(Destino());
         j->MemoExclusao->clear();
     }
@@ -57,7 +57,7 @@ protected:
         FArquivos.push_back(std::move(a));
     }
 
-    QStringList ErrosDaExecucao() const { return j->FFalhas.Texto().split(QStringLiteral("\r\n")); }
+    QStringList ErrosDaExecucao() const { return j->UltimoResultado().Falhas.Texto().split(QStringLiteral("\r\n")); }
 
     QTemporaryDir t;
     std::unique_ptr<TzfrmBackup> j;
@@ -110,11 +110,11 @@ TEST_F(Compactacao, ZipComExclusoesENomesUtf8)
     j->EditSenhaZip->setText("nao-usada-no-zip");
     j->ProgressBarzBackup->setMaximum(7);
 
-    j->Compactar(FArquivos);
+    j->Execucao().Compactar(FArquivos);
 
-    EXPECT_EQ(S(j->FFalhas.Texto()), "");
-    EXPECT_EQ(j->FPassword, "nao-usada-no-zip");
-    EXPECT_FALSE(j->EmZip);
+    EXPECT_EQ(S(j->UltimoResultado().Falhas.Texto()), "");
+    EXPECT_EQ(j->Execucao().Job().SenhaZip, "nao-usada-no-zip");
+    EXPECT_FALSE(j->Execucao().EmZip());
     EXPECT_EQ(j->ProgressBarzBackup->maximum(), 100);
     EXPECT_TRUE(j->Label7->text().startsWith("Arquivo: " + t.path() + "/origem/bancos/")) << S(j->Label7->text());
 
@@ -149,10 +149,10 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
     Arquivo("3.zip", {"d/"});
     j->CheckBoxUsar7Zip->setChecked(false);
 
-    j->Compactar(FArquivos);
+    j->Execucao().Compactar(FArquivos);
 
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_EQ(erros.size(), 2) << S(j->FFalhas.Texto());
+    ASSERT_EQ(erros.size(), 2) << S(j->UltimoResultado().Falhas.Texto());
     EXPECT_TRUE(
         erros[0].startsWith("CompactarZip: 1.zip Não foi possível ler o arquivo \"" + Linha("b/memoria.dat") + "\"."))
         << S(erros[0]);
@@ -163,7 +163,7 @@ TEST_F(Compactacao, ZipQueFalhaNaoImpedeOsOutros)
     EXPECT_EQ(Nomes(Destino() + "1.zip"), QStringList({Entrada("a/primeiro.txt"), Entrada("c/depois.txt")}))
         << "o ilegível fica de fora, e o resto entra";
     EXPECT_EQ(Nomes(Destino() + "3.zip"), QStringList{Entrada("d/outro.txt")});
-    EXPECT_FALSE(j->EmZip);
+    EXPECT_FALSE(j->Execucao().EmZip());
 }
 
 TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
@@ -176,12 +176,12 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     j->EditSenhaZip->setText(senha);
     j->MemoExclusao->setPlainText("*.dcu");
     j->CheckBoxUsar7Zip->setChecked(true);
-    ASSERT_TRUE(j->Localizar7Zip()) << S(j->FFile7Zip);
+    ASSERT_TRUE(j->Execucao().Localizar7Zip()) << S(j->Execucao().Programa7Zip());
 
-    j->Compactar(FArquivos);
+    j->Execucao().Compactar(FArquivos);
 
-    EXPECT_EQ(S(j->FFalhas.Texto()), "");
-    EXPECT_FALSE(j->Em7Zip);
+    EXPECT_EQ(S(j->UltimoResultado().Falhas.Texto()), "");
+    EXPECT_FALSE(j->Execucao().Em7Zip());
     const QString arquivo = Destino() + "2403281435.7z";
     const TzSaida certa = Rodar("7z", {"t", "-p" + senha, arquivo});
     EXPECT_EQ(certa.Codigo, 0) << S(certa.Texto);
@@ -201,8 +201,9 @@ TEST_F(Compactacao, SeteZipComSenhaPelaEntradaPadrao)
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fi.txt"), (raiz + "\r\n").toUtf8());
     EXPECT_EQ(zTesteUtil::Ler(Destino() + "fe.txt"), "*.dcu\r\n");
     EXPECT_EQ(S(QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh"))),
-              S("#!/bin/sh\ncd \"/\"\nexec \"" + j->FFile7Zip + "\" a  -xr@\"" + Destino() + "fe.txt\" \"" + arquivo
-                + "\" @\"" + Destino() + "fi.txt\" -bsp1 -mmt=" + QString::number(zConfiguracoes::ThreadsZip())
+              S("#!/bin/sh\ncd \"/\"\nexec \"" + j->Execucao().Programa7Zip() + "\" a  -xr@\"" + Destino()
+                + "fe.txt\" \"" + arquivo + "\" @\"" + Destino()
+                + "fi.txt\" -bsp1 -mmt=" + QString::number(zConfiguracoes::ThreadsZip())
                 + " -mmemuse=" + QString::number(zConfiguracoes::Memoria7Zip()) + "m -mhe=on -p\n"));
     // A senha não fica em arquivo nenhum da pasta.
     for (QDirIterator it(Destino(), QDir::Files); it.hasNext();)
@@ -217,11 +218,11 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
     Arquivo("1_clientes.7z", {"clientes/"});
     Arquivo("1.7z", {"sistema/*.fdb", "sistema/b.txt"});
     QFile::remove(Destino() + "fe.txt");
-    ASSERT_TRUE(j->Localizar7Zip());
+    ASSERT_TRUE(j->Execucao().Localizar7Zip());
 
-    j->Compactar7Zip(FArquivos);
+    j->Execucao().Compactar7Zip(FArquivos);
 
-    EXPECT_EQ(S(j->FFalhas.Texto()), "");
+    EXPECT_EQ(S(j->UltimoResultado().Falhas.Texto()), "");
     EXPECT_FALSE(QFileInfo::exists(Destino() + "fe.txt")) << "sem exclusões não há lista de exclusões";
     EXPECT_EQ(S(Nomes7z(Destino() + "1_clientes.7z")), S(Linha("clientes/a.txt").mid(1)));
     EXPECT_EQ(S(Nomes7z(Destino() + "1.7z")),
@@ -229,7 +230,7 @@ TEST_F(Compactacao, SeteZipCadaArquivoComSuasOrigens)
     EXPECT_TRUE(
         QString::fromUtf8(zTesteUtil::Ler(Destino() + "7zcomand.sh")).contains(" a  \"" + Destino() + "1.7z\" @"))
         << "dois brancos depois do a, sem -p";
-    EXPECT_TRUE(j->FLogCmd.contains("Everything is Ok")) << S(j->FLogCmd);
+    EXPECT_TRUE(j->UltimoResultado().Saida.contains("Everything is Ok")) << S(j->UltimoResultado().Saida);
 }
 
 TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
@@ -243,24 +244,25 @@ TEST_F(Compactacao, CancelarParaOArquivoEmCursoEOProximoSaiInteiro)
     Origem("b/dois.txt");
     Arquivo("1_a.7z", {"a/"});
     Arquivo("1.7z", {"b/"});
-    ASSERT_TRUE(j->Localizar7Zip());
+    ASSERT_TRUE(j->Execucao().Localizar7Zip());
     // O clique chega na primeira linha do 7-Zip, quando a janela processa as mensagens.
     Roteiro().Responder(zDialogos::Botao::Sim, "Cancelar zBackup?");
     QMetaObject::invokeMethod(j->ButtonCancelarzBackup, "click", Qt::QueuedConnection);
 
-    j->Compactar7Zip(FArquivos);
+    j->Execucao().Compactar7Zip(FArquivos);
     j->CheckBoxUsar7Zip->setChecked(true);
-    j->VerificarArquivos(FArquivos);
+    j->Execucao().VerificarArquivos(FArquivos);
 
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_GE(erros.size(), 2) << S(j->FFalhas.Texto());
+    ASSERT_GE(erros.size(), 2) << S(j->UltimoResultado().Falhas.Texto());
     EXPECT_EQ(S(erros.first()), S("Erro 1223 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1_a.7z"))
         << "o pedaço interrompido não fica";
-    EXPECT_EQ(j->FFalhas.Texto().count(QStringLiteral("não foi criado")), 1) << S(j->FFalhas.Texto());
+    EXPECT_EQ(j->UltimoResultado().Falhas.Texto().count(QStringLiteral("não foi criado")), 1)
+        << S(j->UltimoResultado().Falhas.Texto());
     EXPECT_EQ(Rodar("7z", {"t", Destino() + "1.7z"}).Codigo, 0) << "o próximo é feito normalmente";
-    EXPECT_FALSE(j->Cancel7Zip);
-    EXPECT_FALSE(j->Em7Zip);
+    EXPECT_FALSE(j->Execucao().CanceladoNo7Zip());
+    EXPECT_FALSE(j->Execucao().Em7Zip());
 }
 
 TEST_F(Compactacao, SemSeteZip)
@@ -269,20 +271,21 @@ TEST_F(Compactacao, SemSeteZip)
     Arquivo("1.7z", {"a/"});
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(t.path() + "/vazia"));
-    const bool achou = j->Localizar7Zip();
+    const bool achou = j->Execucao().Localizar7Zip();
     qputenv("PATH", path);
 
-    ASSERT_FALSE(achou) << S(j->FFile7Zip);
-    EXPECT_EQ(j->FFile7Zip, zCaminhos::DirPrograma() + "7z") << "fica o último candidato";
+    ASSERT_FALSE(achou) << S(j->Execucao().Programa7Zip());
+    EXPECT_EQ(j->Execucao().Programa7Zip(), zCaminhos::DirPrograma() + "7z") << "fica o último candidato";
 
     // Rodado assim mesmo, o script falha e a conferência acha o arquivo faltando: as duas
     // coisas vão para FErro, uma vez cada.
-    j->Compactar7Zip(FArquivos);
+    j->Execucao().Compactar7Zip(FArquivos);
     j->CheckBoxUsar7Zip->setChecked(true);
-    j->VerificarArquivos(FArquivos);
+    j->Execucao().VerificarArquivos(FArquivos);
     const QStringList erros = ErrosDaExecucao();
-    ASSERT_GE(erros.size(), 2) << S(j->FFalhas.Texto());
+    ASSERT_GE(erros.size(), 2) << S(j->UltimoResultado().Falhas.Texto());
     EXPECT_EQ(S(erros.first()), S("Erro 127 executando: " + Destino() + "7zcomand.sh"));
     EXPECT_EQ(S(erros.last()), S("Arquivo não foi criado: " + Destino() + "1.7z"));
-    EXPECT_EQ(j->FFalhas.Texto().count(QStringLiteral("não foi criado")), 1) << S(j->FFalhas.Texto());
+    EXPECT_EQ(j->UltimoResultado().Falhas.Texto().count(QStringLiteral("não foi criado")), 1)
+        << S(j->UltimoResultado().Falhas.Texto());
 }

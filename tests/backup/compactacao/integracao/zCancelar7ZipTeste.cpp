@@ -51,7 +51,7 @@ TEST_F(Cancelar7Zip, RespondeLogoMesmoComO7ZipCalado)
     // máquina esteja; sem ele em um minuto o caso falha, e o clique encerra a execução mesmo assim.
     const auto comprimindo = [&j] {
         const auto descendentes = zTesteUtil::Descendentes(::getpid());
-        return j.Em7Zip && std::any_of(descendentes.begin(), descendentes.end(), [](const auto &_AD) {
+        return j.Execucao().Em7Zip() && std::any_of(descendentes.begin(), descendentes.end(), [](const auto &_AD) {
                    return _AD.second.startsWith("7z");
                });
     };
@@ -74,8 +74,8 @@ TEST_F(Cancelar7Zip, RespondeLogoMesmoComO7ZipCalado)
     // Sem atender com o filho calado a resposta só viria no fim dos 512 GiB; a folga é para
     // uma máquina carregada, o atendimento é a cada 100 ms.
     EXPECT_LT(desdeOClique.elapsed(), 10000);
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Erro 1223 executando: ")))
-        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("Erro 1223 executando: ")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
     // O que ficou pela metade não fica com o nome do arquivo.
     EXPECT_FALSE(QFile::exists(destino + QStringLiteral("bk.7z")));
 }

@@ -30,7 +30,7 @@ protected:
         ComDialogos::SetUp();
         ASSERT_TRUE(local.isValid());
         j = std::make_unique<TzfrmBackup>();
-        j->FDirDestino = local.path() + QLatin1Char('/');
+        j->EditDestino->setPlainText(local.path() + QLatin1Char('/'));
         auto a = std::make_unique<TBackupFile>();
         a->FileBackup = {"2401011200.7z", "2401011200.7z.parte2"};
         lista.push_back(std::move(a));
@@ -58,24 +58,26 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     TzServidorFTPTeste servidor;
     ASSERT_TRUE(servidor.NoAr());
     const QByteArray grande(3 * 1024 * 1024 + 7, 'g');
-    Gravar(j->FDirDestino + "2401011200.7z", grande);
-    Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
+    Gravar(j->EditDestino->toPlainText() + "2401011200.7z", grande);
+    Gravar(j->EditDestino->toPlainText() + "2401011200_docs.7z", "docs");
     LigarServidor(servidor, "backup\\diario");
-    j->FFalhas.Adicionar({TzEtapaFalha::Copia, 1, "/outro/2401011200.7z", {}, {}});
+    j->Execucao().Falhas().Adicionar({TzEtapaFalha::Copia, 1, "/outro/2401011200.7z", {}, {}});
     bool enviandoNoProgresso = false;
-    QObject::connect(j->ProgressBarzBackup, &QProgressBar::valueChanged, [&](int) { enviandoNoProgresso |= j->EmFTP; });
+    QObject::connect(j->ProgressBarzBackup, &QProgressBar::valueChanged,
+                     [&](int) { enviandoNoProgresso |= j->Execucao().EmFTP(); });
 
-    j->EnviarFTP(lista);
+    j->Execucao().EnviarFTP(lista);
 
     EXPECT_EQ(grande, Ler(servidor.Raiz() + "/backup/diario/2401011200.7z"));
     EXPECT_EQ("docs", Ler(servidor.Raiz() + "/backup/diario/2401011200_docs.7z"));
     EXPECT_EQ("backup/diario", j->EditDiretorio->text());
-    EXPECT_TRUE(j->FFalhas.Texto().startsWith("Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
-        << j->FFalhas.Texto().toStdString();
-    EXPECT_EQ(1, j->FFalhas.Texto().count("\r\n"));
-    EXPECT_EQ("FTP: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
+    EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().startsWith(
+        "Não Copiado: [1]/outro/2401011200.7z\r\nFTP: 2401011200.7z.parte2 "))
+        << j->UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_EQ(1, j->UltimoResultado().Falhas.Texto().count("\r\n"));
+    EXPECT_EQ("FTP: " + j->EditDestino->toPlainText() + "2401011200_docs.7z", j->Label7->text());
     EXPECT_TRUE(enviandoNoProgresso);
-    EXPECT_FALSE(j->EmFTP);
+    EXPECT_FALSE(j->Execucao().EmFTP());
     EXPECT_EQ(4, j->ProgressBarzBackup->maximum());
     EXPECT_EQ(4, j->ProgressBarzBackup->value());
 }
@@ -86,38 +88,41 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
 {
     TzServidorFTPTeste servidor;
     ASSERT_TRUE(servidor.NoAr());
-    Gravar(j->FDirDestino + "2401011200_docs.7z", "docs");
+    Gravar(j->EditDestino->toPlainText() + "2401011200_docs.7z", "docs");
     LigarServidor(servidor, "noite");
-    j->FIdentidadeJob = IdentidadeDoJob(local.filePath("job.zbk"));
+    j->FNomeArquivo = local.filePath("job.zbk");
     const QString pasta = servidor.Raiz() + "/noite/";
     // A pasta feita pelo servidor, como numa noite anterior.
-    j->EnviarFTP(lista);
-    ASSERT_TRUE(QFileInfo::exists(pasta + "2401011200_docs.7z")) << j->FFalhas.Texto().toStdString();
+    j->Execucao().EnviarFTP(lista);
+    ASSERT_TRUE(QFileInfo::exists(pasta + "2401011200_docs.7z")) << j->UltimoResultado().Falhas.Texto().toStdString();
     ASSERT_TRUE(QFile::remove(pasta + "2401011200_docs.7z"));
-    j->FFalhas.Limpar();
+    j->Execucao().Falhas().Limpar();
     Gravar(pasta + ".zmtmp-velho-2401011200_docs.7z", "metade");
     Gravar(pasta + ".zmtmp-alheio-2401011200_docs.7z", "de outro job");
     const TzLugarServidor lugar{"ftp", "127.0.0.1", SepararHostPorta(servidor.Host(), 0).Porta, servidor.Usuario(),
                                 "noite"};
-    TzTemporariosDoJob(ArquivoTemporariosServidor(j->FIdentidadeJob), lugar).Anotar(".zmtmp-velho-2401011200_docs.7z");
+    TzTemporariosDoJob(ArquivoTemporariosServidor(IdentidadeDoJob(j->FNomeArquivo)), lugar)
+        .Anotar(".zmtmp-velho-2401011200_docs.7z");
 
-    j->EnviarFTP(lista);
+    j->Execucao().EnviarFTP(lista);
 
     EXPECT_FALSE(QFileInfo::exists(pasta + ".zmtmp-velho-2401011200_docs.7z"));
     EXPECT_TRUE(QFileInfo::exists(pasta + ".zmtmp-alheio-2401011200_docs.7z"));
-    EXPECT_EQ("docs", Ler(pasta + "2401011200_docs.7z")) << j->FFalhas.Texto().toStdString();
-    EXPECT_EQ(j->FRegistro.Avisos, QStringList{"Temporário de uma execução anterior apagado do servidor: "
-                                               + lugar.Descricao(".zmtmp-velho-2401011200_docs.7z")});
-    EXPECT_TRUE(TextoRegistroExecucao(j->FRegistro).contains(".zmtmp-velho-2401011200_docs.7z"));
+    EXPECT_EQ("docs", Ler(pasta + "2401011200_docs.7z")) << j->UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_EQ(j->UltimoResultado().Registro.Avisos,
+              QStringList{"Temporário de uma execução anterior apagado do servidor: "
+                          + lugar.Descricao(".zmtmp-velho-2401011200_docs.7z")});
+    EXPECT_TRUE(TextoRegistroExecucao(j->UltimoResultado().Registro).contains(".zmtmp-velho-2401011200_docs.7z"));
 }
 
 TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
 {
     TzServidorSMTPTeste servidor;
     ASSERT_TRUE(servidor.NoAr());
-    Gravar(j->FDirDestino + "2401011200.7z", "um");
-    Gravar(j->FDirDestino + "2401011200.7z.parte2", "dois");
-    Gravar(j->FDirDestino + "2401011200_docs.7z", "tres");
+    const QString primeira = j->EditDestino->toPlainText();
+    Gravar(primeira + "2401011200.7z", "um");
+    Gravar(primeira + "2401011200.7z.parte2", "dois");
+    Gravar(primeira + "2401011200_docs.7z", "tres");
     TfraFbBase *base = j->AdicionarBase();
     base->EditServidor->setText("srv");
     base->EditPorta->setText("3050");
@@ -126,25 +131,25 @@ TEST_F(JanelaEnvio, EmailComAsConexoesSemSenha)
     base->EditSenha->setText("senhaDoBanco");
     j->MemoBackup->setPlainText("/home/erp/\n_docs\n/home/docs/");
     j->MemoExclusao->setPlainText("*.tmp");
-    j->EditDestino->setPlainText("/backup/\n/mnt/copia/");
+    j->EditDestino->setPlainText(primeira + "\n/mnt/copia/");
     j->EditEmailHost->setText(servidor.Host());
     j->EditEmails->setText("suporte@exemplo.com;gerente@exemplo.com");
     j->EditDivdirAnexo->setText("abc");
 
-    j->EnviarEmail(lista);
+    j->Execucao().EnviarEmail(lista);
 
-    EXPECT_TRUE(j->FFalhas.Texto().isEmpty()) << j->FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().isEmpty()) << j->UltimoResultado().Falhas.Texto().toStdString();
     const QList<QJsonObject> m = servidor.Mensagens();
     ASSERT_EQ(3, m.size());
     const QString corpo = m[0]["corpo"].toString().replace("\r\n", "\n");
-    EXPECT_TRUE(corpo.startsWith(
-        "srv/3050:/dados/erp.fdb -USER SYSDBA\n\n\n/home/erp/\n_docs\n/home/docs/\n\n*.tmp\n\n/backup/\n/mnt/copia/\n"))
+    EXPECT_TRUE(corpo.startsWith("srv/3050:/dados/erp.fdb -USER SYSDBA\n\n\n/home/erp/\n_docs\n/home/docs/\n\n*.tmp\n\n"
+                                 + primeira + "\n/mnt/copia/\n"))
         << corpo.toStdString();
     EXPECT_FALSE(servidor.Bruta(1).contains("senhaDoBanco"));
     EXPECT_EQ("suporte@exemplo.com", m[0]["remetente"].toString());
     EXPECT_EQ(2, m[0]["destinatarios"].toArray().size());
     EXPECT_TRUE(m[2]["assunto"].toString().endsWith(" 2401011200_docs.7z"));
-    EXPECT_EQ("Email: " + j->FDirDestino + "2401011200_docs.7z", j->Label7->text());
+    EXPECT_EQ("Email: " + primeira + "2401011200_docs.7z", j->Label7->text());
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
     j.CheckBoxUsar7Zip->setChecked(false);
     j.MemoBackup->setPlainText(QStringLiteral("_x"));
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
 
     // Um arquivo só: o segundo, vazio, saiu; o backup do Firebird saiu depois da compactação.
     EXPECT_EQ(QDir(FDestino).entryList(QDir::Files),
@@ -122,7 +122,7 @@ TEST_F(ExecucaoServidor, Com7ZipESenhaOArquivoLevaBancoEPastaECopiaParaOSegundoD
     j.MemoBackup->setPlainText(origem);
     j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + segundo);
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
 
     const QString arquivo = segundo + QStringLiteral("bk.7z");
     ASSERT_TRUE(QFileInfo::exists(arquivo));

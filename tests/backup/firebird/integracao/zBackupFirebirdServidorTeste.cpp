@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -142,7 +143,7 @@ protected:
         // O servidor atravessa o destino, como num destino comum: o backup vai pelo
         // gerenciador de serviços, com o arquivo gravado por ele.
         ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), 0711), 0);
-        j.FDirDestino = FDestino.path() + QLatin1Char('/');
+        j.EditDestino->setPlainText(FDestino.path() + QLatin1Char('/'));
         // Os marcadores das chaves numa pasta só deste teste.
         FDirConfigAntes = ConfigGlobal().DirPrograma();
         ConfigGlobal().DefinirDirPrograma(FMarcadores.path());
@@ -266,7 +267,7 @@ TEST_F(EtapaFirebirdServidor, BackupsNaPastaFirebirdRestauramComAsMesmasLinhas)
     Quadro(a);
     Quadro(b);
 
-    const QStringList arquivos = j.BackupFirebird();
+    const QStringList arquivos = j.NovaExecucao().BackupFirebird();
 
     ASSERT_EQ(arquivos, QStringList({ArquivoEsperado(a), ArquivoEsperado(b)}));
     for (const QString &f : arquivos) {
@@ -294,7 +295,7 @@ TEST_F(EtapaFirebirdServidor, ServicoQuandoOServidorAlcancaODestinoSenaoRemoto)
         SCOPED_TRACE(alcanca ? "serviço" : "remoto");
         ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), alcanca ? 0711 : 0700), 0);
 
-        const QStringList arquivos = j.BackupFirebird();
+        const QStringList arquivos = j.NovaExecucao().BackupFirebird();
 
         ASSERT_EQ(arquivos, QStringList{ArquivoEsperado(a)});
         const QString log = QString::fromUtf8(zTesteUtil::Ler(arquivos[0] + QStringLiteral(".log")));
@@ -331,7 +332,7 @@ TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaGuardaAVelha)
     ino_t anterior = antes.st_ino;
     for (int execucao = 1; execucao <= 2; ++execucao) {
         SCOPED_TRACE(execucao);
-        EXPECT_EQ(j.BackupFirebird(), QStringList{ArquivoEsperado(a)});
+        EXPECT_EQ(j.NovaExecucao().BackupFirebird(), QStringList{ArquivoEsperado(a)});
 
         EXPECT_EQ(Resumo(a), resumo);
         const struct stat depois = Estado(a);
@@ -345,7 +346,7 @@ TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaGuardaAVelha)
             QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot),
             QStringList({QStringLiteral("viva.fdb"), QStringLiteral("viva.fdb.log"), QStringLiteral("vivavelho.fdb")}));
         anterior = depois.st_ino;
-        j.FFalhas.Limpar();
+        j.Execucao().Falhas().Limpar();
     }
     const QList<TzAviso> avisos = AvisosDe(a);
     ASSERT_EQ(avisos.size(), 2);
@@ -364,7 +365,7 @@ TEST_F(EtapaFirebirdServidor, RestoreRecusadoComOutraConexaoSemPerderLinhas)
         ConexaoTeste outra(a);
         outra.Executar(QStringLiteral("insert into ITENS values (1001, 'antes do restore')"));
 
-        const QString erro = Mensagem([&] { j.BackupFirebird(); });
+        const QString erro = Mensagem([&] { j.NovaExecucao().BackupFirebird(); });
         EXPECT_TRUE(erro.contains(QStringLiteral("em uso"))) << erro.toStdString();
         EXPECT_TRUE(erro.contains(a)) << erro.toStdString();
 
@@ -382,7 +383,7 @@ TEST_F(EtapaFirebirdServidor, SenhaErradaNoModoManualEncerraComAMensagem)
     const QString a = CriarBanco(QStringLiteral("senha.fdb"));
     Quadro(a, QStringLiteral("errada-xyz"));
 
-    const QString erro = Mensagem([&] { j.BackupFirebird(); });
+    const QString erro = Mensagem([&] { j.NovaExecucao().BackupFirebird(); });
 
     const QString inicio =
         QStringLiteral("Backup:\r\nError cod: 1\r\nlocalhost/3050:") + a + QStringLiteral(" -USER SYSDBA\r\n");
@@ -403,7 +404,7 @@ TEST_F(EtapaFirebirdServidor, AutomaticoAvisaAFalhaESegueComAsOutras)
     Quadro(c);
     j.FModoAutomatico = true;
 
-    const QStringList arquivos = j.BackupFirebird();
+    const QStringList arquivos = j.NovaExecucao().BackupFirebird();
 
     EXPECT_EQ(arquivos, QStringList({ArquivoEsperado(a), ArquivoEsperado(b), ArquivoEsperado(c)}));
     EXPECT_TRUE(QFileInfo::exists(ArquivoEsperado(a)));
@@ -432,7 +433,7 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
     const QString backup = ArquivoEsperado(a);
     Roteiro().EsperarMensagem().EsperarMensagem();
 
-    j.BackupFirebird();
+    j.NovaExecucao().BackupFirebird();
 
     // O restore vai para um nome temporário ao lado da base, pelo gerenciador de serviços (o
     // servidor alcança o destino); com o destino fechado a ele, pela forma remota, com o
@@ -450,7 +451,7 @@ TEST_F(EtapaFirebirdServidor, PausaMostraAsDuasMensagensComASenhaMascarada)
 
     ASSERT_EQ(::chmod(QFile::encodeName(FDestino.path()).constData(), 0700), 0);
     Roteiro().EsperarMensagem().EsperarMensagem();
-    j.BackupFirebird();
+    j.NovaExecucao().BackupFirebird();
     const QStringList remotos = Roteiro().Textos();
     ASSERT_EQ(remotos.size(), 4);
     const QRegularExpression remoto(QRegularExpression::anchoredPattern(
@@ -485,7 +486,7 @@ TEST_F(EtapaFirebirdServidor, RestoreSemNomeLivreParaAVelhaEncerra)
         Quadro(a);
         j.CheckBoxRestore->setChecked(true);
 
-        const QString erro = Mensagem([&] { j.BackupFirebird(); });
+        const QString erro = Mensagem([&] { j.NovaExecucao().BackupFirebird(); });
 
         EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível mover ") + a)) << erro.toStdString();
         EXPECT_EQ(Resumo(a), antes);
@@ -516,7 +517,7 @@ TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
         ASSERT_TRUE(f.resize(f.size() / 2));
     }));
 
-    const QString erro = Mensagem([&] { j.BackupFirebird(); });
+    const QString erro = Mensagem([&] { j.NovaExecucao().BackupFirebird(); });
     zDialogos::Instalar(std::move(anterior));
 
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -547,12 +548,14 @@ TEST_F(EtapaFirebirdServidor, BaseDanificadaNuncaETrocada)
     j.CheckBoxRestore->setChecked(true);
     j.FModoAutomatico = true;
 
-    j.BackupFirebird();
+    j.NovaExecucao().BackupFirebird();
 
     EXPECT_EQ(Inode(a), inode);
     EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("danificadavelho.fdb"))));
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("gfix -v -full -n"))) << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Use o DbMender"))) << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("gfix -v -full -n")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("Use o DbMender")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_EQ(QDir(FPasta.Raiz()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("danificada.fdb")});
 }
 
@@ -568,14 +571,14 @@ TEST_F(EtapaFirebirdServidor, ContagensDiferentesRecusamATroca)
     j.FModoAutomatico = true;
     auto anterior = NaPausa(QStringLiteral("Restaurar"), [&] { FazerBackup(menor, ArquivoEsperado(a)); });
 
-    j.BackupFirebird();
+    j.NovaExecucao().BackupFirebird();
     zDialogos::Instalar(std::move(anterior));
 
     EXPECT_EQ(Inode(a), inode);
     EXPECT_TRUE(Resumo(a).contains(QStringLiteral("300"))) << Resumo(a).toStdString();
     EXPECT_FALSE(QFileInfo::exists(FPasta.Caminho(QStringLiteral("contadavelho.fdb"))));
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("ITENS: 300 no backup, 120 no restore")))
-        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("ITENS: 300 no backup, 120 no restore")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
     const QList<TzAviso> avisos = AvisosDe(a);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_EQ(avisos[0].Assunto, QStringLiteral("Falha ao realizar o Restore Automático"));
@@ -589,7 +592,7 @@ TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
     for (const bool fica : {false, true}) {
         SCOPED_TRACE(fica ? "conectada na troca" : "gravou e saiu");
         qDeleteAll(j.Bases());
-        j.FFalhas.Limpar();
+        j.Execucao().Falhas().Limpar();
         const QString a = CriarBanco(fica ? QStringLiteral("fica.fdb") : QStringLiteral("saiu.fdb"));
         const ino_t inode = Inode(a);
         Quadro(a);
@@ -603,14 +606,14 @@ TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
                 outra.reset();
         });
 
-        j.BackupFirebird();
+        j.NovaExecucao().BackupFirebird();
         zDialogos::Instalar(std::move(anterior));
         outra.reset();
 
         EXPECT_EQ(Inode(a), inode);
-        EXPECT_TRUE(j.FFalhas.Texto().contains(fica ? QStringLiteral("Há outra conexão à base")
-                                                    : QStringLiteral("conexão(ões)")))
-            << j.FFalhas.Texto().toStdString();
+        EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(fica ? QStringLiteral("Há outra conexão à base")
+                                                                     : QStringLiteral("conexão(ões)")))
+            << j.UltimoResultado().Falhas.Texto().toStdString();
         const QString linhas = Isql(Conexao(a), QStringLiteral("select TEXTO from ITENS where N = 5000;\n"));
         EXPECT_TRUE(linhas.contains(QStringLiteral("durante o backup"))) << linhas.toStdString();
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ protected:
         ComDialogos::SetUp();
         EXIGIR_FIREBIRD();
         ASSERT_TRUE(FPasta.Valida() && FDestino.isValid() && FFerramentas.isValid());
-        j.FDirDestino = FDestino.path() + QLatin1Char('/');
+        j.EditDestino->setPlainText(FDestino.path() + QLatin1Char('/'));
         ASSERT_TRUE(j.CheckBoxVerificar->isChecked()) << "um job novo nasce verificando";
     }
 
@@ -106,10 +107,10 @@ TEST_F(VerificacaoBackup, BackupBomVerificadoComAsContagensEORascunhoSai)
     const QString a = CriarBanco(QStringLiteral("a.fdb"), 1200);
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
 
-    const QStringList arquivos = j.BackupFirebird();
+    const QStringList arquivos = j.NovaExecucao().BackupFirebird();
     ASSERT_EQ(arquivos.size(), 1);
-    EXPECT_TRUE(j.FFalhas.Texto().isEmpty()) << j.FFalhas.Texto().toStdString();
-    const QString linha = j.FVerificacoes.value(0);
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().isEmpty()) << j.UltimoResultado().Falhas.Texto().toStdString();
+    const QString linha = j.Execucao().Verificacoes().value(0);
     EXPECT_TRUE(linha.startsWith(QStringLiteral("verificado: "))) << linha.toStdString();
     EXPECT_TRUE(linha.contains(QStringLiteral(" registros, 00:"))) << linha.toStdString();
     EXPECT_TRUE(Temporarios().isEmpty()) << Temporarios().join(' ').toStdString();
@@ -147,7 +148,7 @@ TEST_F(VerificacaoBackup, ContagemDiferenteDoBackupNomeiaATabela)
     const QString a = CriarBanco(QStringLiteral("a.fdb"), 40);
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
     j.CheckBoxVerificar->setChecked(false);
-    const QString fbk = j.BackupFirebird().value(0);
+    const QString fbk = j.NovaExecucao().BackupFirebird().value(0);
     QByteArray log = zTesteUtil::Ler(fbk + QStringLiteral(".log"));
     ASSERT_TRUE(log.contains("40 records written"));
     log.replace("40 records written", "41 records written");
@@ -176,13 +177,15 @@ TEST_F(VerificacaoBackup, BackupQueNaoVoltaFalhaComAvisoProprio)
     const TzVariavelAmbiente caminho("PATH",
                                      (GbakQueEstragaOBackup() + QStringLiteral(":")).toUtf8() + qgetenv("PATH"));
 
-    const QStringList arquivos = j.BackupFirebird();
+    const QStringList arquivos = j.NovaExecucao().BackupFirebird();
     ASSERT_EQ(arquivos.size(), 1);
-    EXPECT_TRUE(j.FFalhas.Texto().startsWith(QStringLiteral("Verificação do backup:\r\nlocalhost/3050:") + a))
-        << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("O backup não pôde ser restaurado (gbak -c, código ")))
-        << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FVerificacoes.value(0).startsWith(QStringLiteral("não verificado: O backup não pôde")));
+    EXPECT_TRUE(
+        j.UltimoResultado().Falhas.Texto().startsWith(QStringLiteral("Verificação do backup:\r\nlocalhost/3050:") + a))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(
+        QStringLiteral("O backup não pôde ser restaurado (gbak -c, código ")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.Execucao().Verificacoes().value(0).startsWith(QStringLiteral("não verificado: O backup não pôde")));
     EXPECT_EQ(Avisos(a), QStringList{QStringLiteral("Falha na verificação do backup Automático")});
     EXPECT_TRUE(Temporarios().isEmpty()) << Temporarios().join(' ').toStdString();
 }
@@ -206,12 +209,13 @@ TEST_F(VerificacaoBackup, SemEspacoParaORascunhoFalhaDizendoQuanto)
     } desmontar{QFile::encodeName(PastaFirebird())};
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
 
-    const QStringList arquivos = j.BackupFirebird();
-    ASSERT_TRUE(QFileInfo(arquivos.value(0)).isFile()) << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(
-        j.FFalhas.Texto().contains(QStringLiteral("Espaço livre insuficiente em ") + PastaFirebird().chopped(1)))
-        << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("livres, cerca de "))) << j.FFalhas.Texto().toStdString();
+    const QStringList arquivos = j.NovaExecucao().BackupFirebird();
+    ASSERT_TRUE(QFileInfo(arquivos.value(0)).isFile()) << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("Espaço livre insuficiente em ")
+                                                            + PastaFirebird().chopped(1)))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("livres, cerca de ")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_TRUE(Temporarios().isEmpty());
 }
 
@@ -226,10 +230,10 @@ TEST_F(VerificacaoBackup, RascunhoDeUmaExecucaoMortaSaiNaSeguinte)
     zTesteUtil::Gravar(sobra + QStringLiteral("/verificacao.fdb"), QByteArray(4096, 'x'));
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
 
-    j.BackupFirebird();
+    j.NovaExecucao().BackupFirebird();
     EXPECT_FALSE(QFileInfo::exists(sobra));
     EXPECT_TRUE(Temporarios().isEmpty());
-    EXPECT_TRUE(j.FVerificacoes.value(0).startsWith(QStringLiteral("verificado: ")));
+    EXPECT_TRUE(j.Execucao().Verificacoes().value(0).startsWith(QStringLiteral("verificado: ")));
 }
 
 } // namespace

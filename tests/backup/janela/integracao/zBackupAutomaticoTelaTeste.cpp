@@ -265,7 +265,7 @@ TEST_F(AutomaticoComTela, CancelarNoAutomaticoNaoPerguntaEFechaCancelado)
     j.FModoAutomatico = true;
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, &j, [&] {
-        if (j.Em7Zip)
+        if (j.Execucao().Em7Zip())
             QTest::mouseClick(j.ButtonCancelarzBackup, Qt::LeftButton);
     });
     vigia.start(20);
@@ -274,8 +274,8 @@ TEST_F(AutomaticoComTela, CancelarNoAutomaticoNaoPerguntaEFechaCancelado)
     j.ButtonIniciarzBackupClick();
     vigia.stop();
 
-    EXPECT_TRUE(j.FRegistro.Cancelado);
-    EXPECT_EQ(j.FCodigoSaida, SaidaCancelada);
+    EXPECT_TRUE(j.UltimoResultado().Registro.Cancelado);
+    EXPECT_EQ(j.CodigoSaida(), SaidaCancelada);
     EXPECT_TRUE(j.Label7->text().contains(QStringLiteral(" - CANCELADO pelo usuário: veja o registro ") + FDestino
                                           + NomeRegistroExecucao))
         << j.Label7->text().toStdString();
@@ -297,14 +297,14 @@ TEST_F(AutomaticoComTela, BarraDo7ZipAndaComOPercentualENomeiaOArquivo)
     QList<int> valores;
     QStringList situacoes;
     QObject::connect(j.ProgressBarzBackup, &QProgressBar::valueChanged, &j, [&](int _AValor) {
-        if (j.Em7Zip) {
+        if (j.Execucao().Em7Zip()) {
             valores << _AValor;
             situacoes << j.Label7->text();
             EXPECT_EQ(j.ProgressBarzBackup->maximum(), 100);
         }
     });
     j.ButtonIniciarzBackupClick();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     ASSERT_TRUE(QFileInfo::exists(FDestino + QStringLiteral("bk.7z")));
     const bool noMeio = std::any_of(valores.cbegin(), valores.cend(), [](int _A) { return _A > 0 && _A < 100; });
     EXPECT_TRUE(noMeio) << "a barra não andou";
@@ -313,7 +313,7 @@ TEST_F(AutomaticoComTela, BarraDo7ZipAndaComOPercentualENomeiaOArquivo)
         return _A.startsWith(QStringLiteral("7-Zip: ") + FDestino + QStringLiteral("bk.7z - ")) && _A.endsWith(u'%');
     })) << situacoes.join(u'|').toStdString();
     // O progresso redesenhado não vai para a saída guardada do 7-Zip.
-    EXPECT_FALSE(j.FLogCmd.contains(QLatin1Char('\b')));
+    EXPECT_FALSE(j.UltimoResultado().Saida.contains(QLatin1Char('\b')));
 }
 
 // F1 com o xdg-open de verdade e nenhum navegador: a caixa diz qual página não abriu e por quê.

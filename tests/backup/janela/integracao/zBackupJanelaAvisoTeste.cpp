@@ -38,7 +38,7 @@ protected:
 
 TEST_F(AvisoDaJanela, GravaNoBancoDoPrimeiroQuadroEMascaraDeNovo)
 {
-    j.GravarAviso(QStringLiteral("Backup Efetuado"), QStringLiteral("Base erp.fdb"));
+    j.Execucao().GravarAviso(QStringLiteral("Backup Efetuado"), QStringLiteral("Base erp.fdb"));
     EXPECT_TRUE(Assuntos().contains(QStringLiteral("Backup Efetuado"))) << Assuntos().toStdString();
     TfraFbBase *q = j.Bases()[0];
     EXPECT_EQ(q->FSenha, Senha());
@@ -51,7 +51,7 @@ TEST_F(AvisoDaJanela, SenhaVaziaEntraComAPadraoComoOGbak)
     TfraFbBase *q = j.Bases()[0];
     q->EditSenha->setText(QString());
     q->EditUser->setText(QString());
-    j.GravarAviso(QStringLiteral("Backup Efetuado"), QStringLiteral("Base erp.fdb"));
+    j.Execucao().GravarAviso(QStringLiteral("Backup Efetuado"), QStringLiteral("Base erp.fdb"));
     EXPECT_TRUE(Assuntos().contains(QStringLiteral("Backup Efetuado"))) << Assuntos().toStdString();
     EXPECT_TRUE(q->EditSenha->text().isEmpty());
 }
@@ -61,7 +61,7 @@ TEST_F(AvisoDaJanela, FalhaChegaAQuemChamaComASenhaMascarada)
     TfraFbBase *q = j.Bases()[0];
     q->EditSenha->setText(QStringLiteral("senha-errada"));
     q->OcultarSenha();
-    EXPECT_THROW(j.GravarAviso(QStringLiteral("Falha no Backup"), QStringLiteral("x")), EzErro);
+    EXPECT_THROW(j.Execucao().GravarAviso(QStringLiteral("Falha no Backup"), QStringLiteral("x")), EzErro);
     EXPECT_EQ(q->FSenha, QStringLiteral("senha-errada"));
     EXPECT_EQ(q->EditSenha->text(), QStringLiteral("************"));
     EXPECT_FALSE(Assuntos().contains(QStringLiteral("Falha no Backup")));

@@ -145,7 +145,7 @@ TEST_F(RetencaoExecucao, ApagaSoOQueOJobRegistrouEPassouDoPrazo)
     Roteiro().EsperarMensagem(QStringLiteral("Não apagado: ") + FDestino + QStringLiteral("2411040200.zip"));
     Rodar();
 
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     for (const QString &pasta : {FDestino, FCopia}) {
         EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("2411010200.zip"))) << pasta.toStdString();
         EXPECT_EQ(Ler(pasta + QStringLiteral("2411030200.zip")), "alheio com nome de backup");
@@ -175,7 +175,7 @@ TEST_F(RetencaoExecucao, ApagaSoOQueOJobRegistrouEPassouDoPrazo)
 
     // A execução seguinte não tenta de novo o que já apagou, nem o nome que deixou de ser o dela.
     Rodar();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
     EXPECT_TRUE(QFileInfo(noFtp + QStringLiteral("fixo.zip")).isFile());
 }
@@ -194,7 +194,7 @@ TEST_F(RetencaoExecucao, HashDoArquivoSaiComEleSoQuandoEOGravado)
     Roteiro().EsperarMensagem(QStringLiteral("Não apagado: ") + FCopia + QStringLiteral("2411010200.zip.sha256"));
     Rodar();
 
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_FALSE(QFileInfo::exists(FDestino + QStringLiteral("2411010200.zip.sha256")));
     EXPECT_FALSE(QFileInfo::exists(FCopia + QStringLiteral("2411010200.zip")));
     EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip.sha256")), "outro  2411010200.zip\n");
@@ -215,7 +215,7 @@ TEST_F(RetencaoExecucao, ExecucaoComErroNaoApagaNada)
     Roteiro().EsperarMensagem(falta).Responder(Botao::Nao, falta);
     Rodar();
 
-    EXPECT_TRUE(j.FFalhas.Texto().contains(falta)) << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(falta)) << j.UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo");
     EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip")), "antigo");
     EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
@@ -298,7 +298,7 @@ TEST_F(RetencaoAtacada, RegistroForjadoNoPrimeiroDestinoNaoApagaNada)
     j.EditDestino->setPlainText(FDestino);
     Roteiro().EsperarMensagem(QStringLiteral("outros usuários podem gravar na pasta de destino"));
     Rodar();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_EQ(Ler(vitima), "do root");
     EXPECT_FALSE(UltimoBloco().contains(QStringLiteral("Apagado"))) << UltimoBloco().toStdString();
     // O registro continua no destino para quem lê, com o bloco desta execução.
@@ -314,7 +314,7 @@ TEST_F(RetencaoAtacada, SegundoDestinoTrocadoPorLinkNaoRecebeNemPerdeNada)
     j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FCopia);
     j.EditMascara->setText(QStringLiteral("'velho'"));
     Rodar();
-    ASSERT_EQ(j.FFalhas.Texto(), QString());
+    ASSERT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     ASSERT_TRUE(QFileInfo(FCopia + QStringLiteral("velho.zip")).isFile());
     Envelhecer(FJob, 30);
 
@@ -326,11 +326,12 @@ TEST_F(RetencaoAtacada, SegundoDestinoTrocadoPorLinkNaoRecebeNemPerdeNada)
     Roteiro().EsperarMensagem(QStringLiteral("Não Copiado: [1]")).Responder(Botao::Nao, QStringLiteral("recusada"));
     Rodar();
 
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("Não Copiado: [1]") + FCopia
-                                           + QStringLiteral("fixo.zip: Pasta de destino")))
-        << j.FFalhas.Texto().toStdString();
-    EXPECT_TRUE(j.FFalhas.Texto().contains(QStringLiteral("é um link que outro usuário pode ter posto ali")))
-        << j.FFalhas.Texto().toStdString();
+    EXPECT_TRUE(j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("Não Copiado: [1]") + FCopia
+                                                            + QStringLiteral("fixo.zip: Pasta de destino")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
+    EXPECT_TRUE(
+        j.UltimoResultado().Falhas.Texto().contains(QStringLiteral("é um link que outro usuário pode ter posto ali")))
+        << j.UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_EQ(Ler(doRoot), "do root");
     EXPECT_EQ(QDir(alvo).entryList(QDir::Files | QDir::Hidden), QStringList{"velho.zip"});
     // Com a cópia que falhou nada sai, nem da primeira pasta.
@@ -341,7 +342,7 @@ TEST_F(RetencaoExecucao, ArquivoTrocadoPorOutroNaoSai)
 {
     j.EditMascara->setText(QStringLiteral("'velho'"));
     Rodar();
-    ASSERT_EQ(j.FFalhas.Texto(), QString());
+    ASSERT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     Envelhecer(FJob, 30);
     // Outro arquivo com o nome do backup na primeira pasta (outro inode); na cópia, o mesmo
     // arquivo que cresceu.
@@ -355,7 +356,7 @@ TEST_F(RetencaoExecucao, ArquivoTrocadoPorOutroNaoSai)
     j.EditMascara->setText(QStringLiteral("'fixo'"));
     Roteiro().EsperarMensagem(QStringLiteral("não é o arquivo que a execução gravou"));
     Rodar();
-    EXPECT_EQ(j.FFalhas.Texto(), QString());
+    EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     EXPECT_EQ(Ler(FDestino + QStringLiteral("velho.zip")), "outro arquivo");
     EXPECT_TRUE(Ler(FCopia + QStringLiteral("velho.zip")).endsWith("mais"));
     for (const QString &pasta : {FDestino, FCopia})
@@ -383,7 +384,7 @@ TEST_F(RetencaoExecucao, JobEOCaminhoAbsolutoDoArquivo)
         j.EditMascara->setText(QString::fromUtf8(_AMascara));
         Rodar();
         QDir::setCurrent(atual);
-        ASSERT_EQ(j.FFalhas.Texto(), QString());
+        ASSERT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
     };
     rodarDe(b, QStringLiteral("diario.zbk"), "'de-b'");
     Envelhecer(b + QStringLiteral("diario.zbk"), 30);
@@ -405,7 +406,7 @@ TEST_F(RetencaoExecucao, VazioOuZeroGuardaTudo)
     for (const char *dias : {"", "0"}) {
         j.EditManterDias->setText(QString::fromUtf8(dias));
         Rodar();
-        EXPECT_EQ(j.FFalhas.Texto(), QString());
+        EXPECT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
         EXPECT_EQ(Ler(FDestino + QStringLiteral("2411010200.zip")), "antigo") << dias;
         EXPECT_EQ(Ler(FCopia + QStringLiteral("2411010200.zip")), "antigo") << dias;
     }
