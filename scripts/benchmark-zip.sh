@@ -13,7 +13,10 @@
 #      padrão build/; ZM_BENCH_RODADAS: rodadas, padrão 5; ZM_THREADS_ZIP: threads do nosso;
 #      ZM_BENCH_NUCLEOS: núcleos para o taskset, p.ex. 8-14, longe dos de outras tarefas;
 #      ZM_BENCH_FERRAMENTAS: as medidas, padrão "zip nosso 7z", a primeira é a régua; "tN" é o
-#      nosso com N threads; "antes" é o zZipPasta de ZM_BENCH_ANTES, de outra versão)
+#      nosso com N threads; "antes" é o zZipPasta de ZM_BENCH_ANTES, de outra versão, e "antesler"
+#      o mesmo seguido da leitura do zip pelo sha256sum: o custo do hash somado enquanto o zip é
+#      gravado é "nosso" contra "antes", e o que ele poupa é "nosso" contra "antesler", quando
+#      ZM_BENCH_ANTES é de uma versão que ainda não somava o hash)
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
@@ -60,6 +63,7 @@ rodar() {
         nosso) medir "$zzip" "$pasta" "$trabalho/$n.zip" ;;
         t[0-9]*) ZMALVERO_THREADS_ZIP="${n#t}" medir "$zzip" "$pasta" "$trabalho/$n.zip" ;;
         antes) medir "$ZM_BENCH_ANTES" "$pasta" "$trabalho/$n.zip" ;;
+        antesler) medir bash -c '"$1" "$2" "$3" && sha256sum "$3"' - "$ZM_BENCH_ANTES" "$pasta" "$trabalho/$n.zip" ;;
         zip) (cd "$(dirname "$pasta")" && medir zip -r -6 -q "$trabalho/$n.zip" "$(basename "$pasta")") ;;
         7z) medir 7z a -tzip -mx=5 -bd "$trabalho/$n.zip" "$pasta" ;;
         listar) medir "$zzip" --listar "$pasta" ;;
@@ -98,6 +102,15 @@ conferir() {
     unzip -tq "$z" >/dev/null || { echo "O zip do zZipPasta ($z) não passou no unzip -t." >&2; exit 1; }
   done
 }
+
+# O hash que o zZipPasta somou enquanto gravava é o do arquivo pronto (uma rodada a mais, sem medir).
+conferir_hash() {
+  local pasta="$1" z="$trabalho/hash.zip" somado
+  somado="$("$zzip" "$pasta" "$z" | awk '$1 == "sha256" { print $2 }')"
+  [[ "$somado" == "$(sha256sum "$z" | cut -d' ' -f1)" ]] ||
+    { echo "O SHA-256 somado pelo zZipPasta ($somado) não é o do arquivo $z." >&2; exit 1; }
+  rm -f "$z"
+}
 read -r -a ferramentas <<<"${ZM_BENCH_FERRAMENTAS:-zip nosso 7z}"
 
 for carga in "${cargas[@]}"; do
@@ -105,25 +118,25 @@ for carga in "${cargas[@]}"; do
     arvore)
       gerar arvore
       echo "Árvore: $(find "$trabalho/arvore" -type f | wc -l) arquivos, $(du -sh --apparent-size "$trabalho/arvore" | cut -f1)"
-      rodar "$trabalho/arvore" "${ferramentas[@]}"; conferir
+      rodar "$trabalho/arvore" "${ferramentas[@]}"; conferir; conferir_hash "$trabalho/arvore"
       relatorio "instalação: ~2.000 arquivos mistos (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/arvore" ;;
     backup)
       gerar backup
       echo "Backup: $(du -sh --apparent-size "$trabalho/backup" | cut -f1), metade comprimível"
-      rodar "$trabalho/backup" "${ferramentas[@]}"; conferir
+      rodar "$trabalho/backup" "${ferramentas[@]}"; conferir; conferir_hash "$trabalho/backup"
       relatorio "um arquivo de backup, metade comprimível (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/backup" ;;
     pequenos)
       gerar pequenos
       echo "Pequenos: $(find "$trabalho/pequenos" -type f | wc -l) arquivos"
-      rodar "$trabalho/pequenos" "${ferramentas[@]}"; conferir
+      rodar "$trabalho/pequenos" "${ferramentas[@]}"; conferir; conferir_hash "$trabalho/pequenos"
       relatorio "arquivos pequenos (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/pequenos" ;;
     pastas)
       gerar pastas
       echo "Pastas: $(find "$trabalho/pastas" -type f | wc -l) arquivos, $(find "$trabalho/pastas" -type d | wc -l) pastas"
-      rodar "$trabalho/pastas" "${ferramentas[@]}"; conferir
+      rodar "$trabalho/pastas" "${ferramentas[@]}"; conferir; conferir_hash "$trabalho/pastas"
       relatorio "um arquivo por pasta (× = razão contra ${ferramentas[0]})" "${ferramentas[@]}"
       rm -rf "$trabalho/pastas" ;;
     listagem)

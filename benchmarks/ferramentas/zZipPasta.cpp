@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     const QString exclusoes = args.size() > 3 ? args[3] : QString();
     const TzSelecaoZip selecao = SelecaoDoItem(pasta, pasta + QLatin1Char('/'), exclusoes);
     const TzZipEscritor::TzResultado r = TzZipEscritor().Gravar(args[2], selecao.Origens);
-    std::printf("%lld entradas\n", static_cast<long long>(r.Entradas));
+    std::printf("%lld entradas\nsha256 %s\n", static_cast<long long>(r.Entradas), qPrintable(r.Sha256));
     const QStringList erros = selecao.Falhas + r.Erros();
     if (!erros.isEmpty()) {
         std::fprintf(stderr, "%s\n", erros.join(u'\n').toLocal8Bit().constData());

@@ -37,9 +37,10 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
     auto a = std::make_unique<TBackupFile>();
     a->BackupItems.append(TBackupItem(origem));
     a->FileBackup.append("1.zip");
+    a->FileBackup.append("2.zip");
     arquivos.push_back(std::move(a));
 
-    ExecutarEtapaZip(c, arquivos);
+    const QHash<QString, QString> hashes = ExecutarEtapaZip(c, arquivos);
 
     EXPECT_EQ(erros.Texto().toStdString(), "");
     EXPECT_FALSE(emCurso);
@@ -53,4 +54,9 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
     EXPECT_LT(status.size(), 2001) << "nem todo arquivo é repintado";
     ASSERT_FALSE(status.isEmpty());
     EXPECT_TRUE(status.last().startsWith("Arquivo: " + origem)) << "a linha termina com um arquivo do zip";
+    // O hash de cada zip, somado enquanto era gravado, é o do arquivo que ficou.
+    EXPECT_EQ(hashes.keys().size(), 2);
+    for (const QString &nome : {QStringLiteral("1.zip"), QStringLiteral("2.zip")})
+        EXPECT_EQ(hashes.value(nome),
+                  Rodar("sha256sum", {c.Etapa.DirDestino + nome}).Texto.section(u' ', 0, 0)) << nome.toStdString();
 }
