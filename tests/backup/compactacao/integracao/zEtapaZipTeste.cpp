@@ -57,6 +57,6 @@ TEST(EtapaZip, BarraPelosBytesELinhaDeSituacaoLimitada)
     // O hash de cada zip, somado enquanto era gravado, é o do arquivo que ficou.
     EXPECT_EQ(hashes.keys().size(), 2);
     for (const QString &nome : {QStringLiteral("1.zip"), QStringLiteral("2.zip")})
-        EXPECT_EQ(hashes.value(nome),
-                  Rodar("sha256sum", {c.Etapa.DirDestino + nome}).Texto.section(u' ', 0, 0)) << nome.toStdString();
+        EXPECT_EQ(hashes.value(nome), Rodar("sha256sum", {c.Etapa.DirDestino + nome}).Texto.section(u' ', 0, 0))
+            << nome.toStdString();
 }
