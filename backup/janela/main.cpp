@@ -3,6 +3,7 @@
 #include "backup/execucao/zUsoBackup.h"
 #include "backup/janela/zBackup_U.h"
 #include "backup/janela/zLinhaRestauracao.h"
+#include "backup/motor/zExecucaoAutomatica.h"
 #include "platform/zCaminhos.h"
 #include "platform/zConfiguracoes.h"
 #include "platform/zGruposFilhos.h"
@@ -24,6 +25,35 @@ void SoMensagensGraves(QtMsgType _ATipo, const QMessageLogContext &_AContexto, c
         std::fprintf(stderr, "%s\n", qFormatLogMessage(_ATipo, _AContexto, _ATexto).toUtf8().constData());
 }
 
+// O backup do meio-dia não atrasa o servidor do ERP (o custo está no README). false: a
+// configuração da prioridade não serve.
+bool BaixarPrioridade()
+{
+    try {
+        if (zConfiguracoes::PrioridadeBaixaAutomatico() && !zPrioridade::BaixarPrioridade())
+            std::fputs("zMalveroBackup: não foi possível baixar a prioridade da execução automática.\n", stderr);
+    } catch (const std::invalid_argument &e) {
+        std::fprintf(stderr, "zMalveroBackup: %s\n", e.what());
+        return false;
+    }
+    return true;
+}
+
+int ExecutarSemJanela(int &argc, char **argv, const QStringList &_AArgumentos)
+{
+    qInstallMessageHandler(SoMensagensGraves);
+    QCoreApplication app(argc, argv);
+    zDialogos::DefinirTituloAplicacao(QStringLiteral("zMalveroBackup"));
+    // Ninguém para responder: cada pergunta fica com a resposta padrão, o texto vai para stderr.
+    zDialogos::Instalar(zDialogos::CriarProvedorAutomatico());
+    if (!BaixarPrioridade())
+        return 1;
+    const TzModoInicio modo = DecidirModoInicio(_AArgumentos, zCaminhos::CaminhoPrograma());
+    const int r = ExecutarJobAutomatico(modo.Arquivo, modo.Restore);
+    zGruposFilhos::EncerrarTodos();
+    return zSinaisFim::Recebido() ? SaidaCancelada : r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -38,6 +68,9 @@ int main(int argc, char **argv)
     // Restaurar pela linha de comando não precisa de tela nem de janela.
     if (const std::optional<int> r = ExecutarRestauracaoLinhaComando(argumentos))
         return *r;
+    // Sem tela, o job agendado roda sem janela: nenhum plug-in de plataforma, nada do Qt no stderr.
+    if (EhModoAutomatico(argumentos) && SemTelaNoAmbiente())
+        return ExecutarSemJanela(argc, argv, argumentos);
     PrepararPlataformaGrafica();
     // O backup da noite roda mesmo com uma tela que não atende: cai na plataforma sem tela.
     // No stderr de uma execução automática só as linhas do programa: os avisos do Qt ao subir
@@ -69,14 +102,8 @@ int main(int argc, char **argv)
     else
         qInstallMessageHandler(nullptr);
 
-    // O backup do meio-dia não atrasa o servidor do ERP (o custo está no README).
-    try {
-        if (automatico && zConfiguracoes::PrioridadeBaixaAutomatico() && !zPrioridade::BaixarPrioridade())
-            std::fputs("zMalveroBackup: não foi possível baixar a prioridade da execução automática.\n", stderr);
-    } catch (const std::invalid_argument &e) {
-        std::fprintf(stderr, "zMalveroBackup: %s\n", e.what());
+    if (automatico && !BaixarPrioridade())
         return 1;
-    }
 
     // Um sinal fora de uma execução (a janela parada) encerra o programa; durante uma, quem
     // para é a própria execução, no próximo ponto de parada.

@@ -1,5 +1,7 @@
 #include "backup/janela/zBackup_U.h"
 
+#include "backup/motor/zExecucaoAutomatica.h"
+
 #include "backup/execucao/zConferenciaJob.h"
 #include "backup/execucao/zFimExecucao.h"
 #include "backup/execucao/zModoInicio.h"
@@ -60,9 +62,7 @@ void TzfrmBackup::FalharAutomatico(const std::exception &_AErro)
 {
     (FExecucao ? FExecucao->Falhas() : FSemExecucao.Falhas)
         .Adicionar(TzEtapaFalha::Execucao, MensagemDaExcecao(_AErro));
-    FCodigoSaida = dynamic_cast<const EzJobInvalido *>(&_AErro) ? SaidaJobInvalido
-                   : UltimoResultado().Registro.Cancelado       ? SaidaCancelada
-                                                                : SaidaFalha;
+    FCodigoSaida = CodigoSaidaDoErro(_AErro, UltimoResultado().Registro.Cancelado);
     // O texto vai para a saída de erros (o modo automático não mostra caixas, também com tela);
     // uma janela que ficasse aberta seguraria para sempre a execução agendada.
     TzAplicacao::MostrarExcecao(_AErro);

@@ -241,6 +241,50 @@ TEST_F(ProgramaSemTela, RetencaoApagaOAntigoEAvisaOQueNaoApagouSemFalhar)
     EXPECT_TRUE(QFileInfo(destino + QStringLiteral("hoje.zip")).isFile());
 }
 
+// Sem tela, o /auto roda sem janela: nenhum plug-in de plataforma carregado (o carregador do
+// sistema diz o que abriu), nenhuma linha do Qt no stderr, e o código de saída de sempre.
+TEST_F(ProgramaSemTela, AutomaticoSemTelaRodaSemPluginDePlataforma)
+{
+    const QString carregados = FPasta.filePath(QStringLiteral("carregados"));
+    TzVariavelAmbiente depurar("LD_DEBUG", "files");
+    TzVariavelAmbiente saida("LD_DEBUG_OUTPUT", QFile::encodeName(carregados));
+    const QString base = FPasta.filePath(QStringLiteral("nao-existe.fdb"));
+    const struct
+    {
+        const char *nome;
+        QString bases;
+        int codigo;
+    } casos[] = {
+        {"job bom", {}, 0},
+        {"base que não existe",
+         QStringLiteral("[fb_0]\r\nEditServidor=127.0.0.1\r\nEditPorta=3050\r\nEditBase=%1\r\n").arg(base), 1},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Gravar(FJob, (QStringLiteral("[zfrmBackup]\r\nCheckBoxUsar7Zip=0\r\nMemoBackup=\r\nEditDestino=%1/\r\n")
+                          .arg(FPasta.filePath(QStringLiteral("destino")))
+                      + c.bases)
+                         .toUtf8());
+        const Saida s = Rodar({FJob, QStringLiteral("/auto")});
+        EXPECT_EQ(s.codigo, c.codigo) << s.erro.toStdString();
+        if (c.codigo == 0)
+            EXPECT_TRUE(s.erro.isEmpty()) << s.erro.toStdString();
+        else
+            EXPECT_TRUE(s.erro.contains(base)) << "a falha do gbak vai para o stderr" << s.erro.toStdString();
+        for (const QString &linha : s.erro.split(QLatin1Char('\n')))
+            EXPECT_FALSE(linha.startsWith(QLatin1String("qt.")) || linha.startsWith(QLatin1String("QStandardPaths"))
+                         || linha.contains(QLatin1String("plugin"), Qt::CaseInsensitive))
+                << linha.toStdString();
+        // Um arquivo por processo: o programa e os que ele rodou (gbak).
+        const QStringList arquivos = QDir(FPasta.path()).entryList({QStringLiteral("carregados.*")}, QDir::Files);
+        EXPECT_FALSE(arquivos.isEmpty());
+        for (const QString &a : arquivos) {
+            EXPECT_FALSE(Ler(FPasta.filePath(a)).contains("/platforms/")) << a.toStdString();
+            QFile::remove(FPasta.filePath(a));
+        }
+    }
+}
+
 // Um número de tela do X em que ninguém atende (sem trava nem soquete de servidor).
 QString TelaSemServidor()
 {
