@@ -16,3 +16,33 @@ compilar_sem_sanitizadores() {
 
 # Mediana dos números da entrada, um por linha.
 mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Uma base no servidor de testes com o esquema do ERP e uma tabela de movimento de cerca de MB
+# megabytes, metade texto repetitivo, metade identificadores aleatórios, como as de um ERP:
+# criar_base_movimento CAMINHO MB SENHA   (a pasta do caminho precisa ser do firebird)
+criar_base_movimento() {
+  local banco="$1" linhas=$(($2 * 3000)) senha="$3"
+  {
+    echo "create database 'localhost/3050:$banco' user SYSDBA password '$senha' page_size 8192 default character set UTF8;"
+    cat "$raiz/scripts/erp/esquema.sql"
+    cat <<SQL
+create table MOVIMENTO (ID integer not null primary key, CLIENTE varchar(60), HISTORICO varchar(400),
+  CHAVE varchar(200), VALOR numeric(15,2));
+commit;
+set term ^;
+execute block as
+  declare i integer = 0;
+begin
+  while (i < $linhas) do
+  begin
+    insert into MOVIMENTO values (:i, 'CLIENTE ' || mod(:i, 5000),
+      'Pedido ' || :i || ' nota fiscal ' || mod(:i * 7, 100000) || ' parcela ' || mod(:i, 12) || ' boleto banco agencia conta saldo cidade estado vendedor comissao',
+      uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i * 1.5);
+    i = i + 1;
+  end
+end^
+set term ;^
+commit;
+SQL
+  } | isql-fb -q -b >/dev/null
+}

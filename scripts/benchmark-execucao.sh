@@ -40,33 +40,9 @@ mkdir -p "$trabalho/base" "$trabalho/casa" "$trabalho/destino" "$trabalho/copia"
 chown firebird:firebird "$trabalho/base"
 export HOME="$trabalho/casa" XDG_CONFIG_HOME="$trabalho/casa/.config" XDG_DATA_HOME="$trabalho/casa/.local/share"
 
-# A base: o esquema do ERP (onde o /auto grava o aviso) e uma tabela de movimento, metade texto
-# repetitivo, metade identificadores aleatórios, como as de um ERP.
+# A base: o esquema do ERP (onde o /auto grava o aviso) e a tabela de movimento.
 banco="$trabalho/base/erp.fdb"
-linhas=$((base_mb * 3000))
-{
-  echo "create database 'localhost/3050:$banco' user SYSDBA password '$senha' page_size 8192 default character set UTF8;"
-  cat "$raiz/scripts/erp/esquema.sql"
-  cat <<SQL
-create table MOVIMENTO (ID integer not null primary key, CLIENTE varchar(60), HISTORICO varchar(400),
-  CHAVE varchar(200), VALOR numeric(15,2));
-commit;
-set term ^;
-execute block as
-  declare i integer = 0;
-begin
-  while (i < $linhas) do
-  begin
-    insert into MOVIMENTO values (:i, 'CLIENTE ' || mod(:i, 5000),
-      'Pedido ' || :i || ' nota fiscal ' || mod(:i * 7, 100000) || ' parcela ' || mod(:i, 12) || ' boleto banco agencia conta saldo cidade estado vendedor comissao',
-      uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()), :i * 1.5);
-    i = i + 1;
-  end
-end^
-set term ;^
-commit;
-SQL
-} | isql-fb -q -b >/dev/null
+criar_base_movimento "$banco" "$base_mb" "$senha"
 /usr/bin/python3 "$raiz/scripts/benchmark-dados.py" "$trabalho" arvore
 echo "Base: $(du -m "$banco" | cut -f1) MB; árvore: $(find "$trabalho/arvore" -type f | wc -l) arquivos, $(du -sm --apparent-size "$trabalho/arvore" | cut -f1) MB"
 
