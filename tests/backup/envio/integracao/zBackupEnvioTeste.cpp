@@ -2,12 +2,16 @@
 #include "backup/envio/zTemporariosServidor.h"
 #include "backup/janela/fraFbBase_U.h"
 #include "backup/janela/zBackup_U.h"
+#include "platform/zConfiguracoes.h"
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 #include "tests/backup/apoio/zServidorSMTPTeste.h"
 #include "tests/comum/DialogosRoteiro.h"
 #include "tests/comum/zTesteUtil.h"
+#include "tests/comum/zVariavelAmbiente.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
@@ -80,6 +84,47 @@ TEST_F(JanelaEnvio, FTPComAsCaixasDaJanela)
     EXPECT_FALSE(j->Execucao().EmFTP());
     EXPECT_EQ(4, j->ProgressBarzBackup->maximum());
     EXPECT_EQ(4, j->ProgressBarzBackup->value());
+}
+
+// O servidor que dá o hash do que recebeu o compara com o que a execução somou ao gravar o zip:
+// um zip trocado no disco depois disso (do mesmo tamanho, o SIZE passa) não chega com o nome
+// final, e o arquivo do hash, que não mudou, chega.
+TEST_F(JanelaEnvio, FTPConfereNoServidorOHashQueAExecucaoGravou)
+{
+    TzServidorFTPTeste::Opcoes o;
+    o.ComHash = true;
+    TzServidorFTPTeste servidor(o);
+    ASSERT_TRUE(servidor.NoAr());
+    const TzVariavelAmbiente umaTentativa(zConfiguracoes::AmbienteTentativasEnvio, "1");
+    const QString dir = j->EditDestino->toPlainText();
+    Gravar(dir + "origem/dados.txt", QByteArray("registro do banco\n").repeated(2000));
+    TBackupFileLista zips;
+    auto a = std::make_unique<TBackupFile>();
+    a->BackupItems.append(TBackupItem(dir + "origem/dados.txt"));
+    a->FileBackup = {"bk.zip"};
+    zips.push_back(std::move(a));
+    LigarServidor(servidor, "backup");
+    j->CheckBoxUsar7Zip->setChecked(false);
+    TzExecucaoBackup &e = j->Execucao();
+    e.AbrirPastasDestino();
+    e.CompactarZip(zips);
+    e.VerificarArquivos(zips);
+    ASSERT_EQ(zips.front()->FileBackup, (QStringList{"bk.zip", "bk.zip.sha256"}))
+        << e.Resultado().Falhas.Texto().toStdString();
+    const QString hash = e.Resultado().Sha256.value("bk.zip");
+    ASSERT_EQ(Ler(dir + "bk.zip.sha256"), hash.toLatin1() + "  bk.zip\n");
+    QByteArray trocado = Ler(dir + "bk.zip");
+    trocado[40] = char(trocado[40] ^ 1);
+    Gravar(dir + "bk.zip", trocado);
+
+    e.EnviarFTP(zips);
+
+    const QString falhas = e.Resultado().Falhas.Texto();
+    EXPECT_EQ(falhas, "FTP: bk.zip chegou ao servidor com SHA-256 "
+                          + QString::fromLatin1(QCryptographicHash::hash(trocado, QCryptographicHash::Sha256).toHex())
+                          + ", e não " + hash)
+        << falhas.toStdString();
+    EXPECT_EQ(QDir(servidor.Raiz() + "/backup").entryList(QDir::Files), QStringList{"bk.zip.sha256"});
 }
 
 // O temporário que o registro deste job tem na pasta sai do servidor e vira uma linha do
