@@ -1,18 +1,15 @@
 #include "backup/compactacao/zLateralSha256.h"
 
+#include "backup/execucao/zSha256Arquivo.h"
 #include "platform/zExcecao.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <memory>
-#include <openssl/evp.h>
-
 QString Sha256DasPecas(const QStringList &_APecas)
 {
-    std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX *)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    TzSha256 sha;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (const QString &p : _APecas) {
         QFile f(p);
@@ -20,14 +17,11 @@ QString Sha256DasPecas(const QStringList &_APecas)
             throw EzErro(QStringLiteral("Não foi possível ler ") + p + QStringLiteral(": ") + f.errorString());
         qint64 n;
         while ((n = f.read(buffer.data(), buffer.size())) > 0)
-            EVP_DigestUpdate(ctx.get(), buffer.constData(), size_t(n));
+            sha.Somar(buffer.constData(), size_t(n));
         if (n < 0)
             throw EzErro(QStringLiteral("Não foi possível ler ") + p + QStringLiteral(": ") + f.errorString());
     }
-    unsigned char hash[EVP_MAX_MD_SIZE];
-    unsigned tamanho = 0;
-    EVP_DigestFinal_ex(ctx.get(), hash, &tamanho);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(hash), int(tamanho)).toHex());
+    return sha.Concluir();
 }
 
 TzConferenciaSha256 ConferirSha256(const QString &_AArquivo, const QStringList &_APecas)
