@@ -49,7 +49,8 @@ if [[ ! -x "$proftpd_teste/usr/sbin/proftpd" ]]; then
     exit 1
   fi
   debs="$(mktemp -d)"
-  (cd "$debs" && apt-get download proftpd-core proftpd-mod-crypto)
+  baixar() { (cd "$debs" && apt-get download proftpd-core proftpd-mod-crypto); }
+  baixar || { apt-get update && baixar; }
   mkdir -p "$proftpd_teste"
   for d in "$debs"/*.deb; do dpkg-deb -x "$d" "$proftpd_teste"; done
   rm -rf "$debs"
