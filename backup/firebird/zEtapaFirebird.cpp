@@ -148,8 +148,7 @@ private:
     // O tamanho do arquivo da base quando ela está nesta máquina; -1 quando não se sabe.
     qint64 TamanhoBaseLocal() const
     {
-        const QString s = FConexao.Servidor.toLower();
-        if (!s.isEmpty() && s != QLatin1String("localhost") && s != QLatin1String("127.0.0.1"))
+        if (!FConexao.Servidor.trimmed().isEmpty() && !ServidorDestaMaquina(FConexao))
             return -1;
         const QFileInfo f(FConexao.Base);
         return f.isFile() ? f.size() : -1;
