@@ -85,14 +85,14 @@ public:
             trabalho.emplace(etapa.DirDestino);
             a = GravarArquivos7Zip(Script(), FOrigens, FContexto.Exclusoes, trabalho->Caminho());
         } catch (const std::exception &e) {
-            etapa.AdicionarErro(MensagemDaExcecao(e));
+            etapa.Adicionar({TzEtapaFalha::SeteZip, -1, {}, MensagemDaExcecao(e)});
             return;
         }
         const int status = Rodar(a.Script);
         if (status == StatusAindaAtivo)
             throw EzFimSilencioso();
         if (status != 0)
-            etapa.AdicionarErro(QStringLiteral("Erro %1 executando: ").arg(status) + script + SeparadorLinhas + FLog);
+            etapa.Adicionar({TzEtapaFalha::SeteZip, -1, script, FLog, status});
         // Com avisos fica o que o 7-Zip leu. Sem nada posto nele por falha das origens (o 7-Zip sai
         // com 0 quando uma linha da lista não existe), um compactado vazio com o nome final
         // passaria por backup feito.
@@ -100,7 +100,7 @@ public:
         const bool comAvisos = status == StatusAvisos;
         if ((status == 0 || comAvisos) && !vazioPorFalha && QFileInfo::exists(a.Compactado))
             if (const QString erro = PorCompactadoNoLugar(a.Compactado, FDestino); !erro.isEmpty())
-                etapa.AdicionarErro(erro);
+                etapa.Adicionar({TzEtapaFalha::SeteZip, -1, {}, erro});
     }
 
 private:

@@ -57,20 +57,21 @@ QHash<QString, QString> ExecutarEtapaZip(const TzContextoZip &_AContexto, const 
     for (std::size_t i = 0; i < _AArquivos.size(); ++i)
         for (const QString &nome : _AArquivos[i]->FileBackup) {
             const TzSelecaoZip &s = selecoes[i];
-            const QString prefixo = QStringLiteral("CompactarZip: ") + nome + u' ';
+            const auto falhar = [&etapa, &nome](const QString &_ACausa) {
+                etapa.Adicionar({TzEtapaFalha::Zip, -1, nome, _ACausa});
+            };
             // O que não se leu é uma falha da execução, e o resto entra assim mesmo.
             for (const QString &falha : s.Falhas)
-                etapa.AdicionarErro(prefixo + falha);
+                falhar(falha);
             // Sem nada das origens, um zip vazio com o nome final passaria por backup feito.
             if (s.Origens.isEmpty() && s.SemOrigem) {
-                etapa.AdicionarErro(prefixo
-                                    + QStringLiteral("Nenhuma origem pôde ser lida; o arquivo não foi criado."));
+                falhar(QStringLiteral("Nenhuma origem pôde ser lida; o arquivo não foi criado."));
                 continue;
             }
             const TzZipEscritor::TzResultado r = zip.Gravar(etapa.DirDestino + nome, s.Origens);
             antes += s.Bytes;
             for (const QString &erro : r.Erros())
-                etapa.AdicionarErro(prefixo + erro);
+                falhar(erro);
             // O mesmo nome gravado de novo: vale o do arquivo que ficou.
             hashes.remove(nome);
             if (!r.Sha256.isEmpty())

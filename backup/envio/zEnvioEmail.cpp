@@ -27,10 +27,10 @@ int64_t TamanhoPecaDoTexto(const QString &_ATexto)
     return ok ? n : 0;
 }
 
-QStringList EnviarArquivosEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
-                                const QStringList &_ANomes, const std::function<void(const QString &)> &_AStatus)
+TzFalhasExecucao FalhasEnvioEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
+                                  const QStringList &_ANomes, const std::function<void(const QString &)> &_AStatus)
 {
-    QStringList erros;
+    TzFalhasExecucao erros;
     const auto status = [&](const QString &_ATexto) {
         if (_AStatus)
             _AStatus(_ATexto);
@@ -45,8 +45,14 @@ QStringList EnviarArquivosEmail(const TzParametrosEmail &_AParametros, const QSt
                               _ADirDestino + nome, QStringLiteral("text/plain"),
                               TamanhoPecaDoTexto(_AParametros.DividirAnexo));
         } catch (const std::exception &e) {
-            erros.append(QStringLiteral("Email: ") + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
+            erros.Adicionar({TzEtapaFalha::Email, -1, nome, MensagemDaExcecao(e)});
         }
     }
     return erros;
+}
+
+QStringList EnviarArquivosEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
+                                const QStringList &_ANomes, const std::function<void(const QString &)> &_AStatus)
+{
+    return FalhasEnvioEmail(_AParametros, _ADirDestino, _ANomes, _AStatus).Textos();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/execucao/zFalhaExecucao.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -31,6 +33,10 @@ QString RemetenteDosEmails(const QString &_AEmails);
 int64_t TamanhoPecaDoTexto(const QString &_ATexto);
 
 // Envia cada _ADirDestino + nome numa chamada de EnviarEmailDireto. Nunca lança: devolve as
-// entradas de erro ("Email: nome mensagem"), sem a senha.
+// falhas (o nome e a mensagem), sem a senha.
+TzFalhasExecucao FalhasEnvioEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
+                                  const QStringList &_ANomes,
+                                  const std::function<void(const QString &)> &_AStatus = {});
+// O mesmo, com o texto de cada falha ("Email: nome mensagem").
 QStringList EnviarArquivosEmail(const TzParametrosEmail &_AParametros, const QString &_ADirDestino,
                                 const QStringList &_ANomes, const std::function<void(const QString &)> &_AStatus = {});

@@ -241,17 +241,21 @@ std::unique_ptr<TzServidorArquivos> NovoClienteServidor(const TzParametrosFTP &_
     return c;
 }
 
-QString PrefixoEnvio(const TzParametrosFTP &_AParametros)
+TzEtapaFalha EtapaEnvio(const TzParametrosFTP &_AParametros)
 {
-    return _AParametros.Protocolo == TzProtocoloEnvio::SFTP ? QStringLiteral("SFTP: ") : QStringLiteral("FTP: ");
+    return _AParametros.Protocolo == TzProtocoloEnvio::SFTP ? TzEtapaFalha::SFTP : TzEtapaFalha::FTP;
 }
 
-QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
-                              const QStringList &_ANomes, const TzEventosFTP &_AEventos)
+TzFalhasExecucao FalhasEnvioFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
+                                const QStringList &_ANomes, const TzEventosFTP &_AEventos)
 {
-    QStringList erros;
-    const QString prefixo = PrefixoEnvio(_AParametros);
-    const QString rotulo = prefixo.chopped(2);
+    TzFalhasExecucao erros;
+    const TzEtapaFalha etapa = EtapaEnvio(_AParametros);
+    const auto falhar = [&erros, etapa](const QString &_ANome, const QString &_ACausa) {
+        erros.Adicionar({etapa, -1, _ANome, _ACausa});
+    };
+    const QString rotulo = etapa == TzEtapaFalha::SFTP ? QStringLiteral("SFTP") : QStringLiteral("FTP");
+    const QString prefixo = rotulo + QStringLiteral(": ");
     try {
         std::unique_ptr<TzServidorArquivos> cliente = NovoClienteServidor(_AParametros);
         cliente->AoIniciarTransferencia = _AEventos.Inicio;
@@ -265,7 +269,7 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
         const TzLugarServidor lugar = LugarDoEnvio(_AParametros, pasta);
         TzTemporariosDoJob registro(_AParametros.ArquivoTemporarios, lugar);
         if (!registro.Erro().isEmpty())
-            erros.append(prefixo + registro.Erro());
+            falhar({}, registro.Erro());
         if (LimparTemporarios(*cliente, registro, lugar, _AEventos))
             tentativas.Fazer([&](int) { tentativas.Reconectar(); }, {});
         const TzMarcaEnviando marca(_AEventos.Enviando);
@@ -293,7 +297,7 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
                 if (_AEventos.Enviado)
                     _AEventos.Enviado(nome);
             } catch (const std::exception &e) {
-                erros.append(prefixo + nome + QLatin1Char(' ') + MensagemDaExcecao(e));
+                falhar(nome, MensagemDaExcecao(e));
                 // Sessão nova, na mesma pasta, para o próximo arquivo; o pedaço enviado sai.
                 tentativas.Fazer([&](int) { tentativas.Reconectar(); }, status);
                 try {
@@ -309,7 +313,13 @@ QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString
         }
         cliente->Desconectar();
     } catch (const std::exception &e) {
-        erros.append(prefixo + MensagemDaExcecao(e));
+        falhar({}, MensagemDaExcecao(e));
     }
     return erros;
+}
+
+QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
+                              const QStringList &_ANomes, const TzEventosFTP &_AEventos)
+{
+    return FalhasEnvioFTP(_AParametros, _ADirDestino, _ANomes, _AEventos).Textos();
 }

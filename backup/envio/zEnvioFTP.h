@@ -1,4 +1,5 @@
 #pragma once
+#include "backup/execucao/zFalhaExecucao.h"
 #include "backup/execucao/zProtocoloEnvio.h"
 
 #include <QHash>
@@ -53,7 +54,10 @@ struct TzEventosFTP
 // os temporários que uma execução anterior deste job deixou (pelo registro). Cada envio é
 // tentado até TentativasEnvio vezes, com esperas que crescem, continuando do que o servidor já
 // tem; o tamanho é conferido antes do nome final e, quando o servidor dá o SHA-256 do que
-// recebeu, também o hash (diferente, a tentativa seguinte envia do começo). Nunca lança: devolve as entradas de erro
-// ("FTP: ..." ou "SFTP: ..."), sem a senha.
+// recebeu, também o hash (diferente, a tentativa seguinte envia do começo). Nunca lança: devolve as falhas
+// (FTP ou SFTP, com o nome do arquivo quando a falha é dele), sem a senha.
+TzFalhasExecucao FalhasEnvioFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
+                                const QStringList &_ANomes, const TzEventosFTP &_AEventos = {});
+// O mesmo, com o texto de cada falha ("FTP: ..." ou "SFTP: ...").
 QStringList EnviarArquivosFTP(const TzParametrosFTP &_AParametros, const QString &_ADirDestino,
                               const QStringList &_ANomes, const TzEventosFTP &_AEventos = {});

@@ -84,11 +84,11 @@ public:
 
     // O que uma execução morta deixou neste destino: abortado e tirado do registro. Os de outro
     // destino ficam registrados (este login pode não ser o deles).
-    void LimparPendentes(QStringList &_AErros)
+    void LimparPendentes(TzFalhasExecucao &_AErros)
     {
         const TzLeituraPendentesS3 lidos = LerPendentesS3(FParametros.ArquivoPendentes);
         if (!lidos.Erro.isEmpty()) {
-            _AErros.append(QStringLiteral("S3: ") + lidos.Erro);
+            _AErros.Adicionar(TzEtapaFalha::S3, lidos.Erro);
             return;
         }
         FPendentes = lidos.Pendentes;
@@ -248,10 +248,13 @@ TzClienteS3 ClienteS3(const TzParametrosS3 &_AParametros)
                        _AParametros.ChaveAcesso, _AParametros.Segredo);
 }
 
-QStringList EnviarArquivosS3(const TzParametrosS3 &_AParametros, const QString &_ADirDestino,
-                             const QStringList &_ANomes, const TzEventosS3 &_AEventos)
+TzFalhasExecucao FalhasEnvioS3(const TzParametrosS3 &_AParametros, const QString &_ADirDestino,
+                               const QStringList &_ANomes, const TzEventosS3 &_AEventos)
 {
-    QStringList erros;
+    TzFalhasExecucao erros;
+    const auto falhar = [&erros](const QString &_ANome, const QString &_ACausa) {
+        erros.Adicionar({TzEtapaFalha::S3, -1, _ANome, _ACausa});
+    };
     try {
         TzEnvioS3 envio(_AParametros, _AEventos);
         Avisar(_AEventos.Status, QStringLiteral("S3"));
@@ -267,17 +270,23 @@ QStringList EnviarArquivosS3(const TzParametrosS3 &_AParametros, const QString &
             } catch (const EzFalhaS3 &e) {
                 // Uma linha só para uma falha do bucket inteiro.
                 if (FalhaDoBucket(e)) {
-                    erros.append(QStringLiteral("S3: ") + e.Mensagem());
+                    falhar({}, e.Mensagem());
                     break;
                 }
-                erros.append(QStringLiteral("S3: ") + nome + u' ' + e.Mensagem());
+                falhar(nome, e.Mensagem());
             } catch (const std::exception &e) {
-                erros.append(QStringLiteral("S3: ") + nome + u' ' + MensagemDaExcecao(e));
+                falhar(nome, MensagemDaExcecao(e));
             }
         }
         Marcar(_AEventos.Enviando, false);
     } catch (const std::exception &e) {
-        erros.append(QStringLiteral("S3: ") + MensagemDaExcecao(e));
+        falhar({}, MensagemDaExcecao(e));
     }
     return erros;
+}
+
+QStringList EnviarArquivosS3(const TzParametrosS3 &_AParametros, const QString &_ADirDestino,
+                             const QStringList &_ANomes, const TzEventosS3 &_AEventos)
+{
+    return FalhasEnvioS3(_AParametros, _ADirDestino, _ANomes, _AEventos).Textos();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/envio/zClienteS3.h"
+#include "backup/execucao/zFalhaExecucao.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,9 @@ struct TzEventosS3
 // envios em partes que uma execução morta deste job deixou (pelo registro). Até o tamanho da
 // parte, um PUT só; acima, em partes, cada uma conferida pela ETag e repetida sozinha; a
 // conclusão só com todas as partes, e numa falha o envio é abortado. Nunca lança: devolve as
-// entradas de erro ("S3: ..."), sem o segredo.
+// falhas (com o nome do arquivo quando a falha é dele), sem o segredo.
+TzFalhasExecucao FalhasEnvioS3(const TzParametrosS3 &_AParametros, const QString &_ADirDestino,
+                               const QStringList &_ANomes, const TzEventosS3 &_AEventos = {});
+// O mesmo, com o texto de cada falha ("S3: ...").
 QStringList EnviarArquivosS3(const TzParametrosS3 &_AParametros, const QString &_ADirDestino,
                              const QStringList &_ANomes, const TzEventosS3 &_AEventos = {});

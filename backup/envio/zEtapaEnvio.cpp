@@ -6,12 +6,6 @@
 
 namespace {
 
-void AdicionarErros(const TzContextoEtapa &_AEtapa, const QStringList &_AErros)
-{
-    for (const QString &erro : _AErros)
-        _AEtapa.AdicionarErro(erro);
-}
-
 // A barra é de int: arquivos acima de 2 GiB andam em passos maiores.
 template <typename TEventos> void LigarAndamento(TEventos &_AEventos, const TzContextoEtapa &_AEtapa, int64_t &_AEscala)
 {
@@ -66,15 +60,15 @@ void ExecutarEtapaFTP(const TzContextoFTP &_AContexto, const TBackupFileLista &_
             etapa.AtenderTela();
         }
     };
-    AdicionarErros(etapa, EnviarArquivosFTP(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
+    etapa.Juntar(FalhasEnvioFTP(_AContexto.Parametros, etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
 }
 
 void ExecutarEtapaS3(const TzContextoS3 &_AContexto, const TBackupFileLista &_AArquivos)
 {
     int64_t escala = 1;
     const TzEventosS3 e = EventosDaEtapa<TzEventosS3>(_AContexto, escala);
-    AdicionarErros(_AContexto.Etapa, EnviarArquivosS3(_AContexto.Parametros, _AContexto.Etapa.DirDestino,
-                                                      NomesDosArquivos(_AArquivos), e));
+    _AContexto.Etapa.Juntar(
+        FalhasEnvioS3(_AContexto.Parametros, _AContexto.Etapa.DirDestino, NomesDosArquivos(_AArquivos), e));
 }
 
 void ExecutarEtapaEmail(const TzContextoEmail &_AContexto, const TBackupFileLista &_AArquivos)
@@ -83,5 +77,5 @@ void ExecutarEtapaEmail(const TzContextoEmail &_AContexto, const TBackupFileList
     TzParametrosEmail p = _AContexto.Parametros;
     p.Corpo = CorpoEmailBackup(_AContexto.Conexoes, _AContexto.Pastas, _AContexto.Exclusoes, _AContexto.Destinos);
     const auto status = [&etapa](const QString &_ATexto) { etapa.MostrarStatus(_ATexto); };
-    AdicionarErros(etapa, EnviarArquivosEmail(p, etapa.DirDestino, NomesDosArquivos(_AArquivos), status));
+    etapa.Juntar(FalhasEnvioEmail(p, etapa.DirDestino, NomesDosArquivos(_AArquivos), status));
 }

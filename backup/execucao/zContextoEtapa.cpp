@@ -12,10 +12,22 @@ template <typename F, typename... A> void Chamar(const F &_AFuncao, A &&..._AArg
 
 } // namespace
 
-void TzContextoEtapa::AdicionarErro(const QString &_AErro) const
+void TzContextoEtapa::AdicionarErro(const QString &_ACausa) const
 {
     if (Erros)
-        Erros->Adicionar(EtapaFalha, _AErro);
+        Erros->Adicionar(EtapaFalha, _ACausa);
+}
+
+void TzContextoEtapa::Adicionar(TzFalhaExecucao _AFalha) const
+{
+    if (Erros)
+        Erros->Adicionar(std::move(_AFalha));
+}
+
+void TzContextoEtapa::Juntar(const TzFalhasExecucao &_AFalhas) const
+{
+    if (Erros)
+        Erros->Juntar(_AFalhas);
 }
 
 void TzContextoEtapa::MostrarStatus(const QString &_ATexto) const { Chamar(Status, _ATexto); }

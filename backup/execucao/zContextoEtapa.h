@@ -23,7 +23,10 @@ struct TzContextoEtapa
     // Deixa a tela atender (repintar, o botão de cancelar) durante uma etapa longa.
     std::function<void()> Atender;
 
-    void AdicionarErro(const QString &_AErro) const;
+    // Uma falha desta etapa só com a causa; uma falha inteira; as de uma parte da etapa.
+    void AdicionarErro(const QString &_ACausa) const;
+    void Adicionar(TzFalhaExecucao _AFalha) const;
+    void Juntar(const TzFalhasExecucao &_AFalhas) const;
     bool PedidoCancelamento() const { return Cancelado && *Cancelado; }
     void MostrarStatus(const QString &_ATexto) const;
     void Linha(const QString &_ALinha) const;

@@ -51,7 +51,7 @@ void CopiarParaDestino(const TBackupFileLista &_AArquivos, TzPastaDestino &_AOri
                 }
             }
             if (!falha.isEmpty()) {
-                _AErros.Adicionar({TzEtapaFalha::Copia, _ALinha, alvo, falha, {}});
+                _AErros.Adicionar({TzEtapaFalha::Copia, _ALinha, alvo, falha});
                 continue;
             }
             // CopiarNovo só volta com todos os bytes gravados, no disco e no nome do alvo.

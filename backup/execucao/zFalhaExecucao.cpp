@@ -5,22 +5,72 @@
 
 #include <algorithm>
 
+namespace {
+
+const QString FimLinha = QStringLiteral("\r\n");
+
+// "Backup:", "Restore:" e "Verificação do backup:": a conexão e o porquê, com o status do gbak
+// quando ele saiu com um.
+QString TextoFirebird(const QString &_ATitulo, const TzFalhaExecucao &_AFalha)
+{
+    QString r = _ATitulo + QStringLiteral(":") + FimLinha;
+    if (_AFalha.Codigo != 0)
+        r += QStringLiteral("Error cod: ") + QString::number(_AFalha.Codigo) + FimLinha;
+    return r + _AFalha.Alvo + FimLinha + _AFalha.Causa;
+}
+
+// "FTP: a.7z recusado"; sem arquivo, a falha da sessão inteira: "FTP: recusado".
+QString TextoEnvio(const QString &_AProtocolo, const TzFalhaExecucao &_AFalha)
+{
+    return _AProtocolo + QStringLiteral(": ") + (_AFalha.Alvo.isEmpty() ? QString() : _AFalha.Alvo + u' ')
+           + _AFalha.Causa;
+}
+
+QString TextoLinhaComando(const TzFalhaExecucao &_AFalha)
+{
+    if (_AFalha.Codigo == 0 || _AFalha.Codigo == -2)
+        return TextoLinhaNaoIniciada(_AFalha.Alvo, _AFalha.Causa);
+    const QString r =
+        _AFalha.Codigo == -1
+            ? QStringLiteral("Linha de comando terminou por um sinal: ") + _AFalha.Alvo
+            : QStringLiteral("Linha de comando terminou com o código %1: ").arg(_AFalha.Codigo) + _AFalha.Alvo;
+    return _AFalha.Causa.isEmpty() ? r : r + FimLinha + _AFalha.Causa;
+}
+
+} // namespace
+
 QString TextoFalha(const TzFalhaExecucao &_AFalha)
 {
-    if (!_AFalha.Texto.isEmpty())
-        return _AFalha.Texto;
     const QString &alvo = _AFalha.Alvo;
     const QString &causa = _AFalha.Causa;
     switch (_AFalha.Etapa) {
     case TzEtapaFalha::Execucao:
     case TzEtapaFalha::Origem:
-    case TzEtapaFalha::Firebird:
-    case TzEtapaFalha::Compactacao:
-    case TzEtapaFalha::Envio:
-    case TzEtapaFalha::Email:
         return causa;
     case TzEtapaFalha::LinhaComando:
-        return TextoLinhaNaoIniciada(alvo, causa);
+        return TextoLinhaComando(_AFalha);
+    case TzEtapaFalha::Firebird:
+        return alvo.isEmpty() ? causa : TextoFirebird(QStringLiteral("Backup"), _AFalha);
+    case TzEtapaFalha::Restore:
+        return TextoFirebird(QStringLiteral("Restore"), _AFalha);
+    case TzEtapaFalha::Verificacao:
+        return TextoFirebird(QStringLiteral("Verificação do backup"), _AFalha);
+    case TzEtapaFalha::AvisoFirebird:
+        return QStringLiteral("Aviso \"") + alvo + QStringLiteral("\" não gravado no banco: ") + causa;
+    case TzEtapaFalha::Zip:
+        return QStringLiteral("CompactarZip: ") + alvo + u' ' + causa;
+    case TzEtapaFalha::SeteZip:
+        if (_AFalha.Codigo == 0)
+            return causa;
+        return QStringLiteral("Erro %1 executando: ").arg(_AFalha.Codigo) + alvo + FimLinha + causa;
+    case TzEtapaFalha::FTP:
+        return TextoEnvio(QStringLiteral("FTP"), _AFalha);
+    case TzEtapaFalha::SFTP:
+        return TextoEnvio(QStringLiteral("SFTP"), _AFalha);
+    case TzEtapaFalha::S3:
+        return TextoEnvio(QStringLiteral("S3"), _AFalha);
+    case TzEtapaFalha::Email:
+        return TextoEnvio(QStringLiteral("Email"), _AFalha);
     case TzEtapaFalha::NaoCriado:
         return QStringLiteral("Arquivo não foi criado: ") + alvo;
     case TzEtapaFalha::Defeito:
@@ -39,12 +89,10 @@ QString TextoFalha(const TzFalhaExecucao &_AFalha)
     return causa;
 }
 
-void TzFalhasExecucao::Adicionar(TzEtapaFalha _AEtapa, const QString &_ATexto)
+QString TzFalhasExecucao::TextoDe(const TzFalhaExecucao &_AFalha) const
 {
-    TzFalhaExecucao f;
-    f.Etapa = _AEtapa;
-    f.Texto = _ATexto;
-    FLista.append(f);
+    const QString texto = TextoFalha(_AFalha);
+    return FLimpar ? FLimpar(texto) : texto;
 }
 
 QStringList TzFalhasExecucao::Textos() const
@@ -52,7 +100,7 @@ QStringList TzFalhasExecucao::Textos() const
     QStringList r;
     r.reserve(FLista.size());
     for (const TzFalhaExecucao &f : FLista)
-        r.append(TextoFalha(f));
+        r.append(TextoDe(f));
     return r;
 }
 
@@ -67,15 +115,6 @@ bool TzFalhasExecucao::CopiaFalhou(int _ALinha) const
 
 void TzFalhasExecucao::LimparTextos(const std::function<QString(const QString &)> &_ALimpar)
 {
-    QList<TzFalhaExecucao> ficam;
-    for (TzFalhaExecucao f : std::as_const(FLista)) {
-        const QString texto = TextoFalha(f);
-        const QString limpo = _ALimpar(texto);
-        if (limpo.isEmpty())
-            continue;
-        if (limpo != texto)
-            f.Texto = limpo;
-        ficam.append(f);
-    }
-    FLista = ficam;
+    FLimpar = _ALimpar;
+    FLista.removeIf([this](const TzFalhaExecucao &_AF) { return TextoDe(_AF).isEmpty(); });
 }

@@ -10,13 +10,18 @@
 // só de TextoFalha.
 
 enum class TzEtapaFalha {
-    Execucao,     // o erro que encerrou a execução; Causa é o texto dele
-    Origem,       // uma linha de "Backup" que não existe ou não se lê; Causa é o texto da conferência
-    LinhaComando, // Alvo: a linha; Causa: por que não iniciou, ou Texto pronto do fim dela
-    // As etapas de baixo montam o próprio texto (Texto).
-    Firebird,
-    Compactacao,
-    Envio, // FTP, SFTP ou S3
+    Execucao,      // o erro que encerrou a execução; Causa é o texto dele
+    Origem,        // uma linha de "Backup" que não existe ou não se lê; Causa é o texto da conferência
+    LinhaComando,  // Alvo: a linha; Codigo: o status (0: nem começou); Causa: o motivo ou o fim da saída
+    Firebird,      // Alvo: a conexão sem senha; Codigo: o status do gbak; Causa: o log dele
+    Restore,       // Alvo: a conexão sem senha; Codigo: o status do gbak (0: recusado); Causa: o motivo
+    Verificacao,   // Alvo: a conexão sem senha; Causa: por que o backup não passou
+    AvisoFirebird, // Alvo: o título do aviso; Causa: por que não foi gravado no banco
+    Zip,           // Alvo: o nome do compactado; Causa: o que não se leu ou gravou
+    SeteZip,       // Alvo: o script; Codigo: o status do 7-Zip; Causa: o log dele (ou só a causa, sem status)
+    FTP,           // Alvo: o nome do arquivo (vazio: a sessão inteira); Causa: a razão do servidor ou do sistema
+    SFTP,
+    S3,
     Email,
     NaoCriado,   // Alvo: o caminho do compactado que não ficou na primeira pasta
     Defeito,     // Alvo: o caminho; Causa: o que a leitura de volta achou
@@ -32,7 +37,7 @@ struct TzFalhaExecucao
     int Linha = -1;
     QString Alvo;
     QString Causa;
-    QString Texto; // o texto pronto de quem o monta (uma etapa de baixo, o fim de uma linha de comando)
+    int Codigo = 0; // o status de saída da ferramenta, quando há um
 };
 
 // O texto de uma falha, o de sempre.
@@ -43,8 +48,8 @@ class TzFalhasExecucao
 {
 public:
     void Adicionar(TzFalhaExecucao _AFalha) { FLista.append(std::move(_AFalha)); }
-    // Uma falha de texto pronto (o que as etapas de baixo montam).
-    void Adicionar(TzEtapaFalha _AEtapa, const QString &_ATexto);
+    // Uma falha só com a causa.
+    void Adicionar(TzEtapaFalha _AEtapa, const QString &_ACausa) { Adicionar({_AEtapa, -1, {}, _ACausa}); }
     void Juntar(const TzFalhasExecucao &_AOutras) { FLista += _AOutras.FLista; }
     void Limpar() { FLista.clear(); }
     bool Vazia() const { return FLista.isEmpty(); }
@@ -56,9 +61,12 @@ public:
     QString Texto() const;
     // Alguma cópia para a linha _ALinha dos destinos falhou.
     bool CopiaFalhou(int _ALinha) const;
-    // O texto de cada falha passado por _ALimpar; a que fica sem texto sai da lista.
+    // Daqui em diante o texto de cada falha passa por _ALimpar; a que fica sem texto sai da lista.
     void LimparTextos(const std::function<QString(const QString &)> &_ALimpar);
 
 private:
+    QString TextoDe(const TzFalhaExecucao &_AFalha) const;
+
     QList<TzFalhaExecucao> FLista;
+    std::function<QString(const QString &)> FLimpar;
 };

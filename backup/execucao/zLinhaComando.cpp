@@ -66,16 +66,15 @@ QString TextoLinhaNaoIniciada(const QString &_ALinha, const QString &_AMotivo)
            + QLatin1Char(')');
 }
 
-std::optional<QString> TextoFalhaLinhaComando(const QString &_ALinha, int _AStatus, int _AErrno, const QString &_ASaida)
+std::optional<TzFalhaExecucao> FalhaLinhaComando(const QString &_ALinha, int _ANumero, int _AStatus, int _AErrno,
+                                                 const QString &_ASaida)
 {
     if (_AStatus == 0)
         return std::nullopt;
+    TzFalhaExecucao f{TzEtapaFalha::LinhaComando, _ANumero, _ALinha, {}, _AStatus};
     if (_AStatus == -2)
-        return TextoLinhaNaoIniciada(_ALinha, TextoErroWindows(_AErrno));
-    QString r = _AStatus == -1 ? QStringLiteral("Linha de comando terminou por um sinal: ") + _ALinha
-                               : QStringLiteral("Linha de comando terminou com o código %1: ").arg(_AStatus) + _ALinha;
-    const QString fim = FimDaSaida(_ASaida);
-    if (!AparaBrancos(fim).isEmpty())
-        r += QStringLiteral("\r\n") + fim;
-    return r;
+        f.Causa = TextoErroWindows(_AErrno);
+    else if (const QString fim = FimDaSaida(_ASaida); !AparaBrancos(fim).isEmpty())
+        f.Causa = fim;
+    return f;
 }

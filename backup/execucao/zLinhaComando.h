@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/execucao/zFalhaExecucao.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,8 +26,8 @@ TzLinhaComando InterpretarLinhaComando(const QString &_ALinha, const QString &_A
 
 // "Linha de comando não iniciada: " + a linha + " (" + o motivo + ")".
 QString TextoLinhaNaoIniciada(const QString &_ALinha, const QString &_AMotivo);
-// A entrada de erro de uma linha que rodou com o resultado _AStatus do executor (-2: não
-// iniciou, _AErrno diz por quê; -1: morta por um sinal; outro não zero: o código de saída,
-// com o fim do que ela escreveu); nullopt quando terminou com 0.
-std::optional<QString> TextoFalhaLinhaComando(const QString &_ALinha, int _AStatus, int _AErrno,
-                                              const QString &_ASaida);
+// A falha da linha _ANumero que rodou com o resultado _AStatus do executor (-2: não iniciou,
+// _AErrno diz por quê; -1: morta por um sinal; outro não zero: o código de saída, com o fim do
+// que ela escreveu); nullopt quando terminou com 0.
+std::optional<TzFalhaExecucao> FalhaLinhaComando(const QString &_ALinha, int _ANumero, int _AStatus, int _AErrno,
+                                                 const QString &_ASaida);

@@ -1,5 +1,6 @@
 #include "backup/firebird/zBackupGbakComandos.h"
 
+#include "backup/execucao/zFalhaExecucao.h"
 #include "shared/zUtilTexto.h"
 
 #include <QStringList>
@@ -250,8 +251,8 @@ TzComandoGbak ComandoValidacaoGfix(const TzConexaoGbak &_AConexao, const QString
 
 QString TextoFalhaGbak(const QString &_AEtapa, int _AStatus, const QString &_AConexaoSemSenha, const QString &_ALog)
 {
-    return _AEtapa + QStringLiteral(":\r\nError cod: ") + QString::number(_AStatus) + QStringLiteral("\r\n")
-           + _AConexaoSemSenha + QStringLiteral("\r\n") + _ALog;
+    const TzEtapaFalha etapa = _AEtapa == QLatin1String("Restore") ? TzEtapaFalha::Restore : TzEtapaFalha::Firebird;
+    return TextoFalha({etapa, -1, _AConexaoSemSenha, _ALog, _AStatus});
 }
 
 QString LogFalhaGbak(const QString &_ASaida, const QString &_ARelatorio)

@@ -25,9 +25,6 @@
 
 namespace {
 
-const QString EtapaBackup = QStringLiteral("Backup");
-const QString EtapaRestore = QStringLiteral("Restore");
-
 const QString TextoDbMender = QStringLiteral("\r\nA base não foi trocada por uma restaurada do backup, que não "
                                              "teria o que o gbak não conseguiu ler. Use o DbMender para recuperá-la.");
 
@@ -64,7 +61,7 @@ public:
         const int status = FazerBackup(saida);
         saida.Concluir(status == 0);
         if (status != 0) {
-            Falhar(EtapaBackup, status, FArquivo + QStringLiteral(".log"),
+            Falhar(TzEtapaFalha::Firebird, status, FArquivo + QStringLiteral(".log"),
                    QStringLiteral("Falha ao realizar o backup Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o backup Automático do sistema: \r\n"),
                    preparo.Recusa);
@@ -102,11 +99,11 @@ private:
             FContexto.Verificado(FIndice, r);
         if (r.Verificado())
             return true;
-        QString texto =
-            QStringLiteral("Verificação do backup:\r\n") + FConexao.Texto(false) + QStringLiteral("\r\n") + r.Motivo;
+        TzFalhaExecucao falha{TzEtapaFalha::Verificacao, -1, FConexao.Texto(false), r.Motivo};
         if (FContexto.Restore)
-            texto += QStringLiteral("\r\nO Restore ao Finalizar não foi feito: a base fica como estava.");
-        FContexto.Etapa.AdicionarErro(texto);
+            falha.Causa += QStringLiteral("\r\nO Restore ao Finalizar não foi feito: a base fica como estava.");
+        FContexto.Etapa.Adicionar(falha);
+        const QString texto = TextoFalha(falha);
         if (FContexto.Etapa.ModoAutomatico)
             Avisar(QStringLiteral("Falha na verificação do backup Automático"),
                    QStringLiteral("Ocorreu uma falha ao verificar o backup Automático do sistema: \r\n") + texto);
@@ -178,8 +175,7 @@ private:
         try {
             FContexto.GravarAviso(_ATitulo, _ATexto);
         } catch (const std::exception &e) {
-            FContexto.Etapa.AdicionarErro(QStringLiteral("Aviso \"") + _ATitulo
-                                          + QStringLiteral("\" não gravado no banco: ") + MensagemDaExcecao(e));
+            FContexto.Etapa.Adicionar({TzEtapaFalha::AvisoFirebird, -1, _ATitulo, MensagemDaExcecao(e)});
         }
     }
 
@@ -193,28 +189,29 @@ private:
 
     // Manual: o erro encerra a execução. Automático: a falha vai para os erros, que dão o
     // código de saída a quem agendou, e o aviso para os administradores do ERP.
-    void Relatar(const QString &_ATexto, const QString &_ATituloAviso, const QString &_AInicioAviso) const
+    void Relatar(const TzFalhaExecucao &_AFalha, const QString &_ATituloAviso, const QString &_AInicioAviso) const
     {
+        const QString texto = TextoFalha(_AFalha);
         if (!FContexto.Etapa.ModoAutomatico)
-            throw EzErro(_ATexto);
-        FContexto.Etapa.AdicionarErro(_ATexto);
-        Avisar(_ATituloAviso, _AInicioAviso + _ATexto);
+            throw EzErro(texto);
+        FContexto.Etapa.Adicionar(_AFalha);
+        Avisar(_ATituloAviso, _AInicioAviso + texto);
     }
 
-    void Falhar(const QString &_AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
+    void Falhar(TzEtapaFalha _AEtapa, int _AStatus, const QString &_ARelatorio, const QString &_ATituloAviso,
                 const QString &_AInicioAviso, const QString &_AMais = {})
     {
-        QString texto = TextoFalhaGbak(_AEtapa, _AStatus, FConexao.Texto(false),
-                                       LogFalhaGbak(FSaida, FimRelatorioGbak(_ARelatorio)));
+        TzFalhaExecucao falha{_AEtapa, -1, FConexao.Texto(false), LogFalhaGbak(FSaida, FimRelatorioGbak(_ARelatorio)),
+                              _AStatus};
         if (!_AMais.isEmpty())
-            texto += QStringLiteral("\r\n") + _AMais;
-        Relatar(texto, _ATituloAviso, _AInicioAviso);
+            falha.Causa += QStringLiteral("\r\n") + _AMais;
+        Relatar(falha, _ATituloAviso, _AInicioAviso);
     }
 
     // A base fica: a restaurada não toma o lugar dela.
     void Recusar(const QString &_AMotivo) const
     {
-        Relatar(EtapaRestore + QStringLiteral(":\r\n") + FConexao.Texto(false) + QStringLiteral("\r\n") + _AMotivo,
+        Relatar({TzEtapaFalha::Restore, -1, FConexao.Texto(false), _AMotivo},
                 QStringLiteral("Falha ao realizar o Restore Automático"),
                 QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
     }
@@ -342,7 +339,7 @@ private:
         if (status != 0) {
             // A base criada pela metade sai; a de sempre nem saiu do lugar.
             DescartarRestaurada(temporaria);
-            Falhar(EtapaRestore, status, relatorio, QStringLiteral("Falha ao realizar o Restore Automático"),
+            Falhar(TzEtapaFalha::Restore, status, relatorio, QStringLiteral("Falha ao realizar o Restore Automático"),
                    QStringLiteral("Ocorreu uma falha ao realizar o Restore Automático do sistema: \r\n"));
             return;
         }

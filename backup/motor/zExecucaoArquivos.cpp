@@ -27,7 +27,7 @@ void TzExecucaoBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
                 a ? qMakePair(quint64(a->Dispositivo), quint64(a->Inode)) : QPair<quint64, quint64>();
             if (!a || FAnteriores.value(nome, {}) == id) {
                 r.Defeito = QStringLiteral("não foi criado");
-                FResultado.Falhas.Adicionar({TzEtapaFalha::NaoCriado, -1, caminho, {}, {}});
+                FResultado.Falhas.Adicionar({TzEtapaFalha::NaoCriado, -1, caminho, {}});
                 registro.Arquivos.append(r);
                 continue;
             }
@@ -42,7 +42,7 @@ void TzExecucaoBackup::VerificarArquivos(TBackupFileLista &_AArquivos)
                     conferidos << NomeSha256(nome);
             } else {
                 // Nada quebrado fica com o nome de um backup, nem vai adiante.
-                FResultado.Falhas.Adicionar({TzEtapaFalha::Defeito, -1, caminho, v.Erro, {}});
+                FResultado.Falhas.Adicionar({TzEtapaFalha::Defeito, -1, caminho, v.Erro});
                 QFile::remove(caminho);
             }
             registro.Arquivos.append(r);
@@ -85,7 +85,7 @@ bool TzExecucaoBackup::GravarSha256(const QString &_ANome, TzRegistroExecucao::A
             erro = MensagemDaExcecao(e);
         }
     }
-    FResultado.Falhas.Adicionar({TzEtapaFalha::Sha256, -1, dir + _ANome, erro, {}});
+    FResultado.Falhas.Adicionar({TzEtapaFalha::Sha256, -1, dir + _ANome, erro});
     return false;
 }
 
@@ -96,7 +96,7 @@ void TzExecucaoBackup::CopiaConferida(int _ALinha, const QString &_ANome, const 
     // A cópia lida de volta tem de ter os bytes do que ficou na primeira pasta.
     if (const auto h = FResultado.Sha256.constFind(_ANome); h != FResultado.Sha256.cend())
         if (const QString m = ConferirSha256(pasta.Abrir(), _ANome, *h); !m.isEmpty()) {
-            FResultado.Falhas.Adicionar({TzEtapaFalha::Copia, _ALinha, pasta.Pasta() + _ANome, m, {}});
+            FResultado.Falhas.Adicionar({TzEtapaFalha::Copia, _ALinha, pasta.Pasta() + _ANome, m});
             return;
         }
     FGuardadosHoje.append(GuardadoGravado(FResultado.Registro.Inicio, pasta.Pasta(), _ANome, _AGravado));
@@ -119,7 +119,7 @@ void TzExecucaoBackup::ApagarLocais(const TBackupFileLista &_AArquivos)
                 continue;
             }
             // Apagar o único backup que existe não é o que a opção quer dizer.
-            mantidos.Adicionar({TzEtapaFalha::Locais, -1, dir + nome, {}, {}});
+            mantidos.Adicionar({TzEtapaFalha::Locais, -1, dir + nome, {}});
         }
     if (mantidos.Vazia())
         return;

@@ -110,7 +110,7 @@ void TzExecucaoBackup::ExecutarLinha(const QString &_ALinha, int _ANumero)
     // da execução como as outras.
     if (c.Arquivo.isEmpty() || !QFileInfo(c.Arquivo).isFile()) {
         FResultado.Falhas.Adicionar(
-            {TzEtapaFalha::LinhaComando, _ANumero, _ALinha, QStringLiteral("programa não encontrado"), {}});
+            {TzEtapaFalha::LinhaComando, _ANumero, _ALinha, QStringLiteral("programa não encontrado")});
         return;
     }
     TzOpcoesProcesso opcoes;
@@ -126,8 +126,8 @@ void TzExecucaoBackup::ExecutarLinha(const QString &_ALinha, int _ANumero)
             AdicionarItemLista(saida, _ALinhaSaida, QStringLiteral("\r\n"));
         },
         opcoes);
-    if (const std::optional<QString> erro = TextoFalhaLinhaComando(_ALinha, status, errno, saida))
-        FResultado.Falhas.Adicionar({TzEtapaFalha::LinhaComando, _ANumero, _ALinha, {}, *erro});
+    if (std::optional<TzFalhaExecucao> falha = FalhaLinhaComando(_ALinha, _ANumero, status, errno, saida))
+        FResultado.Falhas.Adicionar(std::move(*falha));
 }
 
 QString TzExecucaoBackup::NomePorMascara()
@@ -168,7 +168,7 @@ void TzExecucaoBackup::Compactar(const TBackupFileLista &_AArquivos)
 void TzExecucaoBackup::CompactarZip(const TBackupFileLista &_AArquivos)
 {
     TzContextoZip c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::Compactacao);
+    c.Etapa = ContextoEtapa(TzEtapaFalha::Zip);
     c.Etapa.EmCurso = &FEmCurso.Zip;
     c.Exclusoes = FJob.Exclusoes;
     FResultado.Sha256 = ExecutarEtapaZip(c, _AArquivos);
@@ -188,7 +188,7 @@ bool TzExecucaoBackup::Localizar7Zip()
 void TzExecucaoBackup::Compactar7Zip(const TBackupFileLista &_AArquivos)
 {
     TzContexto7Zip c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::Compactacao);
+    c.Etapa = ContextoEtapa(TzEtapaFalha::SeteZip);
     c.Etapa.EmCurso = &FEmCurso.SeteZip;
     c.Etapa.Cancelado = &FCancel7Zip;
     FResultado.Saida.clear();
@@ -244,7 +244,7 @@ void TzExecucaoBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
 {
     TzRegistroExecucao &r = FResultado.Registro;
     TzContextoFTP c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::Envio);
+    c.Etapa = ContextoEtapa(TzEtapaFalha::FTP);
     c.Etapa.EmCurso = &FEmCurso.FTP;
     c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = FJob.PastaServidor;
@@ -269,7 +269,7 @@ void TzExecucaoBackup::EnviarS3(const TBackupFileLista &_AArquivos)
 {
     TzRegistroExecucao &r = FResultado.Registro;
     TzContextoS3 c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::Envio);
+    c.Etapa = ContextoEtapa(TzEtapaFalha::S3);
     c.Etapa.EmCurso = &FEmCurso.FTP;
     c.Parametros = ParametrosS3();
     r.FtpServidor = c.Parametros.Endpoint;

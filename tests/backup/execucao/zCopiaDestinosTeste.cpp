@@ -48,7 +48,7 @@ TEST_F(CopiaDestinos, CadaFalhaUmaLinhaEAsOutrasContinuam)
     const QString ruim = FPasta.filePath(QStringLiteral("arquivo/sub/"));
     QFile::remove(FOrigem + QStringLiteral("b.7z"));
     TzFalhasExecucao erros;
-    erros.Adicionar(TzEtapaFalha::Compactacao, QStringLiteral("anterior"));
+    erros.Adicionar(TzEtapaFalha::SeteZip, QStringLiteral("anterior"));
     TzPastaDestino origem(FOrigem), alvoRuim(ruim), alvoBom(FPasta.filePath(QStringLiteral("bom/")));
     CopiarParaDestino(FArquivos, origem, 2, alvoRuim, erros);
     CopiarParaDestino(FArquivos, origem, 1, alvoBom, erros);
@@ -74,7 +74,7 @@ TEST(CopiaDestinosTexto, FalhaDaLinhaNaoConfundeNumeros)
 {
     // Um texto de outra etapa que parece o de uma cópia não conta.
     TzFalhasExecucao erros;
-    erros.Adicionar(TzEtapaFalha::Compactacao, QStringLiteral("CompactarZip: x: [1]"));
+    erros.Adicionar(TzEtapaFalha::SeteZip, QStringLiteral("CompactarZip: x: [1]"));
     erros.Adicionar({TzEtapaFalha::Copia, 10, QStringLiteral("/mnt/x.7z"), {}, {}});
     EXPECT_EQ(erros.Texto(), QStringLiteral("CompactarZip: x: [1]\r\nNão Copiado: [10]/mnt/x.7z"));
     EXPECT_TRUE(erros.CopiaFalhou(10));
