@@ -16,42 +16,48 @@ bool EhMascara(const QString &_ANome)
 // Uma pasta serve quando se pode listar e entrar nela.
 bool PastaLegivel(const QFileInfo &_AInfo) { return _AInfo.isReadable() && _AInfo.isExecutable(); }
 
-QString ProblemaDaPasta(const QString &_APasta, const QString &_ALinha)
+const QString NaoEncontrada = QStringLiteral("não encontrada");
+const QString NaoLida = QStringLiteral("não pode ser lida");
+
+QString ProblemaDaPasta(const QString &_APasta)
 {
     const QFileInfo pasta(_APasta.isEmpty() ? QStringLiteral(".") : _APasta);
     if (!pasta.isDir())
-        return QStringLiteral("Origem não encontrada: ") + _ALinha;
+        return NaoEncontrada;
     if (!PastaLegivel(pasta))
-        return QStringLiteral("Origem não pode ser lida: ") + _ALinha;
+        return NaoLida;
     return {};
 }
 
+// O que há de errado com a linha, na forma que segue "Origem "; vazio quando nada.
 QString ProblemaDaLinha(const QString &_ALinha)
 {
     const QString mascara = MascaraDoItem(_ALinha);
     if (mascara.isEmpty() || EhMascara(mascara))
-        return ProblemaDaPasta(TBackupItem(_ALinha).Dir, _ALinha);
+        return ProblemaDaPasta(TBackupItem(_ALinha).Dir);
     const QFileInfo info(_ALinha);
     if (!info.exists())
-        return QStringLiteral("Origem não encontrada: ") + _ALinha;
+        return NaoEncontrada;
     if (info.isDir())
-        return QStringLiteral("Origem é uma pasta escrita sem \"/\" no fim, e nada dela entra no arquivo: ") + _ALinha;
+        return QStringLiteral("é uma pasta escrita sem \"/\" no fim, e nada dela entra no arquivo");
     if (!info.isReadable())
-        return QStringLiteral("Origem não pode ser lida: ") + _ALinha;
+        return NaoLida;
     return {};
 }
 
 } // namespace
 
-QStringList ProblemasDasOrigens(const QStringList &_ALinhas)
+TzFalhasExecucao FalhasDasOrigens(const QStringList &_ALinhas)
 {
-    QStringList r;
-    for (const QString &linha : _ALinhas) {
+    TzFalhasExecucao r;
+    for (int n = 0; n < _ALinhas.size(); ++n) {
+        const QString &linha = _ALinhas.at(n);
         if (linha.isEmpty() || linha.startsWith(QLatin1Char('_')))
             continue;
-        const QString p = ProblemaDaLinha(linha);
-        if (!p.isEmpty())
-            r << p;
+        if (const QString p = ProblemaDaLinha(linha); !p.isEmpty())
+            r.Adicionar({TzEtapaFalha::Origem, n, linha, p});
     }
     return r;
 }
+
+QStringList ProblemasDasOrigens(const QStringList &_ALinhas) { return FalhasDasOrigens(_ALinhas).Textos(); }

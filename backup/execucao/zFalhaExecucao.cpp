@@ -45,8 +45,9 @@ QString TextoFalha(const TzFalhaExecucao &_AFalha)
     const QString &causa = _AFalha.Causa;
     switch (_AFalha.Etapa) {
     case TzEtapaFalha::Execucao:
-    case TzEtapaFalha::Origem:
         return causa;
+    case TzEtapaFalha::Origem:
+        return alvo.isEmpty() ? causa : QStringLiteral("Origem ") + causa + QStringLiteral(": ") + alvo;
     case TzEtapaFalha::LinhaComando:
         return TextoLinhaComando(_AFalha);
     case TzEtapaFalha::Firebird:

@@ -11,7 +11,7 @@
 
 enum class TzEtapaFalha {
     Execucao,      // o erro que encerrou a execução; Causa é o texto dele
-    Origem,        // uma linha de "Backup" que não existe ou não se lê; Causa é o texto da conferência
+    Origem,        // Linha e Alvo: a de "Backup" que não existe ou não se lê; Causa: o que há com ela
     LinhaComando,  // Alvo: a linha; Codigo: o status (0: nem começou); Causa: o motivo ou o fim da saída
     Firebird,      // Alvo: a conexão sem senha; Codigo: o status do gbak; Causa: o log dele
     Restore,       // Alvo: a conexão sem senha; Codigo: o status do gbak (0: recusado); Causa: o motivo

@@ -176,8 +176,7 @@ void TzExecucaoBackup::Etapas(TBackupFileLista &_AArquivos)
         }
     }
     // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
-    for (const QString &problema : ProblemasDasOrigens(LinhasDoTexto(FJob.Origens)))
-        falhas.Adicionar(TzEtapaFalha::Origem, problema);
+    falhas.Juntar(FalhasDasOrigens(LinhasDoTexto(FJob.Origens)));
     if (FJob.Usar7Zip && !Localizar7Zip())
         throw EzErro(QStringLiteral("7-Zip\\7z.exe não encontrado."));
 

@@ -40,6 +40,12 @@ TEST(ConferenciaOrigens, CadaLinhaQueNaoEntraNoArquivoDaUmaEntrada)
     // Várias linhas: uma entrada por linha que falha, na ordem.
     EXPECT_EQ(ProblemasDasOrigens({p + "/a/", p + "/dados/", "_x", p + "/b.txt"}),
               (QStringList{"Origem não encontrada: " + p + "/a/", "Origem não encontrada: " + p + "/b.txt"}));
+    // Cada falha com o número e a linha de origem, à parte do texto.
+    const TzFalhasExecucao f = FalhasDasOrigens({p + "/a/", p + "/dados/", "_x", p + "/b.txt"});
+    ASSERT_EQ(f.Quantidade(), 2);
+    EXPECT_EQ(f.Lista().at(1).Etapa, TzEtapaFalha::Origem);
+    EXPECT_EQ(f.Lista().at(1).Linha, 3);
+    EXPECT_EQ(f.Lista().at(1).Alvo, p + "/b.txt");
 }
 
 } // namespace

@@ -53,7 +53,8 @@ TEST(FalhaExecucao, TextoDeCadaEtapa)
          "Verificação do backup:\r\nsrv:/d/b.fdb\r\ncontagem diferente"},
         {{TzEtapaFalha::AvisoFirebird, -1, "Backup realizado com sucesso", "sem conexão"},
          "Aviso \"Backup realizado com sucesso\" não gravado no banco: sem conexão"},
-        {{TzEtapaFalha::Origem, -1, {}, "Origem não encontrada: /x"}, "Origem não encontrada: /x"},
+        {{TzEtapaFalha::Origem, 0, "/x", "não encontrada"}, "Origem não encontrada: /x"},
+        {{TzEtapaFalha::Origem, 3, "/x/", "não pode ser lida"}, "Origem não pode ser lida: /x/"},
         {{TzEtapaFalha::Execucao, -1, {}, "7-Zip\\7z.exe não encontrado.", {}}, "7-Zip\\7z.exe não encontrado."},
     };
     for (const auto &c : casos)
