@@ -145,6 +145,10 @@ private:
     TzAndamentoExecucao FAndamento;
 
     TzContextoEtapa ContextoEtapa(TzEtapaFalha _AEtapa);
+    // O de um envio ao servidor (FTP, SFTP ou S3): a mesma marca de envio em curso.
+    TzContextoEtapa ContextoEnvio(TzEtapaFalha _AEtapa);
+    // Um arquivo que chegou inteiro ao servidor, anotado em _AEnviados do registro.
+    void ChegouAoServidor(const QString &_ANome, QStringList &_AEnviados);
     TzParametrosFTP ParametrosFTP() const;
     TzParametrosS3 ParametrosS3() const;
     void MostrarResumo(const TBackupFileLista &_AArquivos, TCronometro &_ACronometro);

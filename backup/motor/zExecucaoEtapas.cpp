@@ -240,28 +240,37 @@ TzParametrosS3 TzExecucaoBackup::ParametrosS3() const
     return p;
 }
 
+TzContextoEtapa TzExecucaoBackup::ContextoEnvio(TzEtapaFalha _AEtapa)
+{
+    TzContextoEtapa c = ContextoEtapa(_AEtapa);
+    c.EmCurso = &FEmCurso.FTP;
+    return c;
+}
+
+void TzExecucaoBackup::ChegouAoServidor(const QString &_ANome, QStringList &_AEnviados)
+{
+    FResultado.Chegaram.insert(_ANome);
+    ++FEnviadosFTP;
+    _AEnviados.append(_ANome);
+}
+
 void TzExecucaoBackup::EnviarFTP(const TBackupFileLista &_AArquivos)
 {
     TzRegistroExecucao &r = FResultado.Registro;
     TzContextoFTP c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::FTP);
-    c.Etapa.EmCurso = &FEmCurso.FTP;
+    c.Etapa = ContextoEnvio(TzEtapaFalha::FTP);
     c.Parametros = ParametrosFTP();
     c.Parametros.Pasta = FJob.PastaServidor;
     c.Parametros.ArquivoTemporarios = ArquivoTemporariosServidor(FIdentidadeJob);
     c.Parametros.Sha256 = FResultado.Sha256;
     r.FtpServidor = c.Parametros.Host;
-    c.PastaComBarras = [this](const QString &_APasta) {
+    c.PastaComBarras = [this, &r](const QString &_APasta) {
         FJob.PastaServidor = _APasta;
         FContexto.ValorAcertado(zChavesJob::PastaServidor, _APasta);
-        FResultado.Registro.FtpPasta = _APasta;
+        r.FtpPasta = _APasta;
     };
-    c.Enviado = [this](const QString &_ANome) {
-        FResultado.Chegaram.insert(_ANome);
-        ++FEnviadosFTP;
-        FResultado.Registro.EnviadosFtp.append(_ANome);
-    };
-    c.TemporarioApagado = [this](const QString &_ATexto) { FResultado.Registro.Avisos.append(_ATexto); };
+    c.Enviado = [this, &r](const QString &_ANome) { ChegouAoServidor(_ANome, r.EnviadosFtp); };
+    c.TemporarioApagado = [&r](const QString &_ATexto) { r.Avisos.append(_ATexto); };
     ExecutarEtapaFTP(c, _AArquivos);
 }
 
@@ -269,17 +278,14 @@ void TzExecucaoBackup::EnviarS3(const TBackupFileLista &_AArquivos)
 {
     TzRegistroExecucao &r = FResultado.Registro;
     TzContextoS3 c;
-    c.Etapa = ContextoEtapa(TzEtapaFalha::S3);
-    c.Etapa.EmCurso = &FEmCurso.FTP;
+    c.Etapa = ContextoEnvio(TzEtapaFalha::S3);
     c.Parametros = ParametrosS3();
     r.FtpServidor = c.Parametros.Endpoint;
     r.FtpPasta = c.Parametros.BucketPrefixo;
     const QString local = LocalS3(c.Parametros.Endpoint, c.Parametros.BucketPrefixo);
     // A versão e a ETag registradas: a retenção só apaga o objeto que esta execução enviou.
-    c.Enviado = [this, local](const TzEnviadoS3 &_AObjeto) {
-        FResultado.Chegaram.insert(_AObjeto.Nome);
-        ++FEnviadosFTP;
-        FResultado.Registro.EnviadosS3.append(_AObjeto.Nome);
+    c.Enviado = [this, &r, local](const TzEnviadoS3 &_AObjeto) {
+        ChegouAoServidor(_AObjeto.Nome, r.EnviadosS3);
         FGuardadosHoje.append({FResultado.Registro.Inicio,
                                local,
                                _AObjeto.Nome,
