@@ -121,4 +121,34 @@ TEST_F(Motor, SimRepeteALinhaQueFalhouAteNaoSobrarFalha)
     EXPECT_EQ(r.Fim, r.Resumo);
 }
 
+// As etapas de baixo dão as suas falhas como dados: a linha de comando com o status e o fim da
+// saída, a origem com a linha; o texto de sempre sai de cada uma.
+TEST_F(Motor, FalhasDasEtapasComLinhaAlvoECausa)
+{
+    const QString script = FPasta.filePath(QStringLiteral("para.sh"));
+    zTesteUtil::Gravar(script, "echo parou\nexit 3\n");
+    const QString falta = FPasta.filePath(QStringLiteral("falta/"));
+    FJob.LinhasComando = QStringLiteral("\n") + script;
+    FJob.Origens = FPasta.filePath(QStringLiteral("origem/")) + u'\n' + falta;
+    FJob.Destinos = FPrimeira;
+
+    const TzResultadoExecucao r = Rodar();
+
+    ASSERT_EQ(r.Falhas.Quantidade(), 2) << r.Falhas.Texto().toStdString();
+    const TzFalhaExecucao &linha = r.Falhas.Lista().at(0);
+    EXPECT_EQ(linha.Etapa, TzEtapaFalha::LinhaComando);
+    EXPECT_EQ(linha.Linha, 1);
+    EXPECT_EQ(linha.Alvo, script);
+    EXPECT_EQ(linha.Codigo, 3);
+    EXPECT_EQ(linha.Causa, QStringLiteral("parou"));
+    const TzFalhaExecucao &origem = r.Falhas.Lista().at(1);
+    EXPECT_EQ(origem.Etapa, TzEtapaFalha::Origem);
+    EXPECT_EQ(origem.Linha, 1);
+    EXPECT_EQ(origem.Alvo, falta);
+    EXPECT_EQ(r.Falhas.Texto(), QStringLiteral("Linha de comando terminou com o código 3: ") + script
+                                    + QStringLiteral("\r\nparou\r\nOrigem não encontrada: ") + falta);
+    EXPECT_EQ(FContexto.FCaixas, QStringList{r.Falhas.Texto()});
+    EXPECT_EQ(r.CodigoSaida, SaidaFalha);
+}
+
 } // namespace
