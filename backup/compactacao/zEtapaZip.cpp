@@ -53,6 +53,8 @@ QHash<QString, QString> ExecutarEtapaZip(const TzContextoZip &_AContexto, const 
         zSinaisFim::VerificarInterrupcao();
     });
     zip.AoEsperar([&etapa] { etapa.AtenderTela(); });
+    if (const TzPreCompressaoFbk *pre = _AContexto.PreCompressao)
+        zip.ProcurarSpool([pre](const struct stat &_AInfo) { return pre->Spool(_AInfo); });
     QHash<QString, QString> hashes;
     for (std::size_t i = 0; i < _AArquivos.size(); ++i)
         for (const QString &nome : _AArquivos[i]->FileBackup) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "backup/compactacao/zPreCompressaoFbk.h"
 #include "backup/execucao/zBackupTipos.h"
 #include "backup/execucao/zContextoEtapa.h"
 
@@ -13,6 +14,8 @@ struct TzContextoZip
 {
     TzContextoEtapa Etapa;
     QString Exclusoes; // o memo de exclusões, uma por linha
+    // Os .FBK comprimidos enquanto o gbak gravava; nulo: tudo é comprimido aqui.
+    const TzPreCompressaoFbk *PreCompressao = nullptr;
 };
 
 QHash<QString, QString> ExecutarEtapaZip(const TzContextoZip &_AContexto, const TBackupFileLista &_AArquivos);

@@ -58,7 +58,8 @@ TzFilaDeflate::TzArquivo::~TzArquivo()
         ::close(Fd);
 }
 
-TzFilaDeflate::TzFilaDeflate(const QStringList &_AArquivos, int _AThreads) : FArquivos(_AArquivos)
+TzFilaDeflate::TzFilaDeflate(const QStringList &_AArquivos, int _AThreads, TzProcurarSpool _AProcurarSpool)
+    : FArquivos(_AArquivos), FProcurarSpool(std::move(_AProcurarSpool))
 {
     const int n = std::max(1, _AThreads);
     // Dois blocos por thread: um sendo comprimido, outro esperando a vez de ser gravado.
@@ -208,6 +209,8 @@ void TzFilaDeflate::Abrir(std::unique_lock<std::mutex> &_ATrava)
         else {
             ::fcntl(a->Fd, F_SETFL, ::fcntl(a->Fd, F_GETFL) & ~O_NONBLOCK);
             ::posix_fadvise(a->Fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            if (FProcurarSpool)
+                a->Spool = FProcurarSpool(a->Info);
         }
     }
     _ATrava.lock();
@@ -282,6 +285,9 @@ void TzFilaDeflate::Comprimir(TzBloco &_ABloco)
     // bloco dependa do que outro leu.
     _ABloco.Lidos = uint64_t(lidos);
     _ABloco.Crc = zDeflateBloco::Crc(buffer.data(), std::size_t(lidos));
+    // Comprimido enquanto o gbak gravava, dos mesmos bytes: os mesmos blocos, sem a CPU.
+    if (!unico && a.Spool && a.Spool->Copiar(_ABloco.Numero, _ABloco.Lidos, _ABloco.Crc, _ABloco.Ultimo, _ABloco.Saida))
+        return;
     _ABloco.Saida = zDeflateBloco::Comprimir(buffer.data(), std::size_t(lidos), _ABloco.Ultimo);
     if (_ABloco.Saida.empty())
         _ABloco.Erro = SemMemoria;

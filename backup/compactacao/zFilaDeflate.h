@@ -1,4 +1,6 @@
 #pragma once
+#include "backup/compactacao/zSpoolDeflate.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +39,7 @@ public:
         int Blocos = 0;
         bool Aberto = false; // a abertura terminou (Erro diz se falhou)
         QString Erro;
+        std::shared_ptr<const TzSpoolDeflate> Spool; // os blocos já comprimidos, quando há
         ~TzArquivo();
     };
 
@@ -56,7 +59,10 @@ public:
         bool Pronto = false;
     };
 
-    TzFilaDeflate(const QStringList &_AArquivos, int _AThreads);
+    // O spool de um arquivo aberto (pelo fstat dele); nulo quando não há.
+    using TzProcurarSpool = std::function<std::shared_ptr<const TzSpoolDeflate>(const struct stat &)>;
+
+    TzFilaDeflate(const QStringList &_AArquivos, int _AThreads, TzProcurarSpool _AProcurarSpool = {});
     ~TzFilaDeflate();
     TzFilaDeflate(const TzFilaDeflate &) = delete;
     TzFilaDeflate &operator=(const TzFilaDeflate &) = delete;
@@ -79,6 +85,7 @@ private:
     static void Comprimir(TzBloco &_ABloco);
 
     QStringList FArquivos;
+    TzProcurarSpool FProcurarSpool;
     std::shared_ptr<TzArquivo> FAtual; // arquivo cujos blocos ainda estão sendo emitidos
     int FProximoBloco = 0;
     bool FFim = false;   // nada mais a emitir

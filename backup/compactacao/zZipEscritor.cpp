@@ -280,7 +280,7 @@ TzZipEscritor::TzResultado TzZipEscritor::Gravar(const QString &_AArquivo, const
         r.ErroDestino = destino.Erro;
         return r;
     }
-    TzFilaDeflate fila(SoArquivos(origens), FThreads);
+    TzFilaDeflate fila(SoArquivos(origens), FThreads, FProcurarSpool);
     TzGravacao g(FAoArquivo, FAoProgresso, FAoEsperar, fila, destino, origens);
     g.Gravar();
     // Uma origem que falha fica de fora: as outras entradas ficam, já gravadas.

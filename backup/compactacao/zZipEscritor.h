@@ -1,4 +1,5 @@
 #pragma once
+#include "backup/compactacao/zFilaDeflate.h"
 #include "backup/execucao/zSelecaoZip.h"
 
 #include <QList>
@@ -50,6 +51,8 @@ public:
     // Threads de compressão; o padrão vem da configuração (um por processador disponível).
     void Threads(int _AThreads) { FThreads = _AThreads; }
     int Threads() const { return FThreads; }
+    // Onde procurar os blocos de um arquivo já comprimidos (zPreCompressaoFbk).
+    void ProcurarSpool(TzFilaDeflate::TzProcurarSpool _AProcurar) { FProcurarSpool = std::move(_AProcurar); }
 
     // Grava _AArquivo com as origens na ordem da lista; um caminho repetido entra uma vez.
     // Uma origem que não pode ser lida fica de fora (a entrada dela sai do fim do arquivo), com
@@ -64,4 +67,5 @@ private:
     TzAoProgresso FAoProgresso;
     TzAoEsperar FAoEsperar;
     int FThreads = 1;
+    TzFilaDeflate::TzProcurarSpool FProcurarSpool;
 };

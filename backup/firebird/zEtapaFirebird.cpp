@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +35,29 @@ struct TzPreparoRestore
     QString Erro;   // a base não pode sair do lugar: encerra a execução
     QString Recusa; // a base não será trocada: falha do restore
     std::unique_ptr<TzVigiaConexoes> Vigia;
+};
+
+// O gbak que grava o backup, acompanhado: o fim é avisado também quando uma exceção o corta.
+class TzGbakAcompanhado
+{
+public:
+    TzGbakAcompanhado(IzObservadorGbak *_AObservador, const QString &_AArquivo) : FObservador(_AObservador)
+    {
+        if (FObservador)
+            FObservador->ComecouGbak(_AArquivo);
+    }
+    ~TzGbakAcompanhado() { Terminar(false); }
+    TzGbakAcompanhado(const TzGbakAcompanhado &) = delete;
+    TzGbakAcompanhado &operator=(const TzGbakAcompanhado &) = delete;
+
+    void Terminar(bool _AOk)
+    {
+        if (FObservador)
+            std::exchange(FObservador, nullptr)->TerminouGbak(_AOk);
+    }
+
+private:
+    IzObservadorGbak *FObservador;
 };
 
 // Uma base da execução: a conexão, o nome do backup e o que as mensagens mostram.
@@ -131,15 +155,22 @@ private:
     {
         if (ServidorDestaMaquina(FConexao) && _ASaida.AbrirAoServidor()) {
             // Uma exceção aqui também tira o acesso: o destrutor da saída o desfaz.
+            TzGbakAcompanhado acompanhado(FContexto.Observador, _ASaida.Arquivo());
             const int status =
                 RodarServico(ComandoBackupGbakServico(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao), false);
             _ASaida.FecharAoServidor();
+            // Só sem o acesso do servidor o arquivo não muda mais.
+            acompanhado.Terminar(status == 0);
             if (status == 0 || !_ASaida.DescartarSeVazio()) {
                 _ASaida.GravarRelatorio(FSaida);
                 return status;
             }
         }
-        return Rodar(ComandoBackupGbak(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao), FContexto.ProgramaGbak);
+        TzGbakAcompanhado acompanhado(FContexto.Observador, _ASaida.Arquivo());
+        const int status =
+            Rodar(ComandoBackupGbak(FConexao, _ASaida.Arquivo(), FContexto.SenhaPadrao), FContexto.ProgramaGbak);
+        acompanhado.Terminar(status == 0);
+        return status;
     }
 
     // O tamanho do arquivo da base quando ela está nesta máquina; -1 quando não se sabe.

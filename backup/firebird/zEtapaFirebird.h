@@ -1,5 +1,6 @@
 #pragma once
 #include "backup/execucao/zContextoEtapa.h"
+#include "backup/execucao/zObservadorGbak.h"
 #include "backup/firebird/zBackupGbakComandos.h"
 #include "backup/firebird/zVerificacaoBackup.h"
 
@@ -35,6 +36,8 @@ struct TzContextoFirebird
     std::function<void(qint64)> TempoGbak;
     // O que a verificação achou de cada base (a posição dela em Bases).
     std::function<void(qsizetype, const TzRelatorioVerificacao &)> Verificado;
+    // Avisado do começo e do fim de cada gbak de backup; nulo: ninguém acompanha.
+    IzObservadorGbak *Observador = nullptr;
 };
 
 // Devolve os arquivos de backup na ordem das bases, também o de uma falha avisada.

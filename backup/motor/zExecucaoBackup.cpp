@@ -1,6 +1,7 @@
 #include "backup/motor/zExecucaoBackup.h"
 
 #include "backup/compactacao/zLog7Zip.h"
+#include "backup/compactacao/zPreCompressaoFbk.h"
 #include "backup/envio/zAvisosRede.h"
 #include "backup/envio/zEnvioFTP.h"
 #include "backup/envio/zEnvioS3.h"

@@ -15,9 +15,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class EzInterrupcao;
+class TzPreCompressaoFbk;
 struct TCronometro;
 struct TzParametrosFTP;
 struct TzParametrosS3;
@@ -143,6 +145,8 @@ private:
     QList<TzGuardado> FGuardadosHoje;
     QSet<QString> FSaidosHoje;
     TzAndamentoExecucao FAndamento;
+    // Os .FBK comprimidos enquanto o gbak grava, até o zip os usar (só sem o 7-Zip).
+    std::unique_ptr<TzPreCompressaoFbk> FPreCompressao;
 
     TzContextoEtapa ContextoEtapa(TzEtapaFalha _AEtapa);
     // O de um envio ao servidor (FTP, SFTP ou S3): a mesma marca de envio em curso.

@@ -3,6 +3,7 @@
 #include "backup/compactacao/zEtapa7Zip.h"
 #include "backup/compactacao/zEtapaZip.h"
 #include "backup/compactacao/zLocalizar7Zip.h"
+#include "backup/compactacao/zPreCompressaoFbk.h"
 #include "backup/envio/zEtapaEnvio.h"
 #include "backup/envio/zRetencaoS3.h"
 #include "backup/execucao/zCopiaDestinos.h"
@@ -75,6 +76,13 @@ QStringList TzExecucaoBackup::BackupFirebird()
     c.Verificado = [this](qsizetype _ABase, const TzRelatorioVerificacao &_ARelatorio) {
         FVerificacoes.insert(_ABase, ResumoVerificacao(_ARelatorio));
     };
+    // O zip próprio copia o que foi comprimido enquanto o gbak gravava; o 7-Zip não.
+    FPreCompressao.reset();
+    if (!FJob.Usar7Zip) {
+        FPreCompressao = std::make_unique<TzPreCompressaoFbk>(c.Etapa.DirDestino + QStringLiteral("Firebird/"),
+                                                              zConfiguracoes::ThreadsZip());
+        c.Observador = FPreCompressao.get();
+    }
 
     AlinharFerramentasFirebird(VersaoArquivo(QLatin1String(zFirebirdInstalacao::NomeClienteFirebird)),
                                zCaminhos::DirPrograma(), zFirebirdInstalacao::DiretorioInstanciaFirebird());
@@ -171,7 +179,10 @@ void TzExecucaoBackup::CompactarZip(const TBackupFileLista &_AArquivos)
     c.Etapa = ContextoEtapa(TzEtapaFalha::Zip);
     c.Etapa.EmCurso = &FEmCurso.Zip;
     c.Exclusoes = FJob.Exclusoes;
+    c.PreCompressao = FPreCompressao.get();
     FResultado.Sha256 = ExecutarEtapaZip(c, _AArquivos);
+    // Os spools não servem a mais nada.
+    FPreCompressao.reset();
 }
 
 QString Localizar7ZipDoBackup()
