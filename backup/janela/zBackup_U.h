@@ -96,7 +96,8 @@ public:
     // Campos do job e do modo de início.
     QString FNomeArquivo;
     bool FModoAutomatico = false;
-    bool FChanged = false;
+    // O job dos controles difere do que foi carregado ou gravado (o fechar pergunta se grava).
+    bool Alterado() const { return FChanged; }
 
     // Quadros de conexão na ordem em que estão empilhados.
     QList<TfraFbBase *> Bases() const;
@@ -163,6 +164,7 @@ protected:
     bool eventFilter(QObject *_AObjeto, QEvent *_AEvento) override;
 
 private:
+    bool FChanged = false;
     QWidget *FConteudoBases = nullptr;
     QVBoxLayout *FLayoutBases = nullptr;
     bool FAtivada = false;

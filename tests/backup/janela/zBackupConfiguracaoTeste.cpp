@@ -106,7 +106,7 @@ TEST_F(ArquivoJob, GravadoIgualAoArquivoEsperadoByteAByte)
     const QByteArray esperado = Ler(QStringLiteral(ZM_FIXTURES "/backup/job-esperado.zbk"));
     ASSERT_FALSE(esperado.isEmpty());
     EXPECT_EQ(Ler(Caminho()).toStdString(), esperado.toStdString());
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
     // As caixas de senha voltam mascaradas e os quadros ficam com os nomes das seções.
     ASSERT_EQ(j->Bases().size(), 2);
     EXPECT_EQ(j->Bases()[0]->EditSenha->text(), QStringLiteral("*********"));
@@ -334,24 +334,24 @@ TEST_F(ArquivoJob, SemBasesOJobNaoTemSecoesDeBase)
 TEST_F(ArquivoJob, NaoAGravarNaoGravaNadaEOJobContinuaMudado)
 {
     j->FNomeArquivo = Caminho();
-    j->FChanged = true;
+    j->EditMascara->setText(QStringLiteral("DDMM"));
     Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?\n") + Caminho());
     EXPECT_TRUE(j->close());
     EXPECT_FALSE(QFile::exists(Caminho()));
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
 }
 
 TEST_F(ArquivoJob, SimESobrescreverGravaNoMesmoArquivo)
 {
     j->FNomeArquivo = Caminho();
     j->AdicionarBase();
-    j->FChanged = true;
+    j->EditMascara->setText(QStringLiteral("DDMM"));
     Roteiro()
         .Responder(Botao::Sim, QStringLiteral("Gravar Origem/Destino?"))
         .Responder(Botao::Sim, QStringLiteral("Sobrescrever arquivo?\n") + Caminho());
     EXPECT_TRUE(j->close());
     EXPECT_TRUE(TzIniArquivo(Caminho()).ExisteSecao(QStringLiteral("fb_0")));
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
 }
 
 TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
@@ -377,7 +377,7 @@ TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
               QStringLiteral("DDMMYY"));
     EXPECT_EQ(j->FNomeArquivo, novo);
     EXPECT_EQ(j->windowTitle(), titulo);
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
     Roteiro().Verificar();
 
     // Cancelar o diálogo não grava.
@@ -389,7 +389,7 @@ TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
     EXPECT_TRUE(j->close());
     EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")),
               QStringLiteral("DDMMYY"));
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
 }
 
 TEST_F(ArquivoJob, FalhaAoGravarMostraOErroEAJanelaFicaAberta)
@@ -411,14 +411,17 @@ TEST_F(ArquivoJob, FalhaAoGravarMostraOErroEAJanelaFicaAberta)
             .EsperarMensagem(arquivo);
         EXPECT_FALSE(k->close()) << arquivo.toStdString();
         EXPECT_TRUE(k->isVisible());
-        EXPECT_TRUE(k->FChanged);
+        EXPECT_TRUE(k->Alterado());
         ASSERT_EQ(Roteiro().mensagens.size(), 3);
         EXPECT_EQ(Roteiro().mensagens[2].tipo, zDialogos::Tipo::Erro);
         // Máscaras voltam depois da falha.
         for (TfraFbBase *q : k->Bases())
             EXPECT_EQ(q->EditSenha->text(), QString(q->FSenha.size(), QLatin1Char('*')));
         Roteiro().Verificar();
-        k->FChanged = false;
+        // Fechada sem gravar: a próxima volta começa sem caixa pendente.
+        Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?"));
+        EXPECT_TRUE(k->close());
+        Roteiro().Verificar();
     }
     EXPECT_EQ(Ler(Caminho()), antigo);
     EXPECT_FALSE(QFileInfo::exists(semPasta));

@@ -53,8 +53,11 @@ protected:
         j.MemoBackup->clear();
         j.CheckBoxUsar7Zip->setChecked(false);
         j.EditMascara->setText(QStringLiteral("'fixo'"));
-        j.FChanged = false;
+        GravarJob();
     }
+
+    // O job gravado como está: nada mais a gravar.
+    void GravarJob() { j.GravarConfiguracao(FPasta.filePath(QStringLiteral("job.zbk"))); }
 
     // Linha de comando que anota cada execução.
     QString ScriptContador()
@@ -88,29 +91,29 @@ TEST_F(Execucao, DestinoSemBarraReescritoEJobMarcadoAlterado)
 {
     j.EditDestino->setPlainText(FDestino + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("b/"))
                                 + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c")));
-    j.FChanged = false;
+    GravarJob();
     j.ButtonIniciarzBackupClick();
     EXPECT_EQ(j.EditDestino->toPlainText(), FDestino + QStringLiteral("/\n") + FPasta.filePath(QStringLiteral("b/"))
                                                 + QStringLiteral("\n") + FPasta.filePath(QStringLiteral("c/")));
     EXPECT_EQ(j.UltimoResultado().DirDestino, FDestino + QLatin1Char('/'));
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
 }
 
 TEST_F(Execucao, JobJaNormalizadoNaoFicaAlterado)
 {
     j.MemoBackup->setPlainText(QStringLiteral("_so_marca"));
-    j.FChanged = false;
+    GravarJob();
     j.ButtonIniciarzBackupClick();
-    EXPECT_FALSE(j.FChanged);
+    EXPECT_FALSE(j.Alterado());
 }
 
 TEST_F(Execucao, LinhasVaziasDasPastasSaemDaLista)
 {
     j.MemoBackup->setPlainText(QStringLiteral("\n_a\n\n\n_b\n"));
-    j.FChanged = false;
+    GravarJob();
     j.ButtonIniciarzBackupClick();
     EXPECT_EQ(j.MemoBackup->toPlainText(), QStringLiteral("_a\n_b\n"));
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
 }
 
 TEST_F(Execucao, CliqueDuranteAExecucaoNaoComecaOutra)

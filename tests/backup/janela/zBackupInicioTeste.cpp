@@ -45,7 +45,7 @@ TEST_F(Inicio, InterativoCarregaOJobComTituloEFocoNoIniciar)
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Malvero - Backup [") + FJob + QLatin1Char(']'));
     EXPECT_EQ(j->FNomeArquivo, FJob);
     EXPECT_FALSE(j->FModoAutomatico);
-    EXPECT_FALSE(j->FChanged) << "carregar dispara as mudanças, mas o job recém-carregado não mudou";
+    EXPECT_FALSE(j->Alterado()) << "carregar dispara as mudanças, mas o job recém-carregado não mudou";
     EXPECT_EQ(j->focusWidget(), j->ButtonIniciarzBackup);
     EXPECT_TRUE(j->CheckBoxRestore->isChecked());
     EXPECT_EQ(j->EditMascara->text(), QStringLiteral("YYYY"));
@@ -74,7 +74,7 @@ TEST_F(Inicio, JobConvertidoContaComoMudadoNoInterativo)
 {
     GravarJob("[zfrmBackup]\nMemoFirebird=C:\\x.fdb\n");
     j->IniciarJob({FJob});
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
 }
 
 struct CasoAutomatico
@@ -103,7 +103,7 @@ TEST_P(InicioAutomatico, RodaFechaSemGravarERestorePelosArgumentos)
     EXPECT_TRUE(j->FModoAutomatico);
     EXPECT_EQ(j->CheckBoxRestore->isChecked(), GetParam().restore);
     EXPECT_FALSE(j->isVisible()) << "a janela fecha quando a execução volta";
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
     EXPECT_EQ(Ler(FJob), antes);
     EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().isEmpty()) << j->UltimoResultado().Falhas.Texto().toStdString();
 }

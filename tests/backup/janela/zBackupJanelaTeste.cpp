@@ -40,6 +40,9 @@ protected:
         j = std::make_unique<TzfrmBackup>();
     }
 
+    // O job gravado como está: nada mais a gravar.
+    void GravarJob() { j->GravarConfiguracao(FPasta.filePath(QStringLiteral("job.zbk"))); }
+
     // Como no início do programa: carrega um job (inexistente: os padrões) e mostra a janela.
     void Abrir()
     {
@@ -292,13 +295,13 @@ TEST_F(Janela, AdicionarEmpilhaEmbaixoEMarcaAlterado)
 {
     Abrir();
     ASSERT_EQ(j->Bases().size(), 1);
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
     QTest::mouseClick(j->ButtonAdd, Qt::LeftButton);
     QTest::mouseClick(j->ButtonAdd, Qt::LeftButton);
     QCoreApplication::processEvents();
     const QList<TfraFbBase *> bases = j->Bases();
     ASSERT_EQ(bases.size(), 3);
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
     for (int i = 1; i < bases.size(); ++i)
         EXPECT_GE(bases[i]->y(), bases[i - 1]->y() + bases[i - 1]->height()) << i;
     for (TfraFbBase *b : bases) {
@@ -313,19 +316,19 @@ TEST_F(Janela, DeletarTiraOQuadroDoFocoESoEle)
     Abrir();
     j->AdicionarBase()->EditBase->setText(QStringLiteral("segunda"));
     j->AdicionarBase()->EditBase->setText(QStringLiteral("terceira"));
-    j->FChanged = false;
+    GravarJob();
 
     // Foco na lista de pastas: nenhum quadro sai.
     j->MemoBackup->setFocus();
     QTest::mouseClick(j->ButtonDel, Qt::LeftButton);
     EXPECT_EQ(j->Bases().size(), 3);
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
 
     // O clique numa caixa do quadro o escolhe.
     QTest::mouseClick(j->Bases()[1]->EditUser, Qt::LeftButton);
     QTest::mouseClick(j->ButtonDel, Qt::LeftButton);
     ASSERT_EQ(j->Bases().size(), 2);
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
     EXPECT_EQ(j->Bases()[0]->EditBase->text(), QStringLiteral("Malvero"));
     EXPECT_EQ(j->Bases()[1]->EditBase->text(), QStringLiteral("terceira"));
 
@@ -340,11 +343,11 @@ TEST_F(Janela, DeletarTiraOQuadroDoFocoESoEle)
 TEST_F(Janela, ProcurarDestinoTrocaSoAPrimeiraLinha)
 {
     j->EditDestino->setPlainText(QStringLiteral("/backup/local/\n/mnt/rede/"));
-    j->FChanged = false;
+    GravarJob();
     Roteiro().ResponderArquivo(QStringLiteral("/mnt/escolhida"));
     QTest::mouseClick(j->ButtonProcurarDestino, Qt::LeftButton);
     EXPECT_EQ(j->EditDestino->toPlainText(), QStringLiteral("/mnt/escolhida\n/mnt/rede/"));
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
     ASSERT_EQ(Roteiro().dialogos.size(), 1);
     EXPECT_EQ(Roteiro().dialogos[0].modo, zDialogos::DialogoArquivo::Modo::Pasta);
     EXPECT_EQ(Roteiro().dialogos[0].titulo, QStringLiteral("Selecione o Diretório/Pasta:"));
@@ -353,18 +356,18 @@ TEST_F(Janela, ProcurarDestinoTrocaSoAPrimeiraLinha)
 
 TEST_F(Janela, ProcurarDestinoCanceladoOuSemLinhaNaoMuda)
 {
-    j->FChanged = false;
+    GravarJob();
     Roteiro().ResponderArquivo(std::nullopt);
     QTest::mouseClick(j->ButtonProcurarDestino, Qt::LeftButton);
     EXPECT_EQ(j->EditDestino->toPlainText(), QStringLiteral("/opt/zmalvero/Backup/"));
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
 
     j->EditDestino->clear();
-    j->FChanged = false;
+    GravarJob();
     Roteiro().ResponderArquivo(QStringLiteral("/mnt/escolhida"));
     QTest::mouseClick(j->ButtonProcurarDestino, Qt::LeftButton);
     EXPECT_TRUE(j->EditDestino->toPlainText().isEmpty());
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
 }
 
 TEST_F(Janela, EdicoesMarcamOJobAlterado)
@@ -375,28 +378,28 @@ TEST_F(Janela, EdicoesMarcamOJobAlterado)
              j->EditHost, j->EditDiretorio, j->EditUsuario, j->EditSenhaServidor, j->EditEmailHost, j->EditEmails,
              j->EditEmailUsuario, j->EditEmailSenha, j->EditDivdirAnexo, j->Bases()[0]->EditBase,
              j->Bases()[0]->EditSenha}) {
-        j->FChanged = false;
+        GravarJob();
         QWidget *pagina = j->TabSheet1->isAncestorOf(w) ? j->TabSheet1 : j->TabSheet2;
         j->PageControl1->setCurrentWidget(pagina);
         j->CheckBoxCopiarServidor->setChecked(true);
-        j->FChanged = false;
+        GravarJob();
         w->setFocus();
         // Um número, onde só um número serve: sair do campo com outra coisa é avisado.
         QTest::keyClicks(w, w == j->EditDivdirAnexo ? QStringLiteral("1") : QStringLiteral("x"));
-        EXPECT_TRUE(j->FChanged) << w->objectName().toStdString();
+        EXPECT_TRUE(j->Alterado()) << w->objectName().toStdString();
     }
     for (QCheckBox *c : {j->CheckBoxDelLocal, j->CheckBoxHibernar, j->CheckBoxUsar7Zip, j->CheckBoxCopiarServidor,
                          j->CheckBoxModoPassivo, j->CheckBoxEnviarEmail}) {
         j->PageControl1->setCurrentWidget(j->TabSheet1->isAncestorOf(c) ? j->TabSheet1 : j->TabSheet2);
-        j->FChanged = false;
+        GravarJob();
         Marcar(c);
-        EXPECT_TRUE(j->FChanged) << c->objectName().toStdString();
+        EXPECT_TRUE(j->Alterado()) << c->objectName().toStdString();
     }
     // O teste de restore não conta como mudança do job.
-    j->FChanged = false;
+    GravarJob();
     Marcar(j->CheckBoxRestore);
     EXPECT_TRUE(j->CheckBoxRestore->isChecked());
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
 }
 
 TEST_F(Janela, CaixasDoFTPSeguemAMarcaDeCopiarParaOServidor)
@@ -508,9 +511,9 @@ TEST_F(Janela, MudancaNumQuadroMarcaAJanela)
 {
     Abrir();
     TfraFbBase *q = j->AdicionarBase();
-    j->FChanged = false;
+    GravarJob();
     q->EditPorta->setText(QStringLiteral("3051"));
-    EXPECT_TRUE(j->FChanged);
+    EXPECT_TRUE(j->Alterado());
 }
 
 struct CasoTecla

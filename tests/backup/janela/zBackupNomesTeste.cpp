@@ -23,6 +23,8 @@ protected:
         j.EditDestino->setPlainText(FPasta.path() + QLatin1Char('/'));
     }
     QString Dir() const { return FPasta.path() + QLatin1Char('/'); }
+    // O job gravado como está: nada mais a gravar.
+    void GravarJob() { j.GravarConfiguracao(FPasta.filePath(QStringLiteral("job.zbk"))); }
 
     QTemporaryDir FPasta;
     TzfrmBackup j;
@@ -31,16 +33,16 @@ protected:
 TEST_F(NomesDaJanela, MascaraRecusadaFicaMarcadaNaCaixaEValeAPadrao)
 {
     j.EditMascara->setText(QStringLiteral("dd/mm"));
-    j.FChanged = false;
+    GravarJob();
     const QString carimbo = j.NovaExecucao().NomePorMascara();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{10}$")).match(carimbo).hasMatch()) << carimbo.toStdString();
     EXPECT_EQ(j.EditMascara->text(), QStringLiteral("Mascara inválida: dd/mm"));
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
 
     j.EditMascara->setText(QStringLiteral("'x'yyyy"));
-    j.FChanged = false;
+    GravarJob();
     EXPECT_EQ(j.NovaExecucao().NomePorMascara(), QStringLiteral("x") + QString::number(QDate::currentDate().year()));
-    EXPECT_FALSE(j.FChanged);
+    EXPECT_FALSE(j.Alterado());
 }
 
 // O arquivo de mesmo nome de uma execução anterior fica até o novo tomar o lugar dele: uma

@@ -299,7 +299,7 @@ TEST_F(CaixaManterDias, GravadaDepoisDasOutrasChavesELidaDeVolta)
     TzfrmBackup j;
     ASSERT_NE(j.findChild<QLineEdit *>(QStringLiteral("EditManterDias")), nullptr);
     j.EditManterDias->setText(QStringLiteral("14"));
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
     j.GravarConfiguracao(job);
     const TzIniArquivo ini(job);
     // As chaves novas ficam no fim, na ordem em que chegaram: o prazo, a verificação, o protocolo.
@@ -347,7 +347,7 @@ TEST_F(CaixaManterDias, ValorQueNaoENumeroRecusadoAoGravar)
     EXPECT_EQ(Roteiro().mensagens[1].tipo, zDialogos::Tipo::Erro);
     EXPECT_TRUE(Roteiro().mensagens[1].texto.contains(QStringLiteral("\"sete\"")));
     EXPECT_EQ(Ler(job), antes);
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
     // Gravar sem perguntar (o agendamento) recusa do mesmo jeito.
     EXPECT_THROW(j.GravarConfiguracao(job), EzErro);
     EXPECT_EQ(Ler(job), antes);

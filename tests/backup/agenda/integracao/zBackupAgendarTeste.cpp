@@ -60,7 +60,7 @@ protected:
         j->GravarConfiguracao(FJob);
         j->show();
         j->IniciarJob({FJob});
-        ASSERT_FALSE(j->FChanged);
+        ASSERT_FALSE(j->Alterado());
     }
 
     QString Unidade(const QString &_AArquivo) const
@@ -94,14 +94,14 @@ TEST_F(Agendar, CriaATarefaDiariaDoJob)
         EXPECT_EQ(t->Hora, QTime(12, 10));
         EXPECT_EQ(t->IntervaloDias, 1);
         EXPECT_THAT(FEditadas, ElementsAre("diario.job")) << "as propriedades abrem depois de criar";
-        EXPECT_FALSE(j->FChanged) << "o restore não marca o job como alterado";
+        EXPECT_FALSE(j->Alterado()) << "o restore não marca o job como alterado";
     }
 }
 
 TEST_F(Agendar, SalvaAntesDeAgendar)
 {
     j->EditMascara->setText(QStringLiteral("YYYYMMDD"));
-    ASSERT_TRUE(j->FChanged);
+    ASSERT_TRUE(j->Alterado());
     // Recusar a gravação não agenda nada.
     Roteiro()
         .EsperarMensagem(QStringLiteral("É necessário Salvar antes de agendar."))
@@ -116,7 +116,7 @@ TEST_F(Agendar, SalvaAntesDeAgendar)
         .Responder(Botao::Sim, QStringLiteral("Gravar Origem/Destino?"))
         .Responder(Botao::Sim, QStringLiteral("Sobrescrever arquivo?"));
     j->ButtonAgendarClick();
-    EXPECT_FALSE(j->FChanged);
+    EXPECT_FALSE(j->Alterado());
     EXPECT_THAT(zTesteUtil::Ler(FJob).toStdString(), HasSubstr("EditMascara=YYYYMMDD"));
     EXPECT_TRUE(ExisteTarefa(QStringLiteral("diario")));
 }

@@ -55,9 +55,9 @@ TEST_F(DiscoCheio, JobGrandeQueNaoCabeDeixaOAntigoInteiro)
     j.CarregarConfiguracao(FJob);
     for (int i = 0; i < 60; ++i)
         j.AdicionarBase()->EditBase->setText(QStringLiteral("/dados/base-%1.fdb").arg(i));
-    j.FChanged = true;
+    ASSERT_TRUE(j.Alterado());
     EXPECT_THROW(j.GravarConfiguracao(FJob), EzErro);
-    EXPECT_TRUE(j.FChanged);
+    EXPECT_TRUE(j.Alterado());
     EXPECT_EQ(zTesteUtil::Ler(FJob), antigo);
 
     TzfrmBackup k;
