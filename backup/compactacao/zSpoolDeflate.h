@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
     bool DoArquivo(const struct stat &_AInfo) const;
     // Os bytes comprimidos do bloco _ANumero quando ele saiu dos mesmos bytes (tamanho e CRC)
     // e fecha o fluxo do mesmo modo; false (comprimir de novo) em qualquer diferença ou erro.
-    // Seguro entre threads.
+    // Cada bloco sai uma vez só: o espaço dele no disco é liberado logo, para que o spool e o
+    // zip juntos não peçam mais disco que o zip sozinho. Seguro entre threads.
     bool Copiar(int _ANumero, uint64_t _ALidos, uint32_t _ACrc, bool _AUltimo,
                 std::vector<unsigned char> &_ASaida) const;
     int64_t Copiados() const { return FCopiados.load(); }
@@ -37,5 +39,6 @@ private:
     int FDescritor;
     struct stat FOrigem;
     std::vector<TzBloco> FBlocos;
+    std::unique_ptr<std::atomic<bool>[]> FUsados;
     mutable std::atomic<int64_t> FCopiados{0};
 };

@@ -39,14 +39,23 @@ int64_t Blocos(const QString &_AArquivo)
     return (QFileInfo(_AArquivo).size() + TzFilaDeflate::TamanhoBloco - 1) / TzFilaDeflate::TamanhoBloco;
 }
 
-// Spools que este processo ainda tem abertos (sem nome, só o descritor).
-int SpoolsAbertos()
+// Os spools que este processo ainda tem abertos (sem nome, só o descritor) e o disco que ocupam.
+struct TzSpoolsAbertos
 {
-    int r = 0;
+    int Quantos = 0;
+    int64_t Disco = 0;
+};
+
+TzSpoolsAbertos SpoolsAbertos()
+{
+    TzSpoolsAbertos r;
     for (const QFileInfo &f : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
         const QString alvo = f.symLinkTarget();
-        r += alvo.contains(QLatin1String(zNomeTemporario::PrefixoTemporario))
-             && alvo.endsWith(QLatin1String(" (deleted)"));
+        if (!alvo.contains(QLatin1String(zNomeTemporario::PrefixoTemporario))
+            || !alvo.endsWith(QLatin1String(" (deleted)")))
+            continue;
+        ++r.Quantos;
+        r.Disco += int64_t(Estado(f.filePath()).st_blocks) * 512;
     }
     return r;
 }
@@ -137,14 +146,21 @@ TEST_F(PreCompressaoFbk, ZipComOsBlocosDoGbakIgualAoQueComprime)
         ASSERT_EQ(arquivos.size(), 1);
         ASSERT_GT(Blocos(arquivos[0]), 3);
         EXPECT_EQ(pre.Spools(), 1u);
-        EXPECT_EQ(SpoolsAbertos(), 1);
+        ASSERT_EQ(SpoolsAbertos().Quantos, 1);
+        EXPECT_GT(SpoolsAbertos().Disco, TzFilaDeflate::TamanhoBloco);
         SemSobras();
 
         const QByteArray com = Zip(arquivos, &pre);
         EXPECT_EQ(pre.BlocosCopiados(), Blocos(arquivos[0]));
-        EXPECT_TRUE(com == Zip(arquivos, nullptr)) << "o zip com os blocos do spool não é o mesmo";
+        const QByteArray sem = Zip(arquivos, nullptr);
+        EXPECT_TRUE(com == sem) << "o zip com os blocos do spool não é o mesmo";
+        // Cada bloco copiado deixou o disco; o mesmo zip de novo (outro nome do arquivo)
+        // comprime outra vez.
+        EXPECT_LT(SpoolsAbertos().Disco, 64 * 1024);
+        EXPECT_TRUE(Zip(arquivos, &pre) == sem);
+        EXPECT_EQ(pre.BlocosCopiados(), Blocos(arquivos[0]));
     }
-    EXPECT_EQ(SpoolsAbertos(), 0);
+    EXPECT_EQ(SpoolsAbertos().Quantos, 0);
 }
 
 // Uma base que não existe: o gbak falha, o spool dele sai na hora, e a outra base entra como
@@ -159,7 +175,7 @@ TEST_F(PreCompressaoFbk, GbakQueFalhaNaoDeixaSpool)
     ASSERT_EQ(arquivos.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(arquivos[0]));
     EXPECT_EQ(pre.Spools(), 1u);
-    EXPECT_EQ(SpoolsAbertos(), 1);
+    EXPECT_EQ(SpoolsAbertos().Quantos, 1);
     SemSobras();
 
     const QStringList feitos{arquivos[1]};
