@@ -93,8 +93,8 @@ public:
     QLabel *Label7;
     QSplitter *SplitterPaineis;
 
-    // Campos do job e do modo de início.
-    QString FNomeArquivo;
+    // O arquivo do job aberto (IniciarJob) ou gravado com outro nome ("Salvar como").
+    const QString &NomeArquivo() const { return FNomeArquivo; }
     bool FModoAutomatico = false;
     // O job dos controles difere do que foi carregado ou gravado (o fechar pergunta se grava).
     bool Alterado() const { return FChanged; }
@@ -164,6 +164,7 @@ protected:
     bool eventFilter(QObject *_AObjeto, QEvent *_AEvento) override;
 
 private:
+    QString FNomeArquivo;
     bool FChanged = false;
     QWidget *FConteudoBases = nullptr;
     QVBoxLayout *FLayoutBases = nullptr;

@@ -333,7 +333,7 @@ TEST_F(ArquivoJob, SemBasesOJobNaoTemSecoesDeBase)
 
 TEST_F(ArquivoJob, NaoAGravarNaoGravaNadaEOJobContinuaMudado)
 {
-    j->FNomeArquivo = Caminho();
+    j->IniciarJob({Caminho()});
     j->EditMascara->setText(QStringLiteral("DDMM"));
     Roteiro().Responder(Botao::Nao, QStringLiteral("Gravar Origem/Destino?\n") + Caminho());
     EXPECT_TRUE(j->close());
@@ -343,7 +343,7 @@ TEST_F(ArquivoJob, NaoAGravarNaoGravaNadaEOJobContinuaMudado)
 
 TEST_F(ArquivoJob, SimESobrescreverGravaNoMesmoArquivo)
 {
-    j->FNomeArquivo = Caminho();
+    j->IniciarJob({Caminho()});
     j->AdicionarBase();
     j->EditMascara->setText(QStringLiteral("DDMM"));
     Roteiro()
@@ -375,7 +375,7 @@ TEST_F(ArquivoJob, NaoSobrescreverGravaComOutroNomeEDepoisPerguntaPeloNovo)
     EXPECT_EQ(Ler(Caminho()), antigo);
     EXPECT_EQ(TzIniArquivo(novo).Ler(QStringLiteral("zfrmBackup"), QStringLiteral("EditMascara")),
               QStringLiteral("DDMMYY"));
-    EXPECT_EQ(j->FNomeArquivo, novo);
+    EXPECT_EQ(j->NomeArquivo(), novo);
     EXPECT_EQ(j->windowTitle(), titulo);
     EXPECT_FALSE(j->Alterado());
     Roteiro().Verificar();

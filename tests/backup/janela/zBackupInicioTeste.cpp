@@ -43,7 +43,7 @@ TEST_F(Inicio, InterativoCarregaOJobComTituloEFocoNoIniciar)
     j->show();
     j->IniciarJob({FJob});
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Malvero - Backup [") + FJob + QLatin1Char(']'));
-    EXPECT_EQ(j->FNomeArquivo, FJob);
+    EXPECT_EQ(j->NomeArquivo(), FJob);
     EXPECT_FALSE(j->FModoAutomatico);
     EXPECT_FALSE(j->Alterado()) << "carregar dispara as mudanças, mas o job recém-carregado não mudou";
     EXPECT_EQ(j->focusWidget(), j->ButtonIniciarzBackup);
@@ -65,7 +65,7 @@ TEST_F(Inicio, SemArgumentosUsaOJobAoLadoDoPrograma)
 {
     j->IniciarJob({});
     const QString programa = zCaminhos::CaminhoPrograma();
-    EXPECT_EQ(j->FNomeArquivo, programa + QStringLiteral(".zbk"));
+    EXPECT_EQ(j->NomeArquivo(), programa + QStringLiteral(".zbk"));
     EXPECT_FALSE(j->FModoAutomatico);
     EXPECT_EQ(j->Bases().size(), 1);
 }
@@ -121,7 +121,7 @@ TEST_F(Inicio, SoOArgumentoAutoSemJobEErroQueNomeiaOArquivo)
     j->show();
     j->IniciarJob({QStringLiteral("/auto")});
     EXPECT_TRUE(j->FModoAutomatico);
-    EXPECT_EQ(j->FNomeArquivo, QStringLiteral("/auto"));
+    EXPECT_EQ(j->NomeArquivo(), QStringLiteral("/auto"));
     EXPECT_EQ(j->UltimoResultado().Falhas.Texto(), QStringLiteral("Arquivo do job não encontrado: /auto"));
     EXPECT_FALSE(j->isVisible());
 }

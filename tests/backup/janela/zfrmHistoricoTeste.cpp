@@ -40,7 +40,7 @@ TEST_F(Historico, BotaoMostraAsExecucoesDoJobEOBlocoDaSelecionada)
     Gravar(destino, job, 3, QStringLiteral("Origem não encontrada: /x/"));
 
     TzfrmBackup j;
-    j.FNomeArquivo = job;
+    j.IniciarJob({job});
     j.EditDestino->setPlainText(destino + QStringLiteral("\n/mnt/copia/"));
     int linhas = -1;
     QString resultado0, bloco0, bloco1;

@@ -135,7 +135,9 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
     ASSERT_TRUE(servidor.NoAr());
     Gravar(j->EditDestino->toPlainText() + "2401011200_docs.7z", "docs");
     LigarServidor(servidor, "noite");
-    j->FNomeArquivo = local.filePath("job.zbk");
+    // O job gravado e aberto do arquivo, como o agendador o abre.
+    j->GravarConfiguracao(local.filePath("job.zbk"));
+    j->IniciarJob({local.filePath("job.zbk")});
     const QString pasta = servidor.Raiz() + "/noite/";
     // A pasta feita pelo servidor, como numa noite anterior.
     j->Execucao().EnviarFTP(lista);
@@ -146,7 +148,7 @@ TEST_F(JanelaEnvio, FTPApagaOTemporarioDeixadoPeloJobEDizNoRegistro)
     Gravar(pasta + ".zmtmp-alheio-2401011200_docs.7z", "de outro job");
     const TzLugarServidor lugar{"ftp", "127.0.0.1", SepararHostPorta(servidor.Host(), 0).Porta, servidor.Usuario(),
                                 "noite"};
-    TzTemporariosDoJob(ArquivoTemporariosServidor(IdentidadeDoJob(j->FNomeArquivo)), lugar)
+    TzTemporariosDoJob(ArquivoTemporariosServidor(IdentidadeDoJob(j->NomeArquivo())), lugar)
         .Anotar(".zmtmp-velho-2401011200_docs.7z");
 
     j->Execucao().EnviarFTP(lista);

@@ -42,19 +42,26 @@ protected:
         ComDialogos::SetUp();
         ASSERT_TRUE(FPasta.isValid());
         FJob = FPasta.filePath(QStringLiteral("diario.zbk"));
+        AbrirComo(FJob);
         FOrigem = FPasta.filePath(QStringLiteral("origem/"));
         FDestino = FPasta.filePath(QStringLiteral("destino/"));
         FCopia = FPasta.filePath(QStringLiteral("copia/"));
         Gravar(FOrigem + QStringLiteral("notas.txt"), "notas do caixa");
         ASSERT_TRUE(QDir().mkpath(FDestino));
         ASSERT_TRUE(QDir().mkpath(FCopia));
-        j.FNomeArquivo = FJob;
         j.CheckBoxUsar7Zip->setChecked(false);
         j.MemoBackup->setPlainText(FOrigem);
         j.EditDestino->setPlainText(FDestino + QLatin1Char('\n') + FCopia);
         // Nome fixo: a execução de hoje refaz "fixo.zip", que um registro antigo também tem.
         j.EditMascara->setText(QStringLiteral("'fixo'"));
         j.EditManterDias->setText(QStringLiteral("7"));
+    }
+
+    // A janela com o job gravado como está e aberto do arquivo _AJob, que dá a identidade do job.
+    void AbrirComo(const QString &_AJob)
+    {
+        j.GravarConfiguracao(_AJob);
+        j.IniciarJob({_AJob});
     }
 
     // O registro da retenção de uma execução anterior: cada nome como está agora nas pastas
@@ -380,7 +387,7 @@ TEST_F(RetencaoExecucao, JobEOCaminhoAbsolutoDoArquivo)
     j.EditDestino->setPlainText(FDestino);
     const auto rodarDe = [&](const QString &_APasta, const QString &_AJob, const char *_AMascara) {
         ASSERT_TRUE(QDir::setCurrent(_APasta));
-        j.FNomeArquivo = _AJob;
+        AbrirComo(_AJob);
         j.EditMascara->setText(QString::fromUtf8(_AMascara));
         Rodar();
         QDir::setCurrent(atual);
