@@ -95,7 +95,10 @@ public:
 
     // O arquivo do job aberto (IniciarJob) ou gravado com outro nome ("Salvar como").
     const QString &NomeArquivo() const { return FNomeArquivo; }
-    bool FModoAutomatico = false;
+    // A janela de uma execução sem ninguém ("/auto" com tela): nenhuma pergunta espera e o fechar
+    // não oferece gravar o job. IniciarJob entra nele com "/auto".
+    bool ModoAutomatico() const { return FModoAutomatico; }
+    void UsarModoAutomatico() { FModoAutomatico = true; }
     // O job dos controles difere do que foi carregado ou gravado (o fechar pergunta se grava).
     bool Alterado() const { return FChanged; }
 
@@ -166,6 +169,7 @@ protected:
 private:
     QString FNomeArquivo;
     bool FChanged = false;
+    bool FModoAutomatico = false;
     QWidget *FConteudoBases = nullptr;
     QVBoxLayout *FLayoutBases = nullptr;
     bool FAtivada = false;

@@ -369,7 +369,7 @@ TEST_F(ExecucaoComArquivos, CopiaRepetidaContaUmaVezNoRegistro)
 // manda para o stderr), e nenhuma pergunta de repetição.
 TEST_F(ExecucaoComArquivos, AutomaticoGravaORegistroAntesDeMostrarENaoPergunta)
 {
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
     j.CheckBoxDelLocal->setChecked(true);
     const QString registro = FDestino + QLatin1Char('/') + NomeRegistroExecucao;
     QList<zDialogos::Mensagem> vistas;

@@ -44,7 +44,7 @@ TEST_F(Inicio, InterativoCarregaOJobComTituloEFocoNoIniciar)
     j->IniciarJob({FJob});
     EXPECT_EQ(j->windowTitle(), QStringLiteral("Malvero - Backup [") + FJob + QLatin1Char(']'));
     EXPECT_EQ(j->NomeArquivo(), FJob);
-    EXPECT_FALSE(j->FModoAutomatico);
+    EXPECT_FALSE(j->ModoAutomatico());
     EXPECT_FALSE(j->Alterado()) << "carregar dispara as mudanças, mas o job recém-carregado não mudou";
     EXPECT_EQ(j->focusWidget(), j->ButtonIniciarzBackup);
     EXPECT_TRUE(j->CheckBoxRestore->isChecked());
@@ -66,7 +66,7 @@ TEST_F(Inicio, SemArgumentosUsaOJobAoLadoDoPrograma)
     j->IniciarJob({});
     const QString programa = zCaminhos::CaminhoPrograma();
     EXPECT_EQ(j->NomeArquivo(), programa + QStringLiteral(".zbk"));
-    EXPECT_FALSE(j->FModoAutomatico);
+    EXPECT_FALSE(j->ModoAutomatico());
     EXPECT_EQ(j->Bases().size(), 1);
 }
 
@@ -100,7 +100,7 @@ TEST_P(InicioAutomatico, RodaFechaSemGravarERestorePelosArgumentos)
         args << QString::fromUtf8(a);
     j->show();
     j->IniciarJob(args);
-    EXPECT_TRUE(j->FModoAutomatico);
+    EXPECT_TRUE(j->ModoAutomatico());
     EXPECT_EQ(j->CheckBoxRestore->isChecked(), GetParam().restore);
     EXPECT_FALSE(j->isVisible()) << "a janela fecha quando a execução volta";
     EXPECT_TRUE(j->Alterado());
@@ -120,7 +120,7 @@ TEST_F(Inicio, SoOArgumentoAutoSemJobEErroQueNomeiaOArquivo)
     Roteiro().EsperarMensagem(QStringLiteral("Arquivo do job não encontrado: /auto"));
     j->show();
     j->IniciarJob({QStringLiteral("/auto")});
-    EXPECT_TRUE(j->FModoAutomatico);
+    EXPECT_TRUE(j->ModoAutomatico());
     EXPECT_EQ(j->NomeArquivo(), QStringLiteral("/auto"));
     EXPECT_EQ(j->UltimoResultado().Falhas.Texto(), QStringLiteral("Arquivo do job não encontrado: /auto"));
     EXPECT_FALSE(j->isVisible());
@@ -132,7 +132,7 @@ TEST_F(Inicio, ErroNaCargaInterativaChegaAoUsuario)
     j->show();
     EXPECT_THROW(j->IniciarJob({FJob}), EzErro);
     EXPECT_TRUE(j->isVisible());
-    EXPECT_FALSE(j->FModoAutomatico);
+    EXPECT_FALSE(j->ModoAutomatico());
 }
 
 TEST_F(Inicio, ErroNaCargaAutomaticaSemTelaFechaComOErroNoColetor)
@@ -143,7 +143,7 @@ TEST_F(Inicio, ErroNaCargaAutomaticaSemTelaFechaComOErroNoColetor)
     j->show();
     j->IniciarJob({FJob, QStringLiteral("/auto")});
     EXPECT_FALSE(j->isVisible());
-    EXPECT_TRUE(j->FModoAutomatico);
+    EXPECT_TRUE(j->ModoAutomatico());
     EXPECT_TRUE(j->UltimoResultado().Falhas.Texto().contains(QStringLiteral("fb_x y")))
         << j->UltimoResultado().Falhas.Texto().toStdString();
     EXPECT_EQ(Ler(FJob), antes);

@@ -454,7 +454,8 @@ class Cancelar : public Janela, public ::testing::WithParamInterface<CasoCancela
 TEST_P(Cancelar, PerguntaSoComEtapaEmCursoEPedeSoAo7Zip)
 {
     const CasoCancelar c = GetParam();
-    j->FModoAutomatico = c.automatico;
+    if (c.automatico)
+        j->UsarModoAutomatico();
     TzExecucaoBackup &e = j->NovaExecucao();
     e.EmCurso() = {c.emZip, c.emFTP, c.em7Zip};
     if (c.pergunta)

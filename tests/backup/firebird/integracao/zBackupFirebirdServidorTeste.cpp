@@ -327,7 +327,7 @@ TEST_F(EtapaFirebirdServidor, RestoreSobreABaseVivaGuardaAVelha)
     const QString resumo = Resumo(a);
     Quadro(a);
     j.CheckBoxRestore->setChecked(true);
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
 
     ino_t anterior = antes.st_ino;
     for (int execucao = 1; execucao <= 2; ++execucao) {
@@ -402,7 +402,7 @@ TEST_F(EtapaFirebirdServidor, AutomaticoAvisaAFalhaESegueComAsOutras)
     Quadro(a);
     Quadro(b, QStringLiteral("errada-xyz"));
     Quadro(c);
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
 
     const QStringList arquivos = j.NovaExecucao().BackupFirebird();
 
@@ -505,7 +505,7 @@ TEST_F(EtapaFirebirdServidor, RestoreQueFalhaDevolveABaseVelha)
     const QString antes = Resumo(a);
     Quadro(a);
     j.CheckBoxRestore->setChecked(true);
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
     LigarPausa();
     const QString backup = ArquivoEsperado(a);
     QStringList mostradas;
@@ -546,7 +546,7 @@ TEST_F(EtapaFirebirdServidor, BaseDanificadaNuncaETrocada)
     const ino_t inode = Inode(a);
     Quadro(a);
     j.CheckBoxRestore->setChecked(true);
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
 
     j.NovaExecucao().BackupFirebird();
 
@@ -568,7 +568,7 @@ TEST_F(EtapaFirebirdServidor, ContagensDiferentesRecusamATroca)
     const ino_t inode = Inode(a);
     Quadro(a);
     j.CheckBoxRestore->setChecked(true);
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
     auto anterior = NaPausa(QStringLiteral("Restaurar"), [&] { FazerBackup(menor, ArquivoEsperado(a)); });
 
     j.NovaExecucao().BackupFirebird();
@@ -597,7 +597,7 @@ TEST_F(EtapaFirebirdServidor, ConexaoDuranteOBackupImpedeATroca)
         const ino_t inode = Inode(a);
         Quadro(a);
         j.CheckBoxRestore->setChecked(true);
-        j.FModoAutomatico = true;
+        j.UsarModoAutomatico();
         std::unique_ptr<ConexaoTeste> outra;
         auto anterior = NaPausa(QStringLiteral("Criar Base velha"), [&] {
             outra = std::make_unique<ConexaoTeste>(a);

@@ -173,7 +173,7 @@ TEST_F(VerificacaoBackup, BackupQueNaoVoltaFalhaComAvisoProprio)
 {
     const QString a = CriarBanco(QStringLiteral("a.fdb"), 3000);
     AdicionarBaseDoServidor(j, a)->OcultarSenha();
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
     const TzVariavelAmbiente caminho("PATH",
                                      (GbakQueEstragaOBackup() + QStringLiteral(":")).toUtf8() + qgetenv("PATH"));
 

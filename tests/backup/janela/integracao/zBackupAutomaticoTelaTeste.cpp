@@ -262,7 +262,7 @@ TEST_F(AutomaticoComTela, CancelarNoAutomaticoNaoPerguntaEFechaCancelado)
     j.MemoBackup->setPlainText(FOrigem);
     j.EditDestino->setPlainText(FDestino);
     j.EditMascara->setText(QStringLiteral("'bk'"));
-    j.FModoAutomatico = true;
+    j.UsarModoAutomatico();
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, &j, [&] {
         if (j.Execucao().Em7Zip())
