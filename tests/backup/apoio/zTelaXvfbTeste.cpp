@@ -6,24 +6,28 @@
 
 TzTelaXvfbTeste::TzTelaXvfbTeste()
 {
-    // A primeira tela sem trava nem socket; outro Xvfb que chegue antes faz este sair, e a
-    // espera pelo socket o percebe.
-    FNumero = 150;
-    while (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(FNumero))
-           || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(FNumero)))
-        ++FNumero;
+    // O próprio Xvfb escolhe a tela livre e diz o número (-displayfd): procurar a primeira sem
+    // trava deixava dois testes ao mesmo tempo com a mesma, e o que perdia rodava na tela do
+    // outro até ela sumir.
     FXvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FXvfb.start(QStringLiteral("Xvfb"),
-                {Display(), QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!FXvfb.waitForStarted(10000))
         return;
-    FNoAr = zTesteUtil::Esperar(
-        [this] {
-            return FXvfb.state() == QProcess::Running
-                   && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(FNumero));
+    QByteArray saida;
+    const bool disse = zTesteUtil::Esperar(
+        [this, &saida] {
+            // Sem laço de eventos aqui: a espera pela leitura é o que traz os bytes do pipe.
+            FXvfb.waitForReadyRead(100);
+            saida += FXvfb.readAllStandardOutput();
+            return saida.contains('\n') || FXvfb.state() != QProcess::Running;
         },
         15000);
+    bool numero = false;
+    FNumero = saida.trimmed().toInt(&numero);
+    FNoAr = disse && numero && FXvfb.state() == QProcess::Running
+            && QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(FNumero));
 }
 
 TzTelaXvfbTeste::~TzTelaXvfbTeste()
