@@ -4,6 +4,7 @@
 
 #include "backup/execucao/zConferenciaJob.h"
 #include "backup/execucao/zFimExecucao.h"
+#include "backup/execucao/zJobBackup.h"
 #include "backup/execucao/zModoInicio.h"
 #include "platform/zCaminhos.h"
 #include "shared/widgets/zAplicacao.h"
@@ -28,7 +29,7 @@ void TzfrmBackup::IniciarJob(const QStringList &_AArgumentos)
         if (modo.Automatico) {
             const TzIniArquivo job = LerJobConferido(FNomeArquivo, objectName());
             FChanged = AplicarConfiguracao(job);
-            ExigirChaves(job, objectName(), {QStringLiteral("EditDestino")}, FNomeArquivo);
+            ExigirChaves(job, objectName(), {zChavesJob::Destinos}, FNomeArquivo);
         } else {
             FChanged = CarregarConfiguracao(FNomeArquivo);
         }
