@@ -90,21 +90,22 @@ public:
     TzSeguimento(const TzSeguimento &) = delete;
     TzSeguimento &operator=(const TzSeguimento &) = delete;
 
-    // O gbak terminou: com _AOk, os blocos que faltam até o fim e o spool pronto, quando tudo
-    // foi gravado e o arquivo é o mesmo que se leu; nulo no resto.
-    std::shared_ptr<TzSpoolDeflate> Terminar(bool _AOk)
+    // O gbak terminou: com _AOk, a identidade do arquivo agora (o nome ainda leva a ele) e as
+    // threads seguem até o fim dele; sem, param.
+    void Sinalizar(bool _AOk)
     {
-        struct stat fim
-        {
-        };
-        {
-            std::lock_guard<std::mutex> l(FTrava);
-            if (!_AOk || !Abrir() || ::fstat(FOrigem, &fim) != 0 || !MesmoNoCaminho(fim))
-                FFalha = true;
-            FTamanhoFinal = fim.st_size;
-            FFim = true;
-            FMudou.notify_all();
-        }
+        std::lock_guard<std::mutex> l(FTrava);
+        if (!_AOk || !Abrir() || ::fstat(FOrigem, &FFimInfo) != 0 || !MesmoNoCaminho(FFimInfo))
+            FFalha = true;
+        FTamanhoFinal = FFimInfo.st_size;
+        FFim = true;
+        FMudou.notify_all();
+    }
+
+    // Depois de Sinalizar: espera os blocos que faltam; o spool pronto quando tudo foi gravado e
+    // o arquivo não mudou desde o fim do gbak, nulo no resto.
+    std::shared_ptr<TzSpoolDeflate> Concluir()
+    {
         for (std::thread &t : FThreads)
             t.join();
         FThreads.clear();
@@ -114,11 +115,10 @@ public:
         };
         // Um arquivo de um bloco só o zip comprime sem custo que valha um spool.
         if (FFalha || FTamanhoFinal <= TamanhoBloco || int64_t(FBlocos.size()) != blocos
-            || ::fstat(FOrigem, &depois) != 0 || depois.st_size != fim.st_size
-            || depois.st_mtim.tv_sec != fim.st_mtim.tv_sec || depois.st_mtim.tv_nsec != fim.st_mtim.tv_nsec)
+            || ::fstat(FOrigem, &depois) != 0 || depois.st_size != FFimInfo.st_size
+            || depois.st_mtim.tv_sec != FFimInfo.st_mtim.tv_sec || depois.st_mtim.tv_nsec != FFimInfo.st_mtim.tv_nsec)
             return {};
-        auto r = std::make_shared<TzSpoolDeflate>(std::exchange(FSpool, -1), fim, std::move(FBlocos));
-        return r;
+        return std::make_shared<TzSpoolDeflate>(std::exchange(FSpool, -1), FFimInfo, std::move(FBlocos));
     }
 
 private:
@@ -131,6 +131,9 @@ private:
     bool FFalha = false;
     bool FFim = false;
     int64_t FTamanhoFinal = 0;
+    struct stat FFimInfo
+    {
+    };
     int64_t FProximo = 0;                         // o próximo bloco a pegar
     int64_t FPosicao = 0;                         // no spool
     std::vector<TzSpoolDeflate::TzBloco> FBlocos; // os gravados, em ordem
@@ -272,17 +275,29 @@ void TzPreCompressaoFbk::TerminouGbak(bool _AOk)
 {
     if (!FAtual)
         return;
-    std::shared_ptr<TzSpoolDeflate> pronto = FAtual->Terminar(_AOk);
-    FAtual.reset();
-    if (!pronto)
+    FAtual->Sinalizar(_AOk);
+    if (!_AOk) {
+        FAtual.reset();
         return;
+    }
+    // O fim do arquivo é comprimido enquanto a execução segue (verificação, outras bases); o
+    // zip espera por ele ao abrir o arquivo, com a tela atendida.
     std::lock_guard<std::mutex> l(FTrava);
-    FProntos.push_back(std::move(pronto));
+    FTerminando.push_back(std::move(FAtual));
+}
+
+void TzPreCompressaoFbk::Concluidos() const
+{
+    for (const std::unique_ptr<TzSeguimento> &s : FTerminando)
+        if (std::shared_ptr<TzSpoolDeflate> pronto = s->Concluir())
+            FProntos.push_back(std::move(pronto));
+    FTerminando.clear();
 }
 
 std::shared_ptr<const TzSpoolDeflate> TzPreCompressaoFbk::Spool(const struct stat &_AInfo) const
 {
     std::lock_guard<std::mutex> l(FTrava);
+    Concluidos();
     for (const std::shared_ptr<const TzSpoolDeflate> &s : FProntos)
         if (s->DoArquivo(_AInfo))
             return s;
@@ -292,12 +307,14 @@ std::shared_ptr<const TzSpoolDeflate> TzPreCompressaoFbk::Spool(const struct sta
 std::size_t TzPreCompressaoFbk::Spools() const
 {
     std::lock_guard<std::mutex> l(FTrava);
+    Concluidos();
     return FProntos.size();
 }
 
 int64_t TzPreCompressaoFbk::BlocosCopiados() const
 {
     std::lock_guard<std::mutex> l(FTrava);
+    Concluidos();
     int64_t r = 0;
     for (const std::shared_ptr<const TzSpoolDeflate> &s : FProntos)
         r += s->Copiados();

@@ -38,5 +38,10 @@ private:
     int FThreads;
     std::unique_ptr<TzSeguimento> FAtual;
     mutable std::mutex FTrava;
-    std::vector<std::shared_ptr<const TzSpoolDeflate>> FProntos;
+    // Os que o gbak terminou bem e ainda comprimem o fim; viram spools na primeira consulta.
+    mutable std::vector<std::unique_ptr<TzSeguimento>> FTerminando;
+    mutable std::vector<std::shared_ptr<const TzSpoolDeflate>> FProntos;
+
+    // Com a trava.
+    void Concluidos() const;
 };
