@@ -108,6 +108,10 @@ protected:
     // O zip dos arquivos, com os blocos de _APre quando dados; os bytes do arquivo gravado.
     QByteArray Zip(const QStringList &_AArquivos, const TzPreCompressaoFbk *_APre)
     {
+        // A primeira leitura depois do gbak muda a hora de acesso (relatime), que o zip guarda:
+        // lido antes, o arquivo dá a mesma hora aos dois zips.
+        for (const QString &a : _AArquivos)
+            zTesteUtil::Ler(a);
         TzZipEscritor z;
         z.Threads(3);
         if (_APre)
