@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+
 // O que uma execução devolve a quem a rodou.
 struct TzResultadoExecucao
 {
@@ -25,4 +27,6 @@ struct TzResultadoExecucao
     QHash<QString, QString> Sha256;
     QSet<QString> Chegaram;
     QMap<int, QSet<QString>> CopiasConferidas;
+    // Blocos dos .FBK que o zip copiou do que foi comprimido enquanto o gbak gravava.
+    int64_t BlocosCopiadosDoGbak = 0;
 };

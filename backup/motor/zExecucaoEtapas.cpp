@@ -181,6 +181,8 @@ void TzExecucaoBackup::CompactarZip(const TBackupFileLista &_AArquivos)
     c.Exclusoes = FJob.Exclusoes;
     c.PreCompressao = FPreCompressao.get();
     FResultado.Sha256 = ExecutarEtapaZip(c, _AArquivos);
+    if (FPreCompressao)
+        FResultado.BlocosCopiadosDoGbak += FPreCompressao->BlocosCopiados();
     // Os spools não servem a mais nada.
     FPreCompressao.reset();
 }

@@ -112,6 +112,42 @@ TEST_F(ExecucaoServidor, SoUmaLinhaDeDivisaoOBancoVaiNoArquivoMarcadoERestauraAs
     EXPECT_TRUE(resumo.match(j.Label7->text()).hasMatch()) << j.Label7->text().toStdString();
 }
 
+// Um .FBK de vários blocos: a execução liga o seguidor do gbak ao zip, que copia os blocos já
+// comprimidos, e o arquivo restaura as mesmas linhas; com o 7-Zip não há seguidor.
+TEST_F(ExecucaoServidor, FbkGrandeComprimidoDuranteOGbakChegaInteiroAoZip)
+{
+    int codigo = -1;
+    Isql(Conexao(FBanco),
+         QStringLiteral("create table GRANDE (ID integer, T varchar(1000));\ncommit;\nset term ^;\n"
+                        "execute block as declare i integer = 0; begin while (i < 6000) do begin "
+                        "insert into GRANDE values (:i, lpad('', 900, uuid_to_char(gen_uuid()))); i = i + 1; "
+                        "end end^\nset term ;^\ncommit;\n"),
+         &codigo);
+    ASSERT_EQ(codigo, 0);
+    for (const bool seteZip : {false, true}) {
+        SCOPED_TRACE(seteZip ? "7-Zip" : "zip");
+        QDir(FDestino).removeRecursively();
+        j.CheckBoxUsar7Zip->setChecked(seteZip);
+        j.MemoBackup->setPlainText(QString());
+        j.ButtonIniciarzBackupClick();
+        ASSERT_EQ(j.UltimoResultado().Falhas.Texto(), QString());
+        const QString arquivo = FDestino + (seteZip ? QStringLiteral("bk.7z") : QStringLiteral("bk.zip"));
+        if (seteZip) {
+            EXPECT_EQ(j.UltimoResultado().BlocosCopiadosDoGbak, 0);
+            continue;
+        }
+        EXPECT_GT(j.UltimoResultado().BlocosCopiadosDoGbak, 1) << "o zip comprimiu de novo o que o seguidor já tinha";
+        const TzSaida teste = Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), arquivo});
+        EXPECT_EQ(teste.Codigo, 0) << teste.Texto.toStdString();
+        const QString extraido = FPasta.filePath(QStringLiteral("extraido"));
+        QDir(extraido).removeRecursively();
+        const TzSaida x =
+            Rodar(QStringLiteral("unzip"), {QStringLiteral("-q"), arquivo, QStringLiteral("-d"), extraido});
+        ASSERT_LE(x.Codigo, 1) << x.Texto.toStdString();
+        EXPECT_EQ(LinhasRestauradas(AcharBackup(extraido)), FLinhas);
+    }
+}
+
 TEST_F(ExecucaoServidor, Com7ZipESenhaOArquivoLevaBancoEPastaECopiaParaOSegundoDestino)
 {
     const QString origem = FPasta.filePath(QStringLiteral("origem/"));
