@@ -17,6 +17,11 @@ public:
     TzCopiaTrabalho &operator=(const TzCopiaTrabalho &) = delete;
 
     const QString &Caminho() const { return FCaminho; }
+    // A linha do log que diz onde as ferramentas trabalham.
+    QString LinhaRegistro() const
+    {
+        return QStringLiteral("Cópia de trabalho (o original não é alterado): ") + FCaminho;
+    }
 
 private:
     QString FCaminho;

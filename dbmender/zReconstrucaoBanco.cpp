@@ -2,6 +2,7 @@
 
 #include "dbmender/zBancoEmUso.h"
 #include "dbmender/zConferirVersoes.h"
+#include "dbmender/zCopiaTrabalho.h"
 #include "dbmender/zRecuperacaoAvancada.h"
 #include "dbmender/zRelatorioBanco.h"
 #include "dbmender/zRestauracaoSegura.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <optional>
 
 const QString TzReconstrucaoBanco::RecusaCopiaRemota =
     QStringLiteral("A cópia segura de um banco remoto não é feita: ela ficaria na pasta do programa, longe do "
@@ -62,9 +65,16 @@ bool TzReconstrucaoBanco::FazerBackup(TzTipoEntrada _ATipo, const QString &_ATex
     QList<bool> existiam;
     for (const QString &f : feitos)
         existiam << ArquivoExiste(f);
-    const QString resultado =
-        RodarGbak(FContexto, LinhaBackup(FContexto.Ferramentas, QString(), FCaminhos.FGDBcp, FCaminhos.FGBK),
-                  FCaminhos.FGBK + QStringLiteral(".log"));
+    // Toda conexão regrava o cabeçalho do arquivo: o gbak de um banco local lê uma cópia, e o
+    // original (que a cópia segura deixa onde está, e a reconstrução guarda em ...VELHO) não muda.
+    std::optional<TzCopiaTrabalho> copia;
+    if (_ATipo == TzTipoEntrada::BancoLocal) {
+        copia.emplace(FCaminhos.FGDBcp);
+        Registrar(copia->LinhaRegistro());
+    }
+    const QString lido = copia ? copia->Caminho() : FCaminhos.FGDBcp;
+    const QString resultado = RodarGbak(FContexto, LinhaBackup(FContexto.Ferramentas, QString(), lido, FCaminhos.FGBK),
+                                        FCaminhos.FGBK + QStringLiteral(".log"));
     if (!resultado.isEmpty()) {
         // O backup remoto vai para a pasta do programa: o que uma falha deixou lá (servidor fora
         // do ar) sai; só o que não existia antes, e o texto do erro já foi lido.

@@ -33,7 +33,10 @@ QString TzRecuperacaoBanco::Validar(const QString &_ABanco)
     FCaminhos.FGDBcp = _ABanco;
     // O gfix abrindo direto um banco aberto pelo servidor acusaria um dano que não há.
     ExigirBancoLivre(_ABanco);
-    const TzLinhaFerramenta linha = LinhaValidacao(FContexto.Ferramentas, FCaminhos.FGDBcp);
+    // Toda conexão regrava o cabeçalho do arquivo: o gfix lê uma cópia, e o original não muda.
+    const TzCopiaTrabalho copia(_ABanco);
+    Registrar(copia.LinhaRegistro());
+    const TzLinhaFerramenta linha = LinhaValidacao(FContexto.Ferramentas, copia.Caminho());
     Registrar(linha.Registro());
     return ExecutarCapturando(linha);
 }
@@ -97,7 +100,7 @@ TzRecuperacaoBanco::Resultado TzRecuperacaoBanco::Recuperar(const QString &_ABan
     // O original danificado só é lido: o conserto e o backup correm numa cópia, que sai no fim.
     const TzCopiaTrabalho copia(_ABanco);
     FLido = copia.Caminho();
-    Registrar(QStringLiteral("Cópia de trabalho (o original não é alterado): ") + FLido);
+    Registrar(copia.LinhaRegistro());
     // O que as páginas de dados tinham antes do conserto: a medida do que se perdeu.
     FNoArquivo = ContarNoArquivo(FContexto.Ferramentas, FLido);
     if (FNoArquivo.isEmpty())

@@ -301,11 +301,25 @@ long long Dono(const QString &_ACaminho)
     return st ? static_cast<long long>(st->st_uid) : -1;
 }
 
+QString CopiaNoTexto(const QString &_ATexto)
+{
+    return QRegularExpression(QRegularExpression::escape(TextoCopiaTrabalho) + QStringLiteral("([^\\r\\n]+)"))
+        .match(_ATexto)
+        .captured(1);
+}
+
 QString TemporarioNoTexto(const QString &_ATexto)
 {
-    return QRegularExpression(QStringLiteral("[^ \\r\\n]*/\\.zmtmp-[A-Za-z0-9]{6}-[^ \\r\\n]+"))
-        .match(_ATexto)
-        .captured(0);
+    // A cópia de trabalho também tem um nome temporário: o procurado é o outro.
+    const QString copia = CopiaNoTexto(_ATexto);
+    auto it =
+        QRegularExpression(QStringLiteral("[^ \\r\\n]*/\\.zmtmp-[A-Za-z0-9]{6}-[^ \\r\\n]+")).globalMatch(_ATexto);
+    while (it.hasNext()) {
+        const QString nome = it.next().captured(0);
+        if (nome != copia)
+            return nome;
+    }
+    return {};
 }
 
 int ContarLinhas(const QString &_ACaminho)

@@ -51,7 +51,11 @@ quint64 Inode(const QString &_ACaminho);
 // Modo (as permissões, st_mode & 07777) e dono do arquivo; -1 quando ele não existe.
 int Modo(const QString &_ACaminho);
 long long Dono(const QString &_ACaminho);
-// O primeiro nome temporário (.zmtmp-XXXXXX-...) que o texto cita, com a pasta; "" quando não há.
+// O começo da linha do log com a cópia de trabalho, e o caminho dela no texto do log.
+inline const QString TextoCopiaTrabalho = QStringLiteral("Cópia de trabalho (o original não é alterado): ");
+QString CopiaNoTexto(const QString &_ATexto);
+// O primeiro nome temporário (.zmtmp-XXXXXX-...) que o texto cita, com a pasta, fora a cópia de
+// trabalho; "" quando não há.
 QString TemporarioNoTexto(const QString &_ATexto);
 // Linhas de T lidas pelo motor embutido; -1 quando o banco não abre.
 int ContarLinhas(const QString &_ACaminho);

@@ -61,7 +61,8 @@ TEST_F(LinhaComandoDbMender, ValidarECopiaSegura)
 {
     ASSERT_TRUE(CriarBanco(banco, 120));
     EXPECT_EQ(Rodar({QStringLiteral("--validar"), banco}), 0) << saida.toStdString() << erro.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("/usr/bin/gfix -v -full -n ") + banco + QStringLiteral(" -user SYSDBA")));
+    EXPECT_TRUE(saida.contains(QStringLiteral("/usr/bin/gfix -v -full -n ") + CopiaNoTexto(saida)
+                               + QStringLiteral(" -user SYSDBA")));
     EXPECT_TRUE(saida.contains(QStringLiteral("Nenhum erro detectado na base.")));
     EXPECT_FALSE(saida.contains(zFirebirdTeste::Senha()));
 

@@ -68,6 +68,10 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
     EXPECT_TRUE(temporario.startsWith(Em(".zmtmp-"))) << temporario.toStdString();
     EXPECT_TRUE(temporario.endsWith(QStringLiteral("-x.fdb"))) << temporario.toStdString();
     EXPECT_FALSE(QFile::exists(temporario));
+    // O gbak leu uma cópia ao lado, que já saiu.
+    const QString copia = CopiaNoTexto(log.linhas.join('\n'));
+    EXPECT_TRUE(copia.startsWith(Em(".zmtmp-"))) << copia.toStdString();
+    EXPECT_FALSE(QFile::exists(copia));
     const QString seta = QStringLiteral(" → ");
     const QStringList inicio{
         backup + seta + Em("x_1.fbk"),
@@ -75,7 +79,8 @@ TEST_F(ReconstrucaoBanco, ReconstruirGuardaTudoQueJaExistia)
         QStringLiteral("Sem -ignore nem gfix -mend: a reconstrução é para um banco sem erros; um banco danificado vai "
                        "pelo \"Arrumar\" (--recuperar), que trabalha numa cópia e conta o que perdeu."),
         QStringLiteral("Gbak backup. Aguarde..."),
-        QStringLiteral("/usr/bin/gbak -backup %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(banco, backup),
+        TextoCopiaTrabalho + copia,
+        QStringLiteral("/usr/bin/gbak -backup %1 %2 -USER SYSDBA -PAS ****** -v -y %2.log").arg(copia, backup),
         QString(),
         QStringLiteral("Backup em ") + backup,
         banco + QStringLiteral(".log") + seta + Em("x.fdb_1.log"),
@@ -121,6 +126,7 @@ TEST_F(ReconstrucaoBanco, CopiaSeguraDuasVezes)
 {
     ASSERT_TRUE(CriarBanco(banco, 200));
     const quint64 original = Inode(banco);
+    const QByteArray bytes = zTesteUtil::Ler(banco);
     // Nomes que dizem o que são, e nunca um por cima do outro.
     for (const char *copia : {"x_copia_segura.fdb", "x_copia_segura_1.fdb"}) {
         Roteiro().EsperarMensagem(QStringLiteral("Banco de dados reconstruido em: ") + Em(QString::fromUtf8(copia)));
@@ -129,6 +135,8 @@ TEST_F(ReconstrucaoBanco, CopiaSeguraDuasVezes)
         EXPECT_FALSE(log.linhas.join('\n').contains(QStringLiteral("Arquivo original em:")));
     }
     EXPECT_EQ(Inode(banco), original);
+    // O original não foi aberto: nem o cabeçalho, que toda conexão regrava, mudou.
+    EXPECT_TRUE(zTesteUtil::Ler(banco) == bytes);
     EXPECT_EQ(ContarLinhas(banco), 200);
     EXPECT_TRUE(QFile::exists(Em("x_1.fbk"))); // o backup da primeira cópia
     EXPECT_TRUE(QFile::exists(Em("x.fbk")));

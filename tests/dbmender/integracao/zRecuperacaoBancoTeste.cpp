@@ -77,8 +77,14 @@ TEST_F(RecuperacaoBanco, BancoSaudavelNaoTemErro)
         const QString saida = Recuperacao().Validar(banco);
         EXPECT_EQ(saida, QString());
         EXPECT_EQ(caminhos.FGDBcp, banco);
-        EXPECT_EQ(log.linhas, QStringList{QStringLiteral("/usr/bin/gfix -v -full -n ") + TzLinhaFerramenta::Citar(banco)
-                                          + QStringLiteral(" -user SYSDBA -password ******")});
+        // O gfix leu uma cópia ao lado, que já saiu.
+        const QString copia = CopiaNoTexto(log.linhas.join('\n'));
+        EXPECT_TRUE(copia.startsWith(pasta.Caminho(QStringLiteral(".zmtmp-")))) << copia.toStdString();
+        EXPECT_FALSE(QFile::exists(copia));
+        EXPECT_EQ(log.linhas,
+                  (QStringList{TextoCopiaTrabalho + copia, QStringLiteral("/usr/bin/gfix -v -full -n ")
+                                                               + TzLinhaFerramenta::Citar(copia)
+                                                               + QStringLiteral(" -user SYSDBA -password ******")}));
         EXPECT_TRUE(
             TzRecuperacaoBanco::MensagemValidacao(saida).startsWith(QStringLiteral("Nenhum erro detectado na base.")));
     }
@@ -180,13 +186,17 @@ TEST_F(RecuperacaoBanco, OriginalDanificadoSoELido)
         ASSERT_TRUE(CriarBanco(banco, 3000));
         ASSERT_TRUE(c.danificar(banco));
         const QList<QByteArray> antes = PaginasPreservadas(banco);
+        const QByteArray bytes = zTesteUtil::Ler(banco);
         EXPECT_FALSE(Recuperacao().Validar(banco).isEmpty());
         EXPECT_EQ(PaginasPreservadas(banco), antes);
+        // A validação lê uma cópia: nem o cabeçalho do original muda.
+        EXPECT_TRUE(zTesteUtil::Ler(banco) == bytes);
         if (*c.mensagem)
             Roteiro().EsperarMensagem(QString::fromUtf8(c.mensagem));
         Recuperar();
         Roteiro().Verificar();
         EXPECT_EQ(PaginasPreservadas(banco), antes);
+        EXPECT_TRUE(zTesteUtil::Ler(banco) == bytes);
         // Nenhuma cópia de trabalho sobra na pasta.
         EXPECT_TRUE(QDir(pasta.Raiz()).entryList({QStringLiteral(".zmtmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
     }

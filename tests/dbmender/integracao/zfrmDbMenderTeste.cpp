@@ -61,8 +61,8 @@ TEST_F(FrmDbMenderReal, BancoSaudavelVoltaParaOInicio)
     EXPECT_EQ(Pagina(), 1);
     EXPECT_EQ(Veredito(), TzFrmVisual1::Nao);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Recuperar [Verificar]"));
-    EXPECT_EQ(Log().last(),
-              QStringLiteral("/usr/bin/gfix -v -full -n ") + banco + QStringLiteral(" -user SYSDBA -password ******"));
+    EXPECT_EQ(Log().last(), QStringLiteral("/usr/bin/gfix -v -full -n ") + CopiaNoTexto(Log().join('\n'))
+                                + QStringLiteral(" -user SYSDBA -password ******"));
     EXPECT_EQ(j.Caminhos.FGDBcp, banco);
 
     // "Não": direto para a primeira página, sem validar de novo.
