@@ -22,18 +22,11 @@ argumentos_servidor "start|stop|status|religar" "$@"
 start() {
   if [[ $(id -u) -ne 0 ]]; then echo "ftp-teste.sh: precisa de root" >&2; exit 1; fi
   if rodando; then return 0; fi
-  limpar_orfaos zmftp
-  mkdir -p "$pasta/raiz" "$pasta/vazio"
-  # O usuário do FTP precisa atravessar o caminho até a raiz.
-  chmod 755 "$pasta" "$pasta/vazio"
-  local d="$pasta"
-  while [[ "$d" != / ]]; do d="$(dirname "$d")"; chmod o+x "$d" 2>/dev/null || true; done
+  preparar_raiz zmftp
+  mkdir -p "$pasta/vazio"
+  chmod 755 "$pasta/vazio"
 
-  local usuario porta
-  criar_usuario zmftp "$pasta/raiz"
-  usuario="$(cat "$pasta/usuario")"
-  chown "$usuario" "$pasta/raiz"
-
+  local porta
   if [[ "${FTP_TESTE_IMPLICITO:-0}" == 1 ]]; then porta=990; else porta="$(porta_livre)"; fi
   cat >"$pasta/vsftpd.conf" <<EOF
 listen=YES
@@ -104,23 +97,15 @@ lancar() {
   return 1
 }
 
-# O mesmo servidor de novo, depois de uma queda (o pid guardado já morreu).
-religar() {
-  if rodando; then return 0; fi
-  [[ -f "$pasta/vsftpd.conf" && -f "$pasta/usuario" ]] || { echo "ftp-teste.sh: nenhum servidor em $pasta" >&2; exit 1; }
-  rm -f "$pasta/pid"
-  lancar || exit 1
-}
-
 stop() {
-  encerrar_grupo
+  encerrar_grupo TERM
   remover_usuario
 }
 
 case "$acao" in
   start) start ;;
   stop) stop ;;
-  religar) religar ;;
+  religar) religar_servidor "$pasta/vsftpd.conf" ;;
   status) situacao_servidor ;;
   *) argumentos_servidor "start|stop|status|religar" ;;
 esac

@@ -76,14 +76,14 @@ EOF
   esperar_porta "$porta" && return 0
   echo "proftpd-teste.sh: o proftpd não abriu a porta $porta" >&2
   cat "$pasta/saida.log" "$pasta/sistema.log" >&2 2>/dev/null || true
-  encerrar_grupo
+  encerrar_grupo TERM
   remover_usuario
   exit 1
 }
 
 case "$acao" in
   start) start ;;
-  stop) encerrar_grupo && remover_usuario ;;
+  stop) encerrar_grupo TERM && remover_usuario ;;
   status) situacao_servidor ;;
   *) argumentos_servidor "start|stop|status" ;;
 esac

@@ -106,17 +106,26 @@ remover_usuario() {
   rm -f "$pasta/usuario"
 }
 
-# Encerra o grupo do servidor (quem escuta e as sessões, lançados com setsid): TERM, e KILL no
-# que não sair a tempo.
+# Encerra o grupo do servidor (quem escuta e as sessões, lançados com setsid): o sinal $1 (TERM,
+# ou KILL como uma queda), e KILL no que não sair a tempo.
 encerrar_grupo() {
   [[ -f "$pasta/pid" ]] || return 0
   local pid
   pid="$(cat "$pasta/pid")"
-  kill -TERM -- "-$pid" 2>/dev/null || true
+  kill -"$1" -- "-$pid" 2>/dev/null || true
   for _ in $(seq 1 50); do
     kill -0 -- "-$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill -KILL -- "-$pid" 2>/dev/null || true
   rm -f "$pasta/pid"
+}
+
+# O mesmo servidor de novo, depois de uma queda (o pid guardado já morreu), pela função lancar do
+# script; $1 é a configuração que o start gravou.
+religar_servidor() {
+  if rodando; then return 0; fi
+  [[ -f "$1" && -f "$pasta/usuario" ]] || { echo "$(basename "$0"): nenhum servidor em $pasta" >&2; exit 1; }
+  rm -f "$pasta/pid"
+  lancar || exit 1
 }

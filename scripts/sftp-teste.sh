@@ -22,16 +22,9 @@ source "$(dirname "$0")/servidor-teste-comum.sh"
 start() {
   if [[ $(id -u) -ne 0 ]]; then echo "sftp-teste.sh: precisa de root" >&2; exit 1; fi
   if rodando; then return 0; fi
-  limpar_orfaos zmsftp
-  mkdir -p "$pasta/raiz" "$pasta/vazio"
-  chmod 755 "$pasta"
-  local d="$pasta"
-  while [[ "$d" != / ]]; do d="$(dirname "$d")"; chmod o+x "$d" 2>/dev/null || true; done
-
+  preparar_raiz zmsftp
   local usuario porta
-  criar_usuario zmsftp "$pasta/raiz"
   usuario="$(cat "$pasta/usuario")"
-  chown "$usuario" "$pasta/raiz"
   chmod 755 "$pasta/raiz"
   mkdir -p "$pasta/raiz/cheio" "$pasta/raiz/proibida"
   mount -t tmpfs -o size=256k,mode=0755 tmpfs "$pasta/raiz/cheio"
@@ -90,28 +83,8 @@ lancar() {
   return 1
 }
 
-# Quem escuta e as sessões, por SIGKILL, como uma queda do servidor.
-derrubar() {
-  [[ -f "$pasta/pid" ]] || return 0
-  local pid
-  pid="$(cat "$pasta/pid")"
-  kill -KILL -- "-$pid" 2>/dev/null || true
-  for _ in $(seq 1 100); do
-    kill -0 -- "-$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  rm -f "$pasta/pid"
-}
-
-religar() {
-  if rodando; then return 0; fi
-  [[ -f "$pasta/sshd_config" && -f "$pasta/usuario" ]] || { echo "sftp-teste.sh: nenhum servidor em $pasta" >&2; exit 1; }
-  rm -f "$pasta/pid"
-  lancar || exit 1
-}
-
 stop() {
-  derrubar
+  encerrar_grupo KILL
   if mountpoint -q "$pasta/raiz/cheio" 2>/dev/null; then umount "$pasta/raiz/cheio" || umount -l "$pasta/raiz/cheio"; fi
   remover_usuario
 }
@@ -119,8 +92,9 @@ stop() {
 case "$acao" in
   start) start ;;
   stop) stop ;;
-  derrubar) derrubar ;;
-  religar) religar ;;
-  status) if rodando && porta_escutando "$(cat "$pasta/porta")"; then echo rodando; else echo parado; exit 1; fi ;;
+  # Quem escuta e as sessões, por SIGKILL, como uma queda do servidor.
+  derrubar) encerrar_grupo KILL ;;
+  religar) religar_servidor "$pasta/sshd_config" ;;
+  status) situacao_servidor ;;
   *) uso ;;
 esac
