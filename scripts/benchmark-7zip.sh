@@ -9,13 +9,9 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
 source "$raiz/scripts/benchmark-comum.sh"
-build="${ZM_BUILD:-$raiz/build}"
-rodadas="${ZM_BENCH_RODADAS:-5}"
 escala="${ZM_BENCH_ESCALA:-1}"
 command -v /usr/bin/7z >/dev/null || { echo "Falta o 7z (pacote 7zip)." >&2; exit 1; }
 compilar_sem_sanitizadores "$build" z7ZipPasta
-fixar=()
-if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
 if [[ -n "${ZM_THREADS_ZIP:-}" ]]; then export ZMALVERO_THREADS_ZIP="$ZM_THREADS_ZIP"; fi
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-7zip-XXXXXX")"

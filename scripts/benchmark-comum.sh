@@ -1,4 +1,19 @@
-# O que os scripts de benchmark dividem (lido com "source"; precisa de $raiz).
+# O que os scripts de benchmark dividem (lido com "source"; precisa de $raiz; as variáveis
+# são de quem o lê).
+# shellcheck shell=bash disable=SC2034
+
+# A build medida, as rodadas e os núcleos do taskset ("${fixar[@]}" antes do comando medido).
+build="${ZM_BUILD:-$raiz/build}"
+rodadas="${ZM_BENCH_RODADAS:-5}"
+fixar=()
+if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
+
+# Sai se o servidor Firebird de testes não está no ar.
+exigir_firebird_teste() {
+  (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null && return 0
+  echo "O servidor Firebird de testes não está no ar (scripts/firebird-teste.sh start)." >&2
+  exit 1
+}
 
 # Compila os alvos dados numa build sem sanitizadores (é a velocidade do programa que se mede):
 # compilar_sem_sanitizadores PASTA ALVO...

@@ -16,8 +16,6 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
 source "$raiz/scripts/benchmark-comum.sh"
-build="${ZM_BUILD:-$raiz/build}"
-rodadas="${ZM_BENCH_RODADAS:-5}"
 base_mb="${ZM_BENCH_BASE_MB:-300}"
 
 for p in /usr/bin/time zip unzip gbak isql-fb taskset; do
@@ -26,10 +24,8 @@ done
 compilar_sem_sanitizadores "$build" zMalveroBackup zConfigValor
 programa="$build/bin/zMalveroBackup"
 senha="$("$build/bin/zConfigValor" SenhaAdministradorPadrao)"
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || { echo "O servidor Firebird de testes não está no ar (scripts/firebird-teste.sh start)." >&2; exit 1; }
+exigir_firebird_teste
 
-fixar=()
-if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
 export ZMALVERO_PRIORIDADE_BAIXA="${ZM_BENCH_PRIORIDADE:-0}"
 export QT_QPA_PLATFORM=offscreen
 

@@ -8,12 +8,8 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
 source "$raiz/scripts/benchmark-comum.sh"
-build="${ZM_BUILD:-$raiz/build}"
-rodadas="${ZM_BENCH_RODADAS:-5}"
 mib="${ZM_BENCH_MIB:-1024}"
 compilar_sem_sanitizadores "$build" zEnviarFTP
-fixar=()
-if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-ftp-XXXXXX")"
 plano="$trabalho/plano"

@@ -14,8 +14,6 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
 source "$raiz/scripts/benchmark-comum.sh"
-build="${ZM_BUILD:-$raiz/build}"
-rodadas="${ZM_BENCH_RODADAS:-5}"
 base_mb="${ZM_BENCH_BASE_MB:-300}"
 restore="${ZM_BENCH_RESTORE:-1}"
 
@@ -24,9 +22,7 @@ for p in /usr/bin/time gbak isql-fb taskset; do
 done
 compilar_sem_sanitizadores "$build" zConfigValor
 senha="$("$build/bin/zConfigValor" SenhaAdministradorPadrao)"
-(exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null || { echo "O servidor Firebird de testes não está no ar (scripts/firebird-teste.sh start)." >&2; exit 1; }
-fixar=()
-if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
+exigir_firebird_teste
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-gbak-XXXXXX")"
 chmod 755 "$trabalho"

@@ -21,8 +21,6 @@ set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/benchmark-comum.sh
 source "$raiz/scripts/benchmark-comum.sh"
-build="${ZM_BUILD:-$raiz/build}"
-rodadas="${ZM_BENCH_RODADAS:-5}"
 escala="${ZM_BENCH_ESCALA:-1}"
 cargas=("$@")
 ((${#cargas[@]})) || cargas=(arvore backup pequenos listagem)
@@ -33,8 +31,6 @@ done
 
 compilar_sem_sanitizadores "$build" zZipPasta
 zzip="$build/bin/zZipPasta"
-fixar=()
-if [[ -n "${ZM_BENCH_NUCLEOS:-}" ]]; then fixar=(taskset -c "$ZM_BENCH_NUCLEOS"); fi
 if [[ -n "${ZM_THREADS_ZIP:-}" ]]; then export ZMALVERO_THREADS_ZIP="$ZM_THREADS_ZIP"; fi
 
 trabalho="$(mktemp -d "${TMPDIR:-/tmp}/zm-bench-zip-XXXXXX")"
