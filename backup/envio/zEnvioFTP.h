@@ -34,9 +34,6 @@ void PrepararClienteFTP(TzClienteFTP &_ACliente, const TzParametrosFTP &_AParame
 // O cliente do protocolo dos parâmetros, pronto para conectar.
 std::unique_ptr<TzServidorArquivos> NovoClienteServidor(const TzParametrosFTP &_AParametros);
 
-// "FTP: " ou "SFTP: ", o começo de cada entrada de erro.
-QString PrefixoEnvio(const TzParametrosFTP &_AParametros);
-
 // Como a etapa fala com a janela.
 struct TzEventosFTP
 {
