@@ -93,7 +93,6 @@ public:
     QString Programa7Zip() const { return FFile7Zip; }
     // A linha da verificação de cada base, pela posição dela no job.
     const QHash<qsizetype, QString> &Verificacoes() const { return FVerificacoes; }
-    void DefinirPrograma7Zip(const QString &_APrograma) { FFile7Zip = _APrograma; }
     // Lê de volta cada compactado; o que não se lê inteiro sai da lista e do disco.
     void VerificarArquivos(TBackupFileLista &_AArquivos);
     // O hash do arquivo conferido e o "<nome>.sha256" ao lado dele; falso (com a falha) quando
