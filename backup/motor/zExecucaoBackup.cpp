@@ -84,11 +84,27 @@ void TzExecucaoBackup::NormalizarDestinos()
     normais.reserve(linhas.size());
     for (const QString &linha : linhas)
         normais << (linha.isEmpty() ? QStringLiteral("/") : zCaminhos::IncluirBarra(linha));
-    const QString texto = TextoComLinhas(FJob.Destinos, linhas, normais);
-    if (texto == FJob.Destinos)
+    AcertarLinhas(FJob.Destinos, zChavesJob::Destinos, linhas, normais);
+}
+
+void TzExecucaoBackup::LimparOrigens()
+{
+    const QStringList linhas = LinhasDoTexto(FJob.Origens);
+    QStringList cheias;
+    for (const QString &l : linhas)
+        if (!l.isEmpty())
+            cheias << l;
+    AcertarLinhas(FJob.Origens, zChavesJob::Origens, linhas, cheias);
+}
+
+void TzExecucaoBackup::AcertarLinhas(QString &_ACampo, const QString &_AChave, const QStringList &_AAntes,
+                                     const QStringList &_ADepois)
+{
+    const QString texto = TextoComLinhas(_ACampo, _AAntes, _ADepois);
+    if (texto == _ACampo)
         return;
-    FJob.Destinos = texto;
-    FContexto.ValorAcertado(zChavesJob::Destinos, texto);
+    _ACampo = texto;
+    FContexto.ValorAcertado(_AChave, texto);
 }
 
 TzContextoEtapa TzExecucaoBackup::ContextoEtapa(TzEtapaFalha _AEtapa)
@@ -164,18 +180,7 @@ void TzExecucaoBackup::Etapas(TBackupFileLista &_AArquivos)
     RegistrarBases(arquivosFirebird);
     FAndamento.Entrar(QStringLiteral("linhas de comando"));
     ExecutarLinhasComando();
-    {
-        const QStringList linhas = LinhasDoTexto(FJob.Origens);
-        QStringList cheias;
-        for (const QString &l : linhas)
-            if (!l.isEmpty())
-                cheias << l;
-        const QString texto = TextoComLinhas(FJob.Origens, linhas, cheias);
-        if (texto != FJob.Origens) {
-            FJob.Origens = texto;
-            FContexto.ValorAcertado(zChavesJob::Origens, texto);
-        }
-    }
+    LimparOrigens();
     // O que não existe ou não se lê não entra em arquivo nenhum: a execução não é um sucesso.
     falhas.Juntar(FalhasDasOrigens(LinhasDoTexto(FJob.Origens)));
     if (FJob.Usar7Zip && !Localizar7Zip())

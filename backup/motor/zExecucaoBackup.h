@@ -148,6 +148,11 @@ private:
     std::unique_ptr<TzPreCompressaoFbk> FPreCompressao;
 
     TzContextoEtapa ContextoEtapa(TzEtapaFalha _AEtapa);
+    // As linhas em branco das origens saem antes de conferidas.
+    void LimparOrigens();
+    // O campo de várias linhas com _ADepois no lugar de _AAntes; quem roda fica sabendo do valor novo.
+    void AcertarLinhas(QString &_ACampo, const QString &_AChave, const QStringList &_AAntes,
+                       const QStringList &_ADepois);
     // O de um envio ao servidor (FTP, SFTP ou S3): a mesma marca de envio em curso.
     TzContextoEtapa ContextoEnvio(TzEtapaFalha _AEtapa);
     // Um arquivo que chegou inteiro ao servidor, anotado em _AEnviados do registro.
