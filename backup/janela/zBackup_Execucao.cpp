@@ -1,10 +1,9 @@
 #include "backup/janela/zBackup_U.h"
 
 #include "backup/janela/zContextoJanela.h"
+#include "shared/zDevolucao.h"
 
 #include <QPushButton>
-
-#include <functional>
 
 TzExecucaoBackup &TzfrmBackup::NovaExecucao()
 {
@@ -28,21 +27,12 @@ void TzfrmBackup::ExecutarBackup()
     // Desligado o tratador, outro clique (ou outra chamada) não faz nada até o fim desta.
     if (!disconnect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick))
         return;
-    bool religado = false;
-    const auto religar = [this, &religado] {
-        if (!std::exchange(religado, true))
-            connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
-    };
-    // Também quando um erro encerra a execução.
-    struct TzAoSair
-    {
-        const std::function<void()> &Fazer;
-        ~TzAoSair() { Fazer(); }
-    };
-    const std::function<void()> religarFuncao = religar;
-    const TzAoSair religarNoFim{religarFuncao};
+    // Religado uma vez só: quando as etapas terminam ou, num erro, ao sair daqui.
+    TzDevolucao religar([this] {
+        connect(ButtonIniciarzBackup, &QPushButton::clicked, this, &TzfrmBackup::ButtonIniciarzBackupClick);
+    });
     TzExecucaoBackup &execucao = NovaExecucao();
-    static_cast<TzContextoJanela &>(*FContextoExecucao).AoConcluirEtapas = religarFuncao;
+    static_cast<TzContextoJanela &>(*FContextoExecucao).AoConcluirEtapas = [&religar] { religar.Agora(); };
     FCodigoSaida = SaidaFalha;
     try {
         execucao.Executar();

@@ -18,6 +18,7 @@
 #include "backup/motor/zCamposJob.h"
 #include "platform/zCaminhos.h"
 #include "platform/zSinaisFim.h"
+#include "shared/zDevolucao.h"
 #include "shared/zExcecao.h"
 #include "shared/zUtilMini.h"
 #include "shared/zUtilTexto.h"
@@ -29,29 +30,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <utility>
 
 namespace {
 
 const QString SeparadorLinhas = QStringLiteral("\r\n");
-
-// Devolve, uma vez só, o que a execução tomou emprestado; também quando um erro a encerra.
-class TzDevolucao
-{
-public:
-    explicit TzDevolucao(std::function<void()> _ADevolver) : FDevolver(std::move(_ADevolver)) {}
-    ~TzDevolucao() { Agora(); }
-    TzDevolucao(const TzDevolucao &) = delete;
-    TzDevolucao &operator=(const TzDevolucao &) = delete;
-    void Agora()
-    {
-        if (auto f = std::exchange(FDevolver, nullptr))
-            f();
-    }
-
-private:
-    std::function<void()> FDevolver;
-};
 
 // O texto com as linhas trocadas; a quebra do fim, quando havia, fica. Nada muda quando as
 // linhas são as mesmas.
