@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -149,6 +150,33 @@ TEST_F(Motor, FalhasDasEtapasComLinhaAlvoECausa)
                                     + QStringLiteral("\r\nparou\r\nOrigem não encontrada: ") + falta);
     EXPECT_EQ(FContexto.FCaixas, QStringList{r.Falhas.Texto()});
     EXPECT_EQ(r.CodigoSaida, SaidaFalha);
+}
+
+// Uma linha em branco das origens sai do job, e quem o mostra fica sabendo; sem nada a tirar,
+// nada é dito.
+TEST_F(Motor, LinhaEmBrancoDasOrigensSaiEQuemMostraOJobFicaSabendo)
+{
+    const QString origem = FPasta.filePath(QStringLiteral("origem/"));
+    const QString outra = FPasta.filePath(QStringLiteral("outra/"));
+    zTesteUtil::Gravar(outra + QStringLiteral("dois.txt"), "dois");
+    FJob.Destinos = FPrimeira;
+    struct Caso
+    {
+        QString origens;
+        std::optional<QString> acertado;
+    };
+    const Caso casos[] = {{origem + QStringLiteral("\n\n") + outra, origem + u'\n' + outra},
+                          {origem + u'\n' + outra, std::nullopt}};
+    for (const Caso &c : casos) {
+        FContexto.FAcertados.clear();
+        FJob.Origens = c.origens;
+        const TzResultadoExecucao r = Rodar();
+        EXPECT_TRUE(r.Falhas.Vazia()) << r.Falhas.Texto().toStdString();
+        if (c.acertado)
+            EXPECT_EQ(FContexto.FAcertados.value(zChavesJob::Origens), *c.acertado) << c.origens.toStdString();
+        else
+            EXPECT_FALSE(FContexto.FAcertados.contains(zChavesJob::Origens)) << c.origens.toStdString();
+    }
 }
 
 } // namespace
