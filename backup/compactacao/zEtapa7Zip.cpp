@@ -129,7 +129,7 @@ private:
         if (etapa.Cancelado)
             *etapa.Cancelado = false;
         TzOpcoesProcesso opcoes;
-        opcoes.entrada = FContexto.Senha.isEmpty() ? QByteArray() : FContexto.Senha.toUtf8() + '\n';
+        opcoes.entrada = EntradaSenha7Zip(FContexto.Senha);
         // Com o 7-Zip calado (um arquivo grande) a tela atende do mesmo jeito, e o cancelar
         // chega a tempo.
         opcoes.ocioso = [&etapa](bool &_AParar) {

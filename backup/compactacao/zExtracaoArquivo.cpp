@@ -199,7 +199,7 @@ int Rodar7ZipExtracao(const TzSeteZip &_AArquivo, const QStringList &_AArgumento
                       const QHash<QString, qint64> &_ATamanhos, QByteArray *_ASaida = nullptr)
 {
     TzOpcoesProcesso opcoes;
-    opcoes.entrada = _AArquivo.Senha.isEmpty() ? QByteArray() : _AArquivo.Senha.toUtf8() + '\n';
+    opcoes.entrada = EntradaSenha7Zip(_AArquivo.Senha);
     opcoes.ocioso = [&](bool &_AParar) { _AParar = _AExtracao.Cancelado(); };
     QString texto;
     const int status = ExecutarProgramaSaida(
@@ -269,7 +269,7 @@ TzResultadoExtracao ExtrairDo7Zip(const TzSeteZip &_AArquivo, const QList<TzEntr
         x.Atalhos([&](const TzEntradaArquivo &_AEntrada) {
             QByteArray alvo;
             TzOpcoesProcesso opcoes;
-            opcoes.entrada = _AArquivo.Senha.isEmpty() ? QByteArray() : _AArquivo.Senha.toUtf8() + '\n';
+            opcoes.entrada = EntradaSenha7Zip(_AArquivo.Senha);
             // O destino de um atalho é o conteúdo dele; -so o entrega sem criar atalho nenhum.
             QString saida;
             ExecutarProgramaSaida(

@@ -66,8 +66,7 @@ TzSaida Rodar7Zip(const TzSeteZip &_AArquivo, const QStringList &_AArgumentos)
 {
     TzSaida s;
     TzOpcoesProcesso opcoes;
-    // Sem senha a entrada fica vazia: um compactado cifrado falha em vez de esperar alguém.
-    opcoes.entrada = _AArquivo.Senha.isEmpty() ? QByteArray() : _AArquivo.Senha.toUtf8() + '\n';
+    opcoes.entrada = EntradaSenha7Zip(_AArquivo.Senha);
     s.Status = ExecutarProgramaSaida(
         _AArquivo.Programa, QStringList{_AArquivo.Programa} + _AArgumentos,
         [&s](const QString &_ALinha, bool &) {

@@ -75,3 +75,8 @@ std::optional<QString> LinhaSemPedidoSenha7Zip(const QString &_ALinha)
         return std::nullopt;
     return r;
 }
+
+QByteArray EntradaSenha7Zip(const QString &_ASenha)
+{
+    return _ASenha.isEmpty() ? QByteArray() : _ASenha.toUtf8() + '\n';
+}

@@ -74,8 +74,7 @@ TzVerificacao Verificar7Zip(const QString &_APrograma7Zip, const QString &_AArqu
     TzVerificacao r;
     QString saida;
     TzOpcoesProcesso opcoes;
-    // Sem senha a entrada fica vazia: um arquivo cifrado sem senha falha em vez de esperar.
-    opcoes.entrada = _ASenha.isEmpty() ? QByteArray() : _ASenha.toUtf8() + '\n';
+    opcoes.entrada = EntradaSenha7Zip(_ASenha);
     const int status = ExecutarProgramaSaida(
         _APrograma7Zip, {_APrograma7Zip, QStringLiteral("t"), _AArquivo},
         [&saida](const QString &_ALinha, bool &) {

@@ -243,3 +243,10 @@ TEST(PedidoSenha7Zip, SaiDaLinha)
         }
     }
 }
+
+// A senha vai numa linha só (UTF-8); sem senha nada vai, para o 7-Zip não esperar ninguém.
+TEST(PedidoSenha7Zip, EntradaSoComSenha)
+{
+    EXPECT_TRUE(EntradaSenha7Zip(QString()).isEmpty());
+    EXPECT_EQ(EntradaSenha7Zip(QStringLiteral("maçã 1")), QByteArray("ma\xc3\xa7\xc3\xa3 1\n"));
+}
