@@ -11,11 +11,3 @@ bool TzEntradaArquivo::EhBackupFirebird() const
     const QByteArray n = Nome.toUpper();
     return n.endsWith(".FBK") || n.endsWith(".GBK");
 }
-
-bool TzConteudoArquivo::PedeSenha() const
-{
-    for (const TzEntradaArquivo &e : Entradas)
-        if (e.Cifrada)
-            return true;
-    return false;
-}

@@ -30,8 +30,6 @@ struct TzConteudoArquivo
 {
     TzFormatoArquivo Formato = TzFormatoArquivo::Zip;
     QList<TzEntradaArquivo> Entradas;
-
-    bool PedeSenha() const;
 };
 
 // O compactado não se lê (formato, estrutura, peça faltando) ou a senha não serve.
