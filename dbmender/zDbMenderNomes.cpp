@@ -23,12 +23,13 @@ qsizetype posicaoExtensao(const QString &_ANome)
     return -1;
 }
 
-// A extensão nova na caixa da antiga: "ERP.FBK" volta a "ERP.FDB", não a um "ERP.fdb" ao lado
-// (o Linux distingue as caixas).
-QString naCaixaDe(const QString &_ANome, const QString &_AExtensao)
+// _AEntao quando a extensão é _ASe, senão _ASenao, na caixa da antiga: "ERP.FBK" volta a
+// "ERP.FDB", não a um "ERP.fdb" ao lado (o Linux distingue as caixas).
+QString trocarNaCaixa(const QString &_ANome, const char *_ASe, const char *_AEntao, const char *_ASenao)
 {
     const QString antiga = ExtensaoArquivo(_ANome);
-    return antiga.size() > 1 && antiga == antiga.toUpper() ? _AExtensao.toUpper() : _AExtensao;
+    const QString nova = QLatin1String(extensaoEh(_ANome, _ASe) ? _AEntao : _ASenao);
+    return TrocarExtensao(_ANome, antiga.size() > 1 && antiga == antiga.toUpper() ? nova.toUpper() : nova);
 }
 
 } // namespace
@@ -105,17 +106,9 @@ TzTipoEntrada ClassificarEntrada(const QString &_ATexto, const TzExisteArquivo &
     return EhBackup(_ATexto) ? TzTipoEntrada::BackupRemoto : TzTipoEntrada::BancoRemoto;
 }
 
-QString NomeBackupReconstrucao(const QString &_ABanco)
-{
-    return TrocarExtensao(
-        _ABanco, naCaixaDe(_ABanco, extensaoEh(_ABanco, ".gdb") ? QStringLiteral(".gbk") : QStringLiteral(".fbk")));
-}
+QString NomeBackupReconstrucao(const QString &_ABanco) { return trocarNaCaixa(_ABanco, ".gdb", ".gbk", ".fbk"); }
 
-QString NomeBancoDoBackup(const QString &_ABackup)
-{
-    return TrocarExtensao(
-        _ABackup, naCaixaDe(_ABackup, extensaoEh(_ABackup, ".gbk") ? QStringLiteral(".gdb") : QStringLiteral(".fdb")));
-}
+QString NomeBancoDoBackup(const QString &_ABackup) { return trocarNaCaixa(_ABackup, ".gbk", ".gdb", ".fdb"); }
 
 QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma)
 {
@@ -127,11 +120,7 @@ QString NomeBackupRemoto(const QString &_ATexto, const QString &_ADirPrograma)
     return _ADirPrograma + NomeNoCaminho(gbk);
 }
 
-QString NomeBancoRestauradoRemoto(const QString &_ABackup)
-{
-    return TrocarExtensao(
-        _ABackup, naCaixaDe(_ABackup, extensaoEh(_ABackup, ".fbk") ? QStringLiteral(".fdb") : QStringLiteral(".gdb")));
-}
+QString NomeBancoRestauradoRemoto(const QString &_ABackup) { return trocarNaCaixa(_ABackup, ".fbk", ".fdb", ".gdb"); }
 
 QString NomeBancoVelho(const QString &_ABanco)
 {
