@@ -1,31 +1,26 @@
 #include "tests/backup/apoio/zServidorFTPTeste.h"
 
 #include "platform/zConfiguracoes.h"
+#include "tests/backup/apoio/zScriptServidorTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTcpServer>
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
 
+using zScriptServidorTeste::LerTexto;
+
 int Rodar(const QString &_AScript, const QString &_AAcao, const QString &_APasta, const QStringList &_AMais = {},
           qint64 _ATaxa = 0, bool _AImplicito = false)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.insert(QStringLiteral("FTP_TESTE_TAXA"), QString::number(_ATaxa));
     amb.insert(QStringLiteral("FTP_TESTE_IMPLICITO"), _AImplicito ? QStringLiteral("1") : QStringLiteral("0"));
-    p.setProcessEnvironment(amb);
-    p.start(QStringLiteral("/bin/bash"), QStringList{_AScript, _AAcao, _APasta} + _AMais);
-    p.waitForFinished(-1);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return zScriptServidorTeste::Rodar(_AScript, QStringList{_AAcao, _APasta} + _AMais, amb);
 }
-
-QString LerTexto(const QString &_ACaminho) { return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed(); }
 
 } // namespace
 

@@ -1,25 +1,21 @@
 #include "tests/backup/apoio/zServidorSFTPTeste.h"
 
 #include "platform/zConfiguracoes.h"
+#include "tests/backup/apoio/zScriptServidorTeste.h"
 #include "tests/comum/zTesteUtil.h"
 
 #include <QDir>
-#include <QProcess>
 #include <csignal>
 #include <sys/types.h>
 
 namespace {
 
+using zScriptServidorTeste::LerTexto;
+
 int Rodar(const QString &_AAcao, const QString &_APasta)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedChannels);
-    p.start(QStringLiteral("/bin/bash"), {QStringLiteral(ZM_RAIZ "/scripts/sftp-teste.sh"), _AAcao, _APasta});
-    p.waitForFinished(-1);
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return zScriptServidorTeste::Rodar(QStringLiteral(ZM_RAIZ "/scripts/sftp-teste.sh"), {_AAcao, _APasta});
 }
-
-QString LerTexto(const QString &_ACaminho) { return QString::fromUtf8(zTesteUtil::Ler(_ACaminho)).trimmed(); }
 
 } // namespace
 
