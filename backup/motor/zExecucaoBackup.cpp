@@ -29,7 +29,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -334,6 +333,5 @@ void TzExecucaoBackup::Interrompida(const EzInterrupcao &_AInterrupcao)
     // Quem mandou parar quer o fim já: nenhum e-mail de aviso esperando o servidor.
     RegistrarExecucao(false);
     FResultado.CodigoSaida = SaidaCancelada;
-    std::fprintf(stderr, "zMalveroBackup: %s\n", mensagem.toUtf8().constData());
-    std::fflush(stderr);
+    EscreverNoStderr(QStringLiteral("zMalveroBackup: ") + mensagem);
 }

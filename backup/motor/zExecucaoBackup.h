@@ -147,6 +147,9 @@ private:
     // Os .FBK comprimidos enquanto o gbak grava, até o zip os usar (só sem o 7-Zip).
     std::unique_ptr<TzPreCompressaoFbk> FPreCompressao;
 
+    // O que não tem caixa para aparecer (o aviso por e-mail, o registro, a interrupção) vai para
+    // quem agendou.
+    static void EscreverNoStderr(const QString &_ATexto);
     TzContextoEtapa ContextoEtapa(TzEtapaFalha _AEtapa);
     // As linhas em branco das origens saem antes de conferidas.
     void LimparOrigens();

@@ -19,16 +19,11 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-// O que não tem caixa para aparecer (o aviso por e-mail, o registro) vai para quem agendou.
-void EscreverNoStderr(const QString &_ATexto)
+void TzExecucaoBackup::EscreverNoStderr(const QString &_ATexto)
 {
     std::fprintf(stderr, "%s\n", _ATexto.toUtf8().constData());
     std::fflush(stderr);
 }
-
-} // namespace
 
 void TzExecucaoBackup::RegistrarExecucao(bool _AAvisarFalha)
 {
