@@ -3,6 +3,7 @@
 #include "backup/compactacao/zExtracaoSegura.h"
 #include "backup/compactacao/zLeituraZip.h"
 #include "backup/compactacao/zLog7Zip.h"
+#include "platform/zCopiaTrecho.h"
 #include "platform/zPastaPrivada.h"
 #include "shared/zUtilProcesso.h"
 
@@ -51,20 +52,6 @@ TzPlano Planejar(const QList<TzEntradaArquivo> &_AEntradas, TzResultadoExtracao 
 QString Falha(const TzEntradaArquivo &_AEntrada, const std::exception &_AErro)
 {
     return _AEntrada.Exibicao() + QStringLiteral(": ") + MensagemDaExcecao(_AErro);
-}
-
-bool GravarTudo(int _AFd, const char *_ADados, qint64 _ATamanho)
-{
-    while (_ATamanho > 0) {
-        const ssize_t n = ::write(_AFd, _ADados, size_t(_ATamanho));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        _ADados += n;
-        _ATamanho -= n;
-    }
-    return true;
 }
 
 // Pastas primeiro (as vazias também voltam); atalhos por último, cada um conferido contra os
@@ -167,7 +154,7 @@ TzResultadoExtracao ExtrairDoZip(const TzZipLido &_AZip, const QList<TzEntradaAr
         x.Tentar(i.Entrada, [&] {
             parou = !x.Destino().GravarArquivo(i.Partes, i.Entrada.Modo, i.Entrada.HoraUnix, [&](int _AFd) {
                 return _AZip.Ler(i.Entrada, [&](const char *_ADados, qint64 _ATamanho) {
-                    if (!GravarTudo(_AFd, _ADados, _ATamanho))
+                    if (!EscreverTudo(_AFd, _ADados, _ATamanho))
                         throw EzErro(QStringLiteral("falha ao gravar: ") + QString::fromLocal8Bit(strerror(errno)));
                     x.Somar(_ATamanho);
                     return !x.Cancelado();
